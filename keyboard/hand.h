@@ -1,0 +1,13 @@
+// The hand and finger guide drawn over the keyboard.
+#pragma once
+
+#include "platform/win.h"
+
+void finger_offset(int finger, int& x, int& y);
+// The hand picture's top-left corner for a key; false when it has none.
+bool hand_position(int code, int& x, int& y);
+void blend_hand(HDC surface, int x, int y, int finger);
+void show_hand(HDC surface, int code);
+void hide_hand(HDC surface, int code);
+void clear_key_marks(HDC surface, int code);
+void invalidate_hand(HDC surface, int code);

@@ -1,0 +1,25 @@
+// Drawing the keyboard, lighting keys and restoring them from the snapshot.
+#pragma once
+
+#include "keyboard/key_tables.h"
+#include "platform/win.h"
+
+void draw_keyboard(HDC surface);
+void show_keyboard(HDC surface, int row_mask);
+void draw_key_face(HDC surface, const key_info& key);
+void draw_key_kana(HDC surface, const key_info& key);
+void draw_special_key(HDC surface, const special_key& entry);
+void draw_special_keys(HDC surface);
+void draw_enter_key(HDC surface, int mode);
+void draw_left_shift(HDC surface, int mode);
+void draw_right_shift(HDC surface, int mode);
+void draw_shift_keys(HDC surface, int mode);
+void paint_key(HDC surface, int code, HBRUSH brush);
+void press_key(HDC surface, int code);
+void mark_key(HDC surface, int code);
+void press_key_labelled(HDC surface, int code);
+void release_key(HDC surface, int code);
+void save_keyboard(HDC surface);
+void invalidate_all(HDC surface);
+void invalidate_text_area(HDC surface);
+void invalidate_key(HDC surface, int code);

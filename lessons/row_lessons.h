@@ -1,0 +1,16 @@
+// State of the upper-row, lower-row and number lessons (steps 2, 3 and 4),
+// read by tests and the scripted runner.
+#pragma once
+
+struct row_lesson_state {
+  int lesson_phase;
+  bool keyboard_saved;
+  bool lesson_passed;
+};
+
+// Indexed by step - 2.
+extern row_lesson_state row_lessons[3];
+
+extern const int step_row_mask[5];
+extern const int step_key_count[5];
+extern const char* const step_title[5];

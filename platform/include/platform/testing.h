@@ -1,0 +1,89 @@
+// Test control of the window-system layer.
+//
+// Tests and the scripted runner drive the real program headless through
+// these hooks: input goes in through the same path as a key press on the real
+// widget, the clock and the timer are set by hand, and message boxes, sounds,
+// help requests and dialogs are recorded and answered at once. None of this is
+// used by the program itself.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win.h"
+
+namespace platform_test {
+
+// Puts the layer into scripted mode: the timer never ticks by itself (see
+// fire_timer), message boxes and dialogs never wait for a person, sounds and
+// help are only recorded. Call it before the program starts. reset() clears
+// every record and every handle of an earlier program run in this process.
+void enable_scripted_mode();
+void reset();
+
+// The folder CreateInstance takes as the resource folder (empty: the default
+// search).
+void set_resource_dir(const std::string& dir);
+// The folder the profile files live in (empty: the user's configuration
+// folder).
+void set_config_dir(const std::string& dir);
+
+// The clock that platform_time() reads.
+void set_clock(long seconds);
+
+// Key input as the real widget delivers it: Alt, keys with Alt and F10 become
+// system keys; an auto-repeat is a key-down without a key-up. The key state
+// that GetKeyState and TranslateAccelerator read follows these events.
+void key_down(int vk, bool auto_repeat = false);
+void key_up(int vk);
+
+// A resize of the client area to width x height: WM_SIZE and, as the window
+// class redraws on every size change, the whole client area invalid.
+void resize_client(int width, int height);
+
+// One tick of the timer: posts WM_TIMER when it is running. False when not.
+bool fire_timer();
+bool timer_is_running();
+UINT timer_interval();
+
+// Runs the program's queued messages, paints included, until nothing is
+// left; the program's own loop body is given as the dispatcher so that
+// accelerators go through it. Returns false once WM_QUIT has been seen.
+bool pump(const std::function<void(MSG&)>& dispatch);
+bool paint_pending();
+
+// Chooses a menu item as a person would: nothing when it is greyed or absent.
+// Returns whether a command was sent.
+bool choose_menu_item(int command);
+
+struct MessageBoxRecord {
+  std::string text;     // Shift-JIS as given
+  std::string caption;  // Shift-JIS as given
+};
+const std::vector<MessageBoxRecord>& message_boxes();
+// Called for every message box as it is shown (the runner prints them).
+void on_message_box(std::function<void(const MessageBoxRecord&)> callback);
+
+const std::vector<std::string>& sounds_played();  // names given to sndPlaySound
+int help_requests();  // WinHelp calls
+std::string help_file();  // file named by the last WinHelp call
+
+// The next DialogBox runs the template's procedure with WM_INITDIALOG and
+// then these commands (control ids, as WM_COMMAND), one by one, while the
+// dialog stays open; an empty script closes it with Cancel (2). While the
+// script runs, the main window's pending paints and timer ticks are
+// dispatched before each command, as a real modal loop would.
+void script_next_dialog(const std::vector<int>& commands);
+// Text shown by the last dialog's control, and its radio marks (id to mark).
+std::string last_dialog_item_text(int id);
+bool last_dialog_radio_checked(int id);
+
+// The client area's pixels, 0x00BBGGRR.
+COLORREF client_pixel(int x, int y);
+int client_width();
+int client_height();
+// Writes the client area as a PNG file. False on failure.
+bool save_client_png(const std::string& path);
+
+}  // namespace platform_test

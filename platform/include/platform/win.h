@@ -1,0 +1,396 @@
+// The window-system layer: the operations the tutor calls, under the names it
+// uses, over handles that are opaque to everything above this layer.
+//
+// Sections:
+//   1. Basic types, handles and records
+//   2. Message, style and operation numbers
+//   3. Surfaces and drawing (GDI)
+//   4. Windows, messages, menus, dialogs, timers (USER)
+//   5. Files, profile files, text case, sound, help (KERNEL, MMSYSTEM)
+//   6. Run-time library stand-ins (clock, generator)
+//
+// The implementation is Qt 6, and no header above platform/ sees it. Texts
+// passed in are Shift-JIS bytes (code page 932); the layer decodes them only
+// when it draws or shows them. Coordinates are integer pixels of the client
+// area. Everything a test must control (clock, timer ticks, message boxes,
+// sound, help, dialogs, key input) can be driven through platform/testing.h.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// 1. Basic types, handles and records
+// ---------------------------------------------------------------------------
+
+using BOOL = int;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = unsigned int;
+using LONG = std::int32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+using COLORREF = DWORD;  // 0x00BBGGRR
+using ATOM = WORD;
+using HFILE = int;
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+constexpr HFILE HFILE_ERROR = -1;
+
+// Handles. Every drawing object derives from GdiObject so that SelectObject
+// and DeleteObject take any of them; the concrete structs live in the layer.
+struct GdiObject;
+struct FontObject;
+struct BrushObject;
+struct PenObject;
+struct BitmapObject;
+struct RegionObject;
+struct Surface;
+struct Window;
+struct Menu;
+struct Instance;
+struct AccelTable;
+struct IconObject;
+struct CursorObject;
+
+using HGDIOBJ = GdiObject*;
+using HFONT = FontObject*;
+using HBRUSH = BrushObject*;
+using HPEN = PenObject*;
+using HBITMAP = BitmapObject*;
+using HRGN = RegionObject*;
+using HDC = Surface*;
+using HWND = Window*;
+using HMENU = Menu*;
+using HINSTANCE = Instance*;
+using HACCEL = AccelTable*;
+using HICON = IconObject*;
+using HCURSOR = CursorObject*;
+
+HGDIOBJ to_gdi(HFONT);
+HGDIOBJ to_gdi(HBRUSH);
+HGDIOBJ to_gdi(HPEN);
+HGDIOBJ to_gdi(HBITMAP);
+HGDIOBJ to_gdi(HRGN);
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+using FARPROC = void (*)();
+using TIMERPROC = void (*)(HWND, UINT, UINT, DWORD);
+
+struct POINT {
+  int x, y;
+};
+
+struct RECT {
+  int left, top, right, bottom;
+};
+
+struct MSG {
+  HWND hwnd;
+  UINT message;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD time;
+  POINT pt;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;  // bounding box of the region being painted
+};
+
+struct ABC {
+  int abcA;
+  UINT abcB;
+  int abcC;
+};
+
+struct BITMAP {
+  int bmType;
+  int bmWidth;
+  int bmHeight;
+  int bmWidthBytes;
+  BYTE bmPlanes;
+  BYTE bmBitsPixel;
+  void* bmBits;
+};
+
+constexpr int LF_FACESIZE = 32;
+
+// The logical-font record the fonts are made from. lfHeight is the cell
+// height and lfWidth the average character width, both in pixels.
+struct LOGFONT {
+  int lfHeight;
+  int lfWidth;
+  int lfEscapement;
+  int lfOrientation;
+  int lfWeight;
+  BYTE lfItalic;
+  BYTE lfUnderline;
+  BYTE lfStrikeOut;
+  BYTE lfCharSet;
+  BYTE lfOutPrecision;
+  BYTE lfClipPrecision;
+  BYTE lfQuality;
+  BYTE lfPitchAndFamily;
+  char lfFaceName[LF_FACESIZE];  // Shift-JIS, zero-terminated
+};
+
+struct WNDCLASS {
+  UINT style;
+  WNDPROC lpfnWndProc;
+  int cbClsExtra;
+  int cbWndExtra;
+  HINSTANCE hInstance;
+  HICON hIcon;
+  HCURSOR hCursor;
+  HBRUSH hbrBackground;
+  const char* lpszMenuName;
+  const char* lpszClassName;
+};
+
+// ---------------------------------------------------------------------------
+// 2. Numbers
+// ---------------------------------------------------------------------------
+
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_SYSKEYDOWN = 0x0104;
+constexpr UINT WM_SYSKEYUP = 0x0105;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_GROUP = 0x00020000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD DS_MODALFRAME = 0x0080;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
+
+constexpr int SW_SHOWNORMAL = 1;
+
+constexpr int OPAQUE = 2;
+constexpr int TRANSPARENT = 1;
+
+constexpr UINT DT_CENTER = 0x0001;
+
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr DWORD SRCAND = 0x008800C6;
+
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_PEN = 7;
+
+constexpr int MM_TEXT = 1;
+
+constexpr BYTE ANSI_CHARSET = 0;
+constexpr BYTE SHIFTJIS_CHARSET = 128;
+
+constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_ENABLED = 0x0000;
+constexpr UINT MF_GRAYED = 0x0001;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
+
+constexpr UINT MB_OK = 0x0000;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+constexpr UINT SND_ASYNC = 0x0001;
+constexpr UINT HELP_CONTENTS = 0x0003;
+constexpr int OF_READ = 0;
+
+// Cursor names.
+inline const char* const IDC_ARROW = reinterpret_cast<const char*>(32512);
+
+// Virtual-key codes the layer itself needs to know.
+constexpr UINT VK_SHIFT = 16;
+constexpr UINT VK_CONTROL = 17;
+constexpr UINT VK_MENU = 18;  // Alt
+constexpr UINT VK_F10 = 121;
+
+inline WORD LOWORD(LPARAM v) { return static_cast<WORD>(static_cast<std::uintptr_t>(v) & 0xFFFF); }
+inline WORD HIWORD(LPARAM v) { return static_cast<WORD>((static_cast<std::uintptr_t>(v) >> 16) & 0xFFFF); }
+inline LPARAM MAKELPARAM(int lo, int hi) {
+  return static_cast<LPARAM>((static_cast<DWORD>(hi & 0xFFFF) << 16) | static_cast<DWORD>(lo & 0xFFFF));
+}
+constexpr COLORREF RGB(int r, int g, int b) {
+  return static_cast<COLORREF>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
+}
+
+// ---------------------------------------------------------------------------
+// 3. Surfaces and drawing
+// ---------------------------------------------------------------------------
+
+// A fresh surface has the system font, black text, OPAQUE mode, a white
+// background colour, the white brush and the black one-pixel pen. A paint
+// surface is clipped to the invalid region, which the layer has erased to
+// white before BeginPaint returns; reading pixels back (BitBlt from a
+// surface) is never clipped.
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC surface);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+// n bytes of Shift-JIS (charset 128 fonts) or Windows-1252 (charset 0) text;
+// the first cell's top-left corner lands at (x, y).
+BOOL TextOut(HDC surface, int x, int y, const char* text, int n);
+// DT_CENTER: lines split at "\n" (empty lines keep their height), drawn
+// down from the rectangle's top, each centred, clipped to the rectangle.
+// n = -1 means zero-terminated. Returns the height drawn.
+int DrawText(HDC surface, const char* text, int n, RECT* rect, UINT format);
+BOOL GetCharABCWidths(HDC surface, UINT first, UINT last, ABC* widths);
+COLORREF SetTextColor(HDC surface, COLORREF color);
+COLORREF SetBkColor(HDC surface, COLORREF color);
+int SetBkMode(HDC surface, int mode);
+COLORREF GetPixel(HDC surface, int x, int y);  // 0xFFFFFFFF outside
+
+// Shapes: no antialiasing. Rectangle covers l..r-1 x t..b-1 including the
+// outline; LineTo leaves out its end point; Polygon draws outline and fill.
+DWORD MoveTo(HDC surface, int x, int y);
+BOOL LineTo(HDC surface, int x, int y);
+BOOL Rectangle(HDC surface, int left, int top, int right, int bottom);
+BOOL Polygon(HDC surface, const POINT* points, int count);
+
+HFONT CreateFontIndirect(const LOGFONT* font);
+HBRUSH CreateSolidBrush(COLORREF color);
+HGDIOBJ GetStockObject(int which);
+HGDIOBJ SelectObject(HDC surface, HGDIOBJ object);
+HFONT SelectObject(HDC surface, HFONT font);
+HBRUSH SelectObject(HDC surface, HBRUSH brush);
+HBITMAP SelectObject(HDC surface, HBITMAP bitmap);
+BOOL DeleteObject(HGDIOBJ object);
+BOOL DeleteObject(HFONT font);
+BOOL DeleteObject(HBRUSH brush);
+BOOL DeleteObject(HBITMAP bitmap);
+BOOL DeleteObject(HRGN region);
+
+HDC CreateCompatibleDC(HDC surface);
+BOOL DeleteDC(HDC surface);
+int SetMapMode(HDC surface, int mode);
+int GetMapMode(HDC surface);
+HBITMAP CreateCompatibleBitmap(HDC surface, int width, int height);
+// Looks the name up in the instance's resources, case-insensitively.
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
+int GetObject(HGDIOBJ object, int size, void* out);  // BITMAP for bitmaps
+int GetObject(HBITMAP bitmap, int size, void* out);
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop);
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom);
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // null: all
+
+// ---------------------------------------------------------------------------
+// 4. Windows, messages, menus, dialogs, timers
+// ---------------------------------------------------------------------------
+
+ATOM RegisterClass(const WNDCLASS* window_class);
+HWND CreateWindow(const char* class_name, const char* title, DWORD style, int x, int y, int width, int height,
+                  HWND parent, HMENU menu, HINSTANCE instance, void* param);
+BOOL ShowWindow(HWND window, int show);
+BOOL UpdateWindow(HWND window);  // sends WM_PAINT now when anything is invalid
+BOOL DestroyWindow(HWND window);
+BOOL GetClientRect(HWND window, RECT* rect);
+
+// The message loop. GetMessage waits; PeekMessage (remove = true) never does.
+// Both hand out WM_PAINT when the queue is empty and something is invalid,
+// like the window system they stand in for.
+BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
+BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+constexpr UINT PM_REMOVE = 1;
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+int TranslateAccelerator(HWND window, HACCEL table, MSG* msg);
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exit_code);
+
+HACCEL LoadAccelerators(HINSTANCE instance, const char* name);
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+HICON LoadIcon(HINSTANCE instance, const char* name);
+
+// Menu items are addressed by command number.
+HMENU GetMenu(HWND window);
+BOOL EnableMenuItem(HMENU menu, UINT command, UINT flags);
+DWORD CheckMenuItem(HMENU menu, UINT command, UINT flags);
+UINT GetMenuState(HMENU menu, UINT command, UINT flags);  // 0xFFFFFFFF: none
+
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
+void FreeProcInstance(FARPROC proc);
+// Runs a modal dialog from the instance's template; -1 when it cannot.
+// While it is open the main window still gets its paints and timer ticks.
+int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC proc);
+BOOL EndDialog(HWND dialog, int result);
+BOOL CheckRadioButton(HWND dialog, int first, int last, int checked);
+BOOL SetDlgItemText(HWND dialog, int id, const char* text);
+UINT IsDlgButtonChecked(HWND dialog, int id);
+
+// Without owner it is application-modal; returns when dismissed.
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// Timer 1 of the main window: one WM_TIMER per interval until killed.
+// Returns 0 on failure.
+UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc);
+BOOL KillTimer(HWND window, UINT id);
+
+// Whether a key is down, as of the message being handled (bit 15).
+short GetKeyState(int vk);
+
+// ---------------------------------------------------------------------------
+// 5. Files, profile files, text case, sound, help
+// ---------------------------------------------------------------------------
+
+// Profile (INI) files. A bare file name such as "ZORVAN.INI" lives in the
+// user's configuration folder ($XDG_CONFIG_HOME/zorvanta, by default
+// ~/.config/zorvanta). Section and key names match regardless of case; other
+// sections, keys and lines are kept as they are. Writes replace the file
+// atomically (temporary file, then rename).
+int GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* buffer, int size,
+                            const char* file);
+UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, const char* file);
+BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
+
+HFILE _lopen(const char* path, int mode);
+UINT _lread(HFILE file, void* buffer, UINT size);  // 0xFFFFFFFF on failure
+HFILE _lclose(HFILE file);
+
+// Upper-cases single-byte a-z in place; the trail byte of a double-byte
+// Shift-JIS character is left alone.
+UINT AnsiUpperBuff(char* buffer, UINT length);
+
+// Starts the sound and returns at once; silent without an audio device.
+BOOL sndPlaySound(const char* name, UINT flags);
+
+// Opens the program's help. HELP_CONTENTS opens it at its contents.
+BOOL WinHelp(HWND window, const char* file, UINT command, DWORD data);
+
+// ---------------------------------------------------------------------------
+// 6. Run-time library stand-ins
+// ---------------------------------------------------------------------------
+
+// Seconds since the epoch, from the layer's clock (a test can set it).
+long platform_time();
+// The linear congruential generator: state * 22695477 + 1, result bits 16
+// to 30 of the state (0..32767).
+void platform_srand(unsigned seed);
+int platform_rand();

@@ -1,0 +1,35 @@
+// Screen metrics, fonts and drawing resources, all derived from the client
+// size and rebuilt on every size message.
+#pragma once
+
+#include "platform/win.h"
+
+extern int client_width, client_height;
+extern int key_width, quarter_width, row_height;
+extern int keyboard_left, keyboard_top;
+extern int alpha_label_x, upper_label_y, kana_label_x, lower_label_y;
+extern int hand_bitmap_width, hand_bitmap_height;
+extern int hand_width, hand_height;
+
+extern LOGFONT font_template;
+extern HFONT alpha_font, kana_font, small_alpha_font, small_kana_font;
+extern HFONT large_kana_font, medium_alpha_font, medium_kana_font, medium_fixed_font;
+extern HBITMAP keybitmap;
+extern HBRUSH down_brush, light_brush;
+extern HDC memory_dc_handle;
+
+constexpr COLORREF DARK_BLUE = 0x00800000;
+constexpr COLORREF CAPTION_RED = 0x000000C0;
+constexpr COLORREF BLACK = 0x00000000;
+constexpr COLORREF WHITE = 0x00FFFFFF;
+
+void init_drawing(HDC surface);
+void prepare_font_template();
+void create_brushes();
+void create_memory_dc(HDC surface);
+void compute_metrics(HDC surface, int width, int height);
+void create_fonts();
+void delete_fonts();
+void release_metrics_resources();
+void delete_drawing_objects();
+void delete_memory_dc();
