@@ -69,12 +69,25 @@ const std::vector<std::string>& sounds_played();  // names given to sndPlaySound
 int help_requests();  // WinHelp calls
 std::string help_file();  // file named by the last WinHelp call
 
-// The next DialogBox runs the template's procedure with WM_INITDIALOG and
-// then these commands (control ids, as WM_COMMAND), one by one, while the
-// dialog stays open; an empty script closes it with Cancel (2). While the
-// script runs, the main window's pending paints and timer ticks are
-// dispatched before each command, as a real modal loop would.
+// The next DialogBox builds the real dialog widget, runs the template's
+// procedure with WM_INITDIALOG and then plays these steps one by one while
+// the dialog stays open: a control id clicks that button (the procedure gets
+// its WM_COMMAND through the widget), DIALOG_ESCAPE and DIALOG_ENTER press
+// those keys, DIALOG_CLOSE chooses Close on the system menu. When the steps
+// run out and the dialog is still open it is closed with Cancel (2). Before
+// each step the main window's pending paints and timer ticks are dispatched,
+// as a real modal loop would.
+constexpr int DIALOG_ESCAPE = -27;
+constexpr int DIALOG_ENTER = -13;
+constexpr int DIALOG_CLOSE = -1;
 void script_next_dialog(const std::vector<int>& commands);
+// Called when a dialog has opened and its WM_INITDIALOG has run.
+void on_dialog_open(std::function<void(HWND dialog)> callback);
+// Writes the open dialog, the whole main window (menu bar included), or the
+// pop-up menu at that index of the menu bar (0 = the first) as a PNG.
+bool save_dialog_png(HWND dialog, const std::string& path);
+bool save_window_png(const std::string& path);
+bool save_menu_png(int popup_index, const std::string& path);
 // Text shown by the last dialog's control, and its radio marks (id to mark).
 std::string last_dialog_item_text(int id);
 bool last_dialog_radio_checked(int id);
