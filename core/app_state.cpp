@@ -1,1 +1,12 @@
-// placeholder
+// Program-wide handles and flags of the main window.
+#include "core/app_state.h"
+
+HWND main_window = nullptr;
+HINSTANCE app_instance = nullptr;
+HBITMAP lefthand = nullptr;
+HBITMAP righthand = nullptr;
+HACCEL key_accel = nullptr;
+bool window_resized = false;
+int last_key_down = 0;
+
+void panic(const char* text) { MessageBox(nullptr, text, "PANIC", MB_OK); }
