@@ -1,0 +1,3 @@
+#include "lessons/lessons.h"
+
+void lower_row_step(HDC, int, int) {}

@@ -1,0 +1,3 @@
+#include "lessons/lessons.h"
+
+void number_step(HDC, int, int) {}

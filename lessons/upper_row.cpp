@@ -1,0 +1,3 @@
+#include "lessons/lessons.h"
+
+void upper_row_step(HDC, int, int) {}
