@@ -23,3 +23,9 @@ void save_keyboard(HDC surface);
 void invalidate_all(HDC surface);
 void invalidate_text_area(HDC surface);
 void invalidate_key(HDC surface, int code);
+
+// Copies the part of the rectangle that lies inside the snapshot area back
+// from keybitmap (SRCCOPY); the rest of the surface is left as it is.
+void restore_from_snapshot(HDC surface, int x, int y, int width, int height);
+// Asks for the rectangle to be erased and repainted on the main window.
+void invalidate_rectangle(int left, int top, int right, int bottom);
