@@ -21,3 +21,23 @@ void draw_text_lines(HDC surface, int wrong_key);
 void draw_stats(HDC surface);
 // Closes the word list at shutdown when it was opened.
 void close_word_list();
+
+// The word list: the built-in words (CR LF after each), the buffer the
+// words are cut out of in place, and the entries found in it.
+constexpr int BUILTIN_WORDS_LENGTH = 931;
+constexpr int WORD_BUFFER_SIZE = 4096;
+constexpr int WORD_TABLE_SIZE = 512;
+extern const char builtin_words[BUILTIN_WORDS_LENGTH + 1];
+extern char word_buffer[WORD_BUFFER_SIZE + 1];
+extern char* word_table[WORD_TABLE_SIZE];
+
+// Game states and result kinds.
+constexpr int GAME_INTRO = 0;
+constexpr int GAME_RUNNING = 1;
+constexpr int GAME_RESULT = 2;
+constexpr int RESULT_TOO_MANY_MISSES = 0;
+constexpr int RESULT_TOO_SLOW = 1;
+constexpr int RESULT_LEVEL_UP = 2;
+constexpr int RESULT_TOP_CLEARED = 3;
+constexpr int RESULT_MAX_LEVEL = 4;
+constexpr int TOP_LEVEL = 10;  // above it the level is MAX
