@@ -1,13 +1,80 @@
-// The one-second countdown timer and the miss sound.
+// The one-second countdown timer, the red read-out of the seconds left and
+// the miss sound.
 #include "practice/timer.h"
+
+#include <cstdio>
+
+#include "core/app_state.h"
+#include "core/settings.h"
+#include "platform/sjis.h"
+#include "screen/metrics.h"
 
 bool timer_active;
 int remaining_seconds;
 
-bool timer_running() { return timer_active; }
-void start_timer(UINT) {}
-void stop_timer() {}
-void draw_countdown(HDC, int) {}
-void draw_countdown_number(HDC, int) {}
-void invalidate_countdown(HDC) {}
-void play_miss_sound() {}
+namespace {
+
+// The read-out's number and its repaint square start at the middle of the
+// window, a quarter row down; the label starts 5/3 key widths further left
+// so that the number lands in the label's blank gap.
+int number_x() {
+  return client_width / 2;
+}
+int readout_y() {
+  return row_height / 4;
+}
+int label_x() {
+  return number_x() - (5 * key_width) / 3;
+}
+int square_side() {
+  return (2 * key_width) / 3;
+}
+
+void draw_readout_text(HDC surface, int x, const char* text, int length) {
+  HFONT displaced = SelectObject(surface, medium_kana_font);
+  SetTextColor(surface, CAPTION_RED);
+  TextOut(surface, x, readout_y(), text, length);
+  SelectObject(surface, displaced);
+}
+
+}  // namespace
+
+bool timer_running() {
+  return timer_active;
+}
+
+// Starting again replaces a running timer, so no check is made first.
+void start_timer(UINT milliseconds) {
+  if (SetTimer(main_window, countdown_timer_id, milliseconds, nullptr) == 0)
+    panic("fail to SetTimer");
+  else
+    timer_active = true;
+}
+
+void stop_timer() {
+  if (timer_active) KillTimer(main_window, countdown_timer_id);
+  timer_active = false;
+}
+
+void draw_countdown(HDC surface, int seconds) {
+  draw_readout_text(surface, label_x(), SJ("あと    秒"), SJ_LEN("あと    秒"));
+  draw_countdown_number(surface, seconds);
+}
+
+void draw_countdown_number(HDC surface, int seconds) {
+  char digits[16];
+  int length = std::snprintf(digits, sizeof digits, "%d", seconds);
+  draw_readout_text(surface, number_x(), digits, length);
+}
+
+void invalidate_countdown(HDC) {
+  int left = number_x();
+  int top = readout_y();
+  HRGN square = CreateRectRgn(left, top, left + square_side(), top + square_side());
+  InvalidateRgn(main_window, square, TRUE);
+  DeleteObject(square);
+}
+
+void play_miss_sound() {
+  if (sound_on) sndPlaySound("zorvan.wav", SND_ASYNC);
+}
