@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Builds the tutor (Release) and starts it.
+# Builds the tutor (Release) and starts it. Installs the Debian packages that
+# are missing first (tools/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "zorvanta: no graphical session (DISPLAY and WAYLAND_DISPLAY are unset); run it from a desktop session" >&2
+  echo "zorvanta: needs a graphical session (DISPLAY and WAYLAND_DISPLAY are unset); run it from a desktop session" >&2
   exit 1
 fi
-tools/install-deps.sh
+# The Wayland plug-in lets the tutor run on a Wayland desktop without X.
+ZV_EXTRA_PACKAGES="qt6-wayland" tools/install-deps.sh
+echo "zorvanta: building (Release) in build/release" >&2
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DZV_TESTS=OFF >/dev/null
 cmake --build build/release -j"$(nproc)" --target zorvanta >/dev/null
 exec build/release/app/zorvanta "$@"

@@ -66,7 +66,8 @@ void prepare_drawing() {
 
 int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
   app_instance = instance;
-  step_table = course_steps;
+  // A test may have put its own table in place before start-up.
+  if (step_table == nullptr) step_table = course_steps;
   if (previous != nullptr) {
     MessageBox(nullptr, SJ("既にZorvantaは起動されています"), "Zorvanta", MB_OK);
     return -1;

@@ -1,0 +1,115 @@
+// The settings file as the program reads it at start-up, from hand-made
+// files, and as its writes leave it.
+#include "core/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "platform/testing.h"
+#include "support/files.h"
+#include "support/program.h"
+
+namespace {
+
+constexpr int SOUND_COMMAND = 7;
+
+struct loaded {
+  bool sound;
+  int key_set;
+  int unlocked;
+  int level;
+};
+
+struct settings_case {
+  const char* what;
+  std::optional<std::string> file;
+  loaded expected;
+};
+
+TEST(settings, start_up_reads_each_value_as_the_program_sees_it) {
+  const settings_case cases[] = {
+      {"no file", std::nullopt, {false, 101, 0, 0}},
+      {"empty file", "", {false, 101, 0, 0}},
+      {"all set", "[nobody]\nSound=on\nSymbol=on\nStep=3\nLevel=7\n", {true, 103, 3, 7}},
+      {"values are case-sensitive", "[nobody]\nSound=On\nSymbol=ON\n", {false, 101, 0, 0}},
+      {"names are not", "[NoBody]\nSOUND=on\nsymbol=on\nstep=2\n", {true, 103, 2, 0}},
+      {"anything but on is off", "[nobody]\nSound=yes\nSymbol=yes\n", {false, 101, 0, 0}},
+      {"a long value is cut and never on", "[nobody]\nSound=onononononon\n", {false, 101, 0, 0}},
+      {"step past the course", "[nobody]\nStep=9\n", {false, 101, 5, 0}},
+      {"the last step", "[nobody]\nStep=5\n", {false, 101, 5, 0}},
+      {"a step that is not a number", "[nobody]\nStep=abc\n", {false, 101, 0, 0}},
+      {"negative numbers start over", "[nobody]\nStep=-3\nLevel=-2\n", {false, 101, 0, 0}},
+      {"only a level", "[nobody]\nLevel=4\n", {false, 101, 0, 4}},
+      {"another section's keys", "[other]\nSound=on\nStep=4\n[nobody]\nLevel=1\n", {false, 101, 0, 1}},
+      {"garbage", "\x01\x02 not = an ini\n[[[\n=on\n", {false, 101, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    if (c.file) write_file(dir.file("ZORVAN.INI"), *c.file);
+    start_program(dir.path());
+    EXPECT_EQ(sound_on, c.expected.sound);
+    EXPECT_EQ(menu_item_checked(SOUND_COMMAND), c.expected.sound);
+    EXPECT_EQ(practice_key_set, c.expected.key_set);
+    EXPECT_EQ(unlocked_step, c.expected.unlocked);
+    EXPECT_EQ(level, c.expected.level);
+    for (int k = 0; k <= 5; ++k) EXPECT_EQ(menu_item_greyed(k), k > c.expected.unlocked) << "item " << k;
+    EXPECT_STREQ(settings_section, "nobody");
+    // Reading writes nothing: a missing file stays missing.
+    if (!c.file) {
+      EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), "");
+    }
+    stop_program();
+  }
+}
+
+TEST(settings, a_write_keeps_the_rest_of_the_file) {
+  temp_dir dir;
+  const std::string before =
+      "; written by hand\n[other]\nSound=off\nName=x\n\n[nobody]\nStep=1\nLevel=2\n[last]\nk=v\n";
+  write_file(dir.file("ZORVAN.INI"), before);
+  start_program(dir.path());
+  write_setting("Sound", "on");
+  write_setting_number("Level", 11);
+  std::string after = read_file(dir.file("ZORVAN.INI"));
+  for (const char* kept :
+       {"; written by hand\n", "[other]\nSound=off\nName=x\n", "Step=1\n", "[last]\nk=v"}) {
+    EXPECT_NE(after.find(kept), std::string::npos) << kept << " in\n" << after;
+  }
+  char value[8] = "";
+  GetPrivateProfileString("nobody", "Sound", "", value, sizeof value, "ZORVAN.INI");
+  EXPECT_STREQ(value, "on");
+  EXPECT_EQ(GetPrivateProfileInt("nobody", "Level", 0, "ZORVAN.INI"), 11u);
+  EXPECT_EQ(GetPrivateProfileInt("other", "Level", 0, "ZORVAN.INI"), 0u);
+  stop_program();
+}
+
+TEST(settings, the_first_write_creates_the_file_with_the_section) {
+  temp_dir dir;
+  start_program(dir.path());
+  current_step = 0;
+  complete_step();
+  std::string after = read_file(dir.file("ZORVAN.INI"));
+  EXPECT_NE(after.find("[nobody]"), std::string::npos) << after;
+  EXPECT_NE(after.find("Step=1"), std::string::npos) << after;
+  stop_program();
+}
+
+TEST(settings, a_failed_write_keeps_the_value_in_memory_and_says_nothing) {
+  temp_dir dir;
+  // The configuration folder is a plain file, so nothing can be written.
+  write_file(dir.file("not-a-folder"), "");
+  start_program(dir.file("not-a-folder"));
+  std::size_t boxes = platform_test::message_boxes().size();
+  current_step = 0;
+  EXPECT_EQ(complete_step(), 1);
+  EXPECT_EQ(unlocked_step, 1);
+  EXPECT_FALSE(menu_item_greyed(1));
+  EXPECT_EQ(platform_test::message_boxes().size(), boxes);
+  stop_program();
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// Files and temporary folders for tests.
+#pragma once
+
+#include <string>
+
+// A fresh folder under the system's temporary folder, removed with all it
+// holds when the object goes (kept when ZV_KEEP_TEST_DIRS=1, for a look).
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Reads a whole file; "" when it cannot be read.
+std::string read_file(const std::string& path);
+// Writes a whole file, making its folder if needed; false on failure.
+bool write_file(const std::string& path, const std::string& contents);

@@ -1,0 +1,75 @@
+#include "support/program.h"
+
+#include "core/app_state.h"
+#include "core/main_window.h"
+#include "platform/testing.h"
+#include "resources/resources.h"
+
+namespace {
+
+event_list recorded;
+
+template <int Step>
+void record(HDC surface, int event, int key) {
+  recorded.push_back({Step, event, key, surface == nullptr});
+}
+
+}  // namespace
+
+const step_handler recording_steps[STEP_COUNT] = {record<0>, record<1>, record<2>, record<3>,
+                                                  record<4>, record<5>, record<6>};
+
+void PrintTo(const recorded_event& e, std::ostream* out) {
+  *out << "{step " << e.step << ", event " << e.event << ", key " << e.key
+       << (e.null_surface ? ", null surface}" : "}");
+}
+
+event_list take_events() {
+  event_list out;
+  out.swap(recorded);
+  return out;
+}
+
+event_list take_events_without_paints() {
+  event_list out;
+  for (const auto& e : take_events()) {
+    if (e.event != EV_PAINT) out.push_back(e);
+  }
+  return out;
+}
+
+void start_program(const std::string& config_dir, const step_handler* steps, int width, int height) {
+  platform_test::reset();
+  platform_test::enable_scripted_mode();
+  platform_test::set_config_dir(config_dir);
+  current_step = 0;
+  unlocked_step = 0;
+  sub_step = 0;
+  last_key_down = 0;
+  window_resized = false;
+  step_table = steps;
+  recorded.clear();
+  app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
+  platform_test::resize_client(width, height);
+  settle();
+}
+
+bool settle() {
+  for (int round = 0; round < 1000; ++round) {
+    if (!platform_test::pump(dispatch_one)) return false;
+    if (!platform_test::paint_pending()) return true;
+  }
+  return true;
+}
+
+void stop_program() { app_shutdown(); }
+
+bool menu_item_greyed(int command) {
+  UINT state = GetMenuState(GetMenu(main_window), command, MF_BYCOMMAND);
+  return state != 0xFFFFFFFFu && (state & MF_GRAYED) != 0;
+}
+
+bool menu_item_checked(int command) {
+  UINT state = GetMenuState(GetMenu(main_window), command, MF_BYCOMMAND);
+  return state != 0xFFFFFFFFu && (state & MF_CHECKED) != 0;
+}
