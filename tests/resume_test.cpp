@@ -1,0 +1,122 @@
+// The resume screen: what it shows, and which events leave it for the step
+// the user had reached.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/host.h"
+#include "lessons/lessons.h"
+#include "platform/sjis.h"
+#include "screen/metrics.h"
+#include "screen/panels.h"
+#include "support/program.h"
+#include "support/replay.h"
+#include "support/surface_fixture.h"
+
+namespace {
+
+class ResumeEvents : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_table = step_table;
+    step_table = recording_steps;
+    unlocked_step = 3;
+    current_step = RESUME_STEP;
+    take_events();
+  }
+  void TearDown() override {
+    step_table = saved_table;
+    current_step = 0;
+    unlocked_step = 0;
+  }
+  const step_handler* saved_table = nullptr;
+};
+
+class ResumePage : public surface_fixture {};
+
+}  // namespace
+
+TEST_F(ResumeEvents, AnyKeyNextOrPreviousEntersTheHighestOpenStep) {
+  struct leave_case {
+    int event, key;
+  } cases[] = {{EV_KEYDOWN, 32},  {EV_KEYDOWN, 65}, {EV_KEYDOWN, 13},
+               {EV_KEYDOWN, 243}, {EV_NEXT, 0},     {EV_PREV, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.event) + " " + std::to_string(c.key));
+    current_step = RESUME_STEP;
+    resume_step(nullptr, c.event, c.key);
+    EXPECT_EQ(current_step, 3);
+    EXPECT_EQ(take_events(), (event_list{{3, EV_START, 0, true}}));
+  }
+}
+
+TEST_F(ResumeEvents, KeyUpsTicksAndKeySetChangesLeaveThePageInPlace) {
+  for (int event : {EV_KEYUP, EV_TIMER, EV_KEYSET_CHANGED, EV_PASSED, EV_FAILED}) {
+    resume_step(nullptr, event, 17);
+    EXPECT_EQ(current_step, RESUME_STEP) << event;
+  }
+  EXPECT_TRUE(take_events().empty());
+}
+
+TEST_F(ResumePage, NamesTheStepToResume) {
+  open_window(640, 480);
+  auto page = [&](int step) {
+    unlocked_step = step;
+    clear();
+    resume_step(surface, EV_PAINT, 0);
+    return pixels(0, 0, client_width, client_height);
+  };
+  const auto step_three = page(3);
+  const auto step_two = page(2);
+  unlocked_step = 0;
+
+  // The same page drawn by hand from the text a person should read.
+  clear();
+  HFONT displaced = SelectObject(surface, kana_font);
+  draw_title(surface, SJ("練習を始めましょう"));
+  SetTextColor(surface, DARK_BLUE);
+  RECT body = {30, 480 / 3, 640 - 30, 480};
+  DrawText(surface,
+           SJ("あなたが練習しているステップは「下段の練習(zxcv...)"
+              "」です。\n\n\nこのステップの練習を続けます。\n\n\n"
+              "何かキーを押すと、練習を開始します。"),
+           -1, &body, DT_CENTER);
+  SelectObject(surface, displaced);
+  const auto expected = pixels(0, 0, client_width, client_height);
+
+  EXPECT_EQ(step_three, expected);
+  EXPECT_NE(step_two, expected);
+  EXPECT_GT(count_color(0, 480 / 3, 640, 480, DARK_BLUE), 0);
+}
+
+TEST_F(ResumePage, StartAsksForAPaint) {
+  open_window(640, 480);
+  settle();
+  ASSERT_FALSE(platform_test::paint_pending());
+  resume_step(nullptr, EV_START, 0);
+  EXPECT_TRUE(platform_test::paint_pending());
+}
+
+// The whole program: a start with progress shows the page, and only a key
+// that reaches it, Ctrl+N or Ctrl+P leaves it for the step's introduction.
+TEST(ResumeScreen, StartWithProgressWaitsForAKey) {
+  struct run_case {
+    std::string leave;
+  } cases[] = {{"key 32"}, {"key 65"}, {"key 13"}, {"ctrl 78"}, {"ctrl 80"}};
+  replay_options options;
+  options.ini = "[nobody]\nStep=3\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.leave);
+    const replay_result r = run_replay("state\nkey 17\nup 65\nstate\n" + c.leave + "\nstate\n", options);
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    const auto states = r.states();
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[0]["current_step"].as_int(), RESUME_STEP);
+    EXPECT_EQ(states[1]["current_step"].as_int(), RESUME_STEP) << "Ctrl alone and a key-up leave it in place";
+    EXPECT_EQ(states[2]["current_step"].as_int(), 3);
+    EXPECT_EQ(states[2]["unlocked_step"].as_int(), 3);
+    EXPECT_EQ(states[2]["lesson_phase"]["3"].as_int(), 0) << "the step starts at its introduction";
+  }
+  const replay_result fresh = run_replay("state\n", {});
+  EXPECT_EQ(fresh.last_state()["current_step"].as_int(), 0) << "no progress, no page";
+}
