@@ -21,6 +21,22 @@ class Hand : public surface_fixture {
  protected:
   void SetUp() override { open_window(640, 480); }
 
+  // The keyboard with every legend on a white client area, fresh flags,
+  // taken as the snapshot.
+  screen resting_keyboard() {
+    reset_key_flags();
+    clear();
+    show_keyboard(surface, 15);
+    save_keyboard(surface);
+    return grab();
+  }
+
+  void fill_red(int left, int top, int right, int bottom) {
+    HBRUSH displaced = SelectObject(surface, down_brush);
+    Rectangle(surface, left, top, right, bottom);
+    SelectObject(surface, displaced);
+  }
+
   // The picture's pixels, read through a memory surface.
   screen picture(HBITMAP bitmap) {
     BITMAP size{};
@@ -169,14 +185,8 @@ TEST_F(Hand, HideRestoresTheRectangleInsideTheSnapshotArea) {
   } cases[] = {{"J", 74}, {"1, left little on the number row", 49}, {"0, right little", 48}, {"yen key", 220}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reset_key_flags();
-    clear();
-    show_keyboard(surface, 15);
-    save_keyboard(surface);
-    // Something above the snapshot area, drawn after it was taken.
-    HBRUSH displaced = SelectObject(surface, down_brush);
-    Rectangle(surface, 0, 0, 640, 160);
-    SelectObject(surface, displaced);
+    resting_keyboard();
+    fill_red(0, 0, 640, 160);  // above the snapshot area, drawn after it was taken
     const screen before = grab();
     show_hand(surface, c.code);
     EXPECT_FALSE(same_screen(before, grab()));
@@ -189,9 +199,7 @@ TEST_F(Hand, HideRestoresTheRectangleInsideTheSnapshotArea) {
 // Another key lit inside the hand's rectangle since the snapshot is
 // restored with it, and stays marked pressed.
 TEST_F(Hand, HideRestoresOtherKeysUnderTheHandButNotTheirFlags) {
-  show_keyboard(surface, 15);
-  save_keyboard(surface);
-  const screen before = grab();
+  const screen before = resting_keyboard();
   press_key(surface, 75);  // K, inside J's hand
   show_hand(surface, 74);
   hide_hand(surface, 74);
@@ -210,11 +218,7 @@ TEST_F(Hand, ClearKeyMarksRestoresWhatIsMarked) {
   } cases[] = {{"neither", false, false}, {"pressed", true, false}, {"hand", false, true}, {"both", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reset_key_flags();
-    clear();
-    show_keyboard(surface, 15);
-    save_keyboard(surface);
-    const screen keyboard = grab();
+    const screen keyboard = resting_keyboard();
     clear();
     const screen blank = grab();
     if (c.pressed) press_key(surface, 70);
@@ -229,8 +233,7 @@ TEST_F(Hand, ClearKeyMarksRestoresWhatIsMarked) {
 }
 
 TEST_F(Hand, KeysWithoutAHandPlaceAreIgnored) {
-  show_keyboard(surface, 15);
-  save_keyboard(surface);
+  resting_keyboard();
   clear();
   const screen blank = grab();
   for (int code : {13, 32, 9, 16, 8, 17, 241, 112, 37}) {
@@ -249,9 +252,7 @@ TEST_F(Hand, KeysWithoutAHandPlaceAreIgnored) {
 }
 
 TEST_F(Hand, InvalidateHandErasesTheHandsRectangleOnly) {
-  HBRUSH displaced = SelectObject(surface, down_brush);
-  Rectangle(surface, -1, -1, 641, 481);
-  SelectObject(surface, displaced);
+  fill_red(-1, -1, 641, 481);
   const screen red = grab();
   invalidate_hand(nullptr, 74);
   EXPECT_TRUE(same_screen(red, grab())) << "nothing drawn before the paint";
