@@ -1,0 +1,411 @@
+// Modal dialogs from templates, message boxes, and the modal loop they share.
+//
+// Sections:
+//   1. The modal loop
+//   2. The dialog widget and its controls
+//   3. DialogBox and the calls a dialog procedure makes
+//   4. Message boxes
+#include <QApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
+
+#include "layer.h"
+
+// ---------------------------------------------------------------------------
+// 1. The modal loop
+// ---------------------------------------------------------------------------
+
+// What a modal loop still hands to the main window: its paints and its timer
+// ticks (made or queued). Keys and commands wait in the queue.
+void dispatch_main_window_paint_and_timer() {
+  Window* window = main_window_of_layer();
+  if (window == nullptr) return;
+  // A procedure that leaves the region invalid must not hold the loop here.
+  for (int round = 0; round < 4 && window->alive && !window->invalid.isEmpty(); ++round) {
+    MSG paint{window, WM_PAINT, 0, 0, 0, POINT{0, 0}};
+    DispatchMessage(&paint);
+  }
+  auto& queue = layer().queue;
+  for (size_t i = 0; i < queue.size();) {
+    if (queue[i].message == WM_TIMER && queue[i].hwnd == window) {
+      MSG tick = queue[i];
+      queue.erase(queue.begin() + static_cast<std::ptrdiff_t>(i));
+      DispatchMessage(&tick);
+    } else {
+      ++i;
+    }
+  }
+  for (TimerState& timer : layer().timers) {
+    if (timer.window == window && timer.running && timer.due) {
+      timer.due = false;
+      MSG tick{window, WM_TIMER, timer.id, reinterpret_cast<LPARAM>(timer.proc), 0, POINT{0, 0}};
+      DispatchMessage(&tick);
+    }
+  }
+}
+
+namespace {
+
+template <typename Done>
+void run_modal_loop(Done done) {
+  while (!done()) {
+    dispatch_main_window_paint_and_timer();
+    if (done()) break;
+    process_toolkit_events(true);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 2. The dialog widget and its controls
+// ---------------------------------------------------------------------------
+
+void send_command(DialogState* state, Window* dialog, int id) {
+  if (state->ended || state->proc == nullptr) return;
+  state->proc(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+// The marks of these radio buttons change only when the procedure sets them.
+class PlainRadioButton : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  void nextCheckState() override {}
+};
+
+}  // namespace
+
+// Enter sends the id of the push button with the focus, else the default
+// button's; Esc sends Cancel (2) whether or not there is such a button; the
+// title bar's Close sends Cancel only when the template has a system menu.
+// The dialog itself closes only through EndDialog.
+class TemplateDialog : public QDialog {
+ public:
+  TemplateDialog(QWidget* parent, Window* window) : QDialog(parent), window_(window) {}
+
+  void press_enter() {
+    DialogState* state = window_->dialog;
+    int id = state->default_id;
+    for (const DialogControl& control : state->controls) {
+      if (control.widget == focusWidget() && qobject_cast<QPushButton*>(control.widget) != nullptr) {
+        id = control.tmpl->id;
+      }
+    }
+    send_command(state, window_, id);
+  }
+  void press_escape() { send_command(window_->dialog, window_, IDCANCEL); }
+  void choose_close() {
+    if (window_->dialog->tmpl->style & WS_SYSMENU) send_command(window_->dialog, window_, IDCANCEL);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      press_enter();
+    } else if (event->key() == Qt::Key_Escape) {
+      press_escape();
+    } else {
+      QDialog::keyPressEvent(event);
+    }
+  }
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    choose_close();
+  }
+  void reject() override {}
+
+ private:
+  Window* window_;
+};
+
+namespace {
+
+struct DialogUnits {
+  int x(int du) const { return du * char_width / 4; }
+  int y(int du) const { return du * char_height / 8; }
+  int char_width, char_height;
+};
+
+void remember_text(int id, const char* text) {
+  if (id < 0) return;
+  auto& texts = layer().last_dialog_texts;
+  for (auto& entry : texts) {
+    if (entry.first == id) {
+      entry.second = text != nullptr ? text : "";
+      return;
+    }
+  }
+  texts.emplace_back(id, text != nullptr ? text : "");
+}
+
+void remember_mark(int id, bool checked) {
+  auto& marks = layer().last_dialog_marks;
+  for (auto& entry : marks) {
+    if (entry.first == id) {
+      entry.second = checked;
+      return;
+    }
+  }
+  marks.emplace_back(id, checked);
+}
+
+QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTemplate& c, HINSTANCE instance) {
+  QWidget* parent = state->widget;
+  QString text = decode_sjis_text(c.text);
+  QWidget* widget = nullptr;
+  switch (c.kind) {
+    case DialogControlKind::DefPushButton:
+    case DialogControlKind::PushButton: {
+      auto* button = new QPushButton(text, parent);
+      button->setAutoDefault(false);
+      button->setDefault(c.kind == DialogControlKind::DefPushButton);
+      if (c.kind == DialogControlKind::DefPushButton) state->default_id = c.id;
+      int id = c.id;
+      QObject::connect(button, &QPushButton::clicked, button, [state, dialog, id] { send_command(state, dialog, id); });
+      widget = button;
+      break;
+    }
+    case DialogControlKind::RadioButton: {
+      auto* radio = new PlainRadioButton(text, parent);
+      radio->setAutoExclusive(false);
+      int id = c.id;
+      QObject::connect(radio, &QRadioButton::clicked, radio, [state, dialog, id] { send_command(state, dialog, id); });
+      remember_mark(c.id, false);
+      widget = radio;
+      break;
+    }
+    case DialogControlKind::GroupBox: {
+      auto* group = new QGroupBox(text, parent);
+      group->setAttribute(Qt::WA_TransparentForMouseEvents);
+      widget = group;
+      break;
+    }
+    case DialogControlKind::LeftText:
+    case DialogControlKind::CenterText: {
+      auto* label = new QLabel(text, parent);
+      label->setWordWrap(true);
+      label->setAlignment((c.kind == DialogControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+      widget = label;
+      break;
+    }
+    case DialogControlKind::Icon: {
+      auto* label = new QLabel(parent);
+      label->setPixmap(icon_for(LoadIcon(instance, c.text)).pixmap(32, 32));
+      widget = label;
+      break;
+    }
+  }
+  widget->setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
+  remember_text(c.id, c.text);
+  return widget;
+}
+
+const DialogTemplate* find_dialog_template(HINSTANCE instance, const char* name) {
+  if (instance == nullptr || instance->resources == nullptr || name == nullptr) return nullptr;
+  const ResourceTable& r = *instance->resources;
+  for (int i = 0; i < r.dialog_count; ++i) {
+    if (same_name(r.dialogs[i].name, name)) return &r.dialogs[i];
+  }
+  return nullptr;
+}
+
+void build_dialog(DialogState* state, Window* dialog, HINSTANCE instance, Window* owner) {
+  const DialogTemplate& t = *state->tmpl;
+  DialogUnits units{system_char_width(), system_char_height()};
+  QWidget* parent = owner != nullptr && owner->alive ? static_cast<QWidget*>(owner->top) : nullptr;
+  state->widget = new TemplateDialog(parent, dialog);
+  TemplateDialog* widget = state->widget;
+  Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  widget->setWindowFlags(flags);
+  widget->setWindowModality(Qt::ApplicationModal);
+  widget->setWindowTitle(decode_sjis_text(t.caption));
+  widget->setFont(system_qfont());
+  widget->setFixedSize(units.x(t.width), units.y(t.height));
+  layer().last_dialog_texts.clear();
+  layer().last_dialog_marks.clear();
+  for (int i = 0; i < t.count; ++i) {
+    const DialogControlTemplate& c = t.controls[i];
+    QWidget* control = make_control(state, dialog, c, instance);
+    control->setGeometry(units.x(c.x), units.y(c.y), units.x(c.width), units.y(c.height));
+    state->controls.push_back(DialogControl{&c, control});
+  }
+  // Group boxes stand behind the buttons they frame.
+  for (const DialogControl& control : state->controls) {
+    if (control.tmpl->kind == DialogControlKind::GroupBox) control.widget->lower();
+  }
+  if (owner != nullptr && owner->alive && owner->client != nullptr) {
+    widget->move(client_to_global(owner, QPoint(units.x(t.x), units.y(t.y))));
+  }
+}
+
+DialogControl* find_control(HWND dialog, int id) {
+  if (dialog == nullptr || !dialog->is_dialog || dialog->dialog == nullptr) return nullptr;
+  for (DialogControl& control : dialog->dialog->controls) {
+    if (control.tmpl->id == id) return &control;
+  }
+  return nullptr;
+}
+
+void focus_first_tab_stop(DialogState* state) {
+  for (const DialogControl& control : state->controls) {
+    if (control.tmpl->style & WS_TABSTOP) {
+      control.widget->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+  }
+}
+
+// One scripted step, played through the real widgets.
+void play_step(DialogState* state, int step) {
+  TemplateDialog* widget = state->widget;
+  switch (step) {
+    case platform_test::DIALOG_ENTER: widget->press_enter(); return;
+    case platform_test::DIALOG_ESCAPE: widget->press_escape(); return;
+    case platform_test::DIALOG_CLOSE: widget->choose_close(); return;
+    default: break;
+  }
+  for (const DialogControl& control : state->controls) {
+    if (control.tmpl->id != step) continue;
+    if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
+      if (button->isEnabled()) button->click();
+    }
+    return;
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 3. DialogBox and the calls a dialog procedure makes
+// ---------------------------------------------------------------------------
+
+QWidget* dialog_widget(Window* dialog) {
+  return dialog != nullptr && dialog->dialog != nullptr ? dialog->dialog->widget : nullptr;
+}
+
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+void FreeProcInstance(FARPROC) {}
+
+int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC proc) {
+  const DialogTemplate* tmpl = find_dialog_template(instance, template_name);
+  if (tmpl == nullptr || proc == nullptr || qApp == nullptr) return -1;
+  auto* dialog = new Window();
+  dialog->is_dialog = true;
+  DialogState state;
+  state.tmpl = tmpl;
+  state.proc = reinterpret_cast<DLGPROC>(proc);
+  dialog->dialog = &state;
+  layer().windows.push_back(dialog);
+  DialogState* outer = layer().open_dialog;
+  layer().open_dialog = &state;
+  build_dialog(&state, dialog, instance, owner);
+
+  if (state.proc(dialog, WM_INITDIALOG, 0, 0)) focus_first_tab_stop(&state);
+  if (!state.ended && layer().on_dialog_open) layer().on_dialog_open(dialog);
+  if (layer().scripted) {
+    std::vector<int> steps = std::move(layer().dialog_script);
+    layer().dialog_script.clear();
+    for (int step : steps) {
+      if (state.ended) break;
+      dispatch_main_window_paint_and_timer();
+      play_step(&state, step);
+    }
+    if (!state.ended) {
+      dispatch_main_window_paint_and_timer();
+      send_command(&state, dialog, IDCANCEL);
+    }
+    if (!state.ended) {
+      state.ended = true;
+      state.result = IDCANCEL;
+    }
+  } else if (!state.ended) {
+    state.widget->show();
+    run_modal_loop([&] { return state.ended; });
+  }
+
+  state.widget->hide();
+  delete state.widget;
+  state.widget = nullptr;
+  state.controls.clear();
+  dialog->alive = false;
+  dialog->dialog = nullptr;
+  layer().open_dialog = outer;
+  return state.result;
+}
+
+BOOL EndDialog(HWND dialog, int result) {
+  if (dialog == nullptr || !dialog->is_dialog || dialog->dialog == nullptr) return FALSE;
+  dialog->dialog->ended = true;
+  dialog->dialog->result = result;
+  if (dialog->dialog->widget != nullptr) dialog->dialog->widget->hide();
+  return TRUE;
+}
+
+BOOL CheckRadioButton(HWND dialog, int first, int last, int checked) {
+  if (dialog == nullptr || !dialog->is_dialog || dialog->dialog == nullptr) return FALSE;
+  for (DialogControl& control : dialog->dialog->controls) {
+    int id = control.tmpl->id;
+    if (control.tmpl->kind != DialogControlKind::RadioButton || id < first || id > last) continue;
+    static_cast<QRadioButton*>(control.widget)->setChecked(id == checked);
+    remember_mark(id, id == checked);
+  }
+  return TRUE;
+}
+
+BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
+  DialogControl* control = find_control(dialog, id);
+  if (control == nullptr) return FALSE;
+  QString decoded = decode_sjis_text(text);
+  if (auto* label = qobject_cast<QLabel*>(control->widget)) {
+    label->setText(decoded);
+  } else if (auto* button = qobject_cast<QAbstractButton*>(control->widget)) {
+    button->setText(decoded);
+  } else if (auto* group = qobject_cast<QGroupBox*>(control->widget)) {
+    group->setTitle(decoded);
+  }
+  remember_text(id, text);
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  DialogControl* control = find_control(dialog, id);
+  if (control == nullptr) return 0;
+  auto* button = qobject_cast<QAbstractButton*>(control->widget);
+  return button != nullptr && button->isChecked() ? 1 : 0;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Message boxes
+// ---------------------------------------------------------------------------
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
+  platform_test::MessageBoxRecord record{text != nullptr ? text : "", caption != nullptr ? caption : ""};
+  if (layer().scripted) {
+    layer().message_boxes.push_back(record);
+    if (layer().on_message_box) layer().on_message_box(record);
+    return IDOK;
+  }
+  if (qApp == nullptr) {
+    std::string line = record.caption + ": " + record.text + "\n";
+    fputs(decode_sjis_text(line.c_str()).toLocal8Bit().constData(), stderr);
+    return IDOK;
+  }
+  QWidget* parent = nullptr;
+  if (owner != nullptr && owner->alive && !owner->is_dialog) parent = owner->top;
+  QMessageBox box(QMessageBox::NoIcon, decode_sjis_text(caption != nullptr ? caption : "Error"),
+                  decode_sjis_text(text), QMessageBox::Ok, parent);
+  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  bool done = false;
+  QObject::connect(&box, &QMessageBox::finished, &box, [&done] { done = true; });
+  box.show();
+  run_modal_loop([&] { return done || !box.isVisible(); });
+  return IDOK;
+}

@@ -1,0 +1,82 @@
+// Starting the program: the graphical-session check, the toolkit, the
+// single-copy lock, and the headless start of tests and the scripted runner.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "layer.h"
+#include "platform/entry.h"
+
+namespace {
+
+bool set(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != 0;
+}
+
+bool headless_platform_asked() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (platform == nullptr) return false;
+  return std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
+}
+
+// The toolkit keeps references to argc and argv for its whole life.
+void start_toolkit(int argc, char** argv) {
+  if (qApp != nullptr) return;
+  static int toolkit_argc;
+  static char* fallback[] = {const_cast<char*>("zorvanta"), nullptr};
+  toolkit_argc = argc > 0 && argv != nullptr ? argc : 1;
+  char** toolkit_argv = argc > 0 && argv != nullptr ? argv : fallback;
+  auto* app = new QApplication(toolkit_argc, toolkit_argv);
+  app->setQuitOnLastWindowClosed(false);
+}
+
+std::string lock_path() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat info {};
+  if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
+    return std::string(runtime) + "/zorvanta.lock";
+  }
+  return "/tmp/zorvanta-" + std::to_string(getuid()) + ".lock";
+}
+
+// Held until the process ends; the kernel drops it when a copy dies in any
+// way, so a crashed copy never locks the user out. False only when another
+// copy holds it: a lock that cannot be made at all lets the program run.
+bool take_single_copy_lock() {
+  int fd = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return true;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // the descriptor stays open
+  bool busy = errno == EWOULDBLOCK;
+  ::close(fd);
+  return !busy;
+}
+
+Instance other_copy;  // what the previous-instance argument points at
+
+}  // namespace
+
+int platform_main(int argc, char** argv, const ResourceTable* resources, win_main_fn win_main) {
+  if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !headless_platform_asked()) {
+    std::fputs("zorvanta: a graphical session is needed (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+    return 1;
+  }
+  start_toolkit(argc, argv);
+  HINSTANCE previous = take_single_copy_lock() ? nullptr : &other_copy;
+  HINSTANCE instance = CreateInstance(resources);
+  return win_main(instance, previous, "", SW_SHOWNORMAL);
+}
+
+void platform_init_headless(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  start_toolkit(argc, argv);
+  layer().scripted = true;
+}

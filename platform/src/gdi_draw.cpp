@@ -1,0 +1,278 @@
+// Drawing on surfaces: colours and modes, rectangles, lines, polygons, block
+// transfers and pixel reads. Everything works on the image bits directly,
+// exactly and without antialiasing, clipped to the image and the surface's
+// clip region.
+//
+// Sections:
+//   1. Colours, modes, pixel reads
+//   2. Rectangles and lines
+//   3. Polygons
+//   4. Block transfers
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "layer.h"
+
+// ---------------------------------------------------------------------------
+// 1. Colours, modes, pixel reads
+// ---------------------------------------------------------------------------
+
+COLORREF SetTextColor(HDC surface, COLORREF color) {
+  if (!is_live_surface(surface)) return 0xFFFFFFFF;
+  COLORREF previous = surface->text_color;
+  surface->text_color = color & 0xFFFFFF;
+  return previous;
+}
+
+COLORREF SetBkColor(HDC surface, COLORREF color) {
+  if (!is_live_surface(surface)) return 0xFFFFFFFF;
+  COLORREF previous = surface->bk_color;
+  surface->bk_color = color & 0xFFFFFF;
+  return previous;
+}
+
+int SetBkMode(HDC surface, int mode) {
+  if (!is_live_surface(surface) || (mode != OPAQUE && mode != TRANSPARENT)) return 0;
+  int previous = surface->bk_mode;
+  surface->bk_mode = mode;
+  return previous;
+}
+
+// Reading is never clipped: a paint surface still reads the whole image.
+COLORREF GetPixel(HDC surface, int x, int y) {
+  if (!is_live_surface(surface)) return 0xFFFFFFFF;
+  const QImage* image = surface_image(surface);
+  if (image == nullptr || x < 0 || y < 0 || x >= image->width() || y >= image->height()) return 0xFFFFFFFF;
+  const auto* row = reinterpret_cast<const uint32_t*>(image->constScanLine(y));
+  return to_colorref(row[x]);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Rectangles and lines
+// ---------------------------------------------------------------------------
+
+namespace {
+
+uint32_t pen_argb(Surface* surface) { return to_argb(surface->pen ? surface->pen->color : 0); }
+uint32_t brush_argb(Surface* surface) { return to_argb(surface->brush ? surface->brush->color : 0xFFFFFF); }
+
+}  // namespace
+
+// Covers left..right-1 x top..bottom-1: the outline with the pen, the
+// inside with the brush.
+BOOL Rectangle(HDC surface, int left, int top, int right, int bottom) {
+  if (!is_live_surface(surface)) return FALSE;
+  if (left > right) std::swap(left, right);
+  if (top > bottom) std::swap(top, bottom);
+  if (right - left <= 0 || bottom - top <= 0) return TRUE;
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return TRUE;
+  uint32_t pen = pen_argb(surface);
+  fill_rect(surface, canvas, QRect(QPoint(left + 1, top + 1), QPoint(right - 2, bottom - 2)), brush_argb(surface));
+  fill_rect(surface, canvas, QRect(QPoint(left, top), QPoint(right - 1, top)), pen);
+  fill_rect(surface, canvas, QRect(QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1)), pen);
+  fill_rect(surface, canvas, QRect(QPoint(left, top), QPoint(left, bottom - 1)), pen);
+  fill_rect(surface, canvas, QRect(QPoint(right - 1, top), QPoint(right - 1, bottom - 1)), pen);
+  return TRUE;
+}
+
+DWORD MoveTo(HDC surface, int x, int y) {
+  if (!is_live_surface(surface)) return 0;
+  POINT previous = surface->position;
+  surface->position = POINT{x, y};
+  return static_cast<DWORD>(MAKELPARAM(previous.x, previous.y));
+}
+
+// Bresenham from the current position; the end point is left out and
+// becomes the current position.
+BOOL LineTo(HDC surface, int x, int y) {
+  if (!is_live_surface(surface)) return FALSE;
+  int x0 = surface->position.x, y0 = surface->position.y;
+  surface->position = POINT{x, y};
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return TRUE;
+  uint32_t pen = pen_argb(surface);
+  int dx = std::abs(x - x0), dy = -std::abs(y - y0);
+  int step_x = x0 < x ? 1 : -1, step_y = y0 < y ? 1 : -1;
+  int error = dx + dy;
+  QRect changed;
+  while (x0 != x || y0 != y) {
+    if (canvas.contains(x0, y0)) {
+      canvas.bits[static_cast<ptrdiff_t>(y0) * canvas.stride + x0] = pen;
+      changed = changed.isNull() ? QRect(x0, y0, 1, 1) : changed.united(QRect(x0, y0, 1, 1));
+    }
+    int twice = 2 * error;
+    if (twice >= dy) {
+      error += dy;
+      x0 += step_x;
+    }
+    if (twice <= dx) {
+      error += dx;
+      y0 += step_y;
+    }
+  }
+  mark_dirty(surface, changed);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Polygons
+// ---------------------------------------------------------------------------
+
+// A pixel belongs to the polygon when its centre lies inside (even-odd);
+// the pixels at the edge of that set take the pen and the others the brush.
+// A rectilinear polygon therefore covers and outlines exactly what
+// Rectangle would for its parts: right and bottom edges fall on the last
+// pixel inside.
+BOOL Polygon(HDC surface, const POINT* points, int count) {
+  if (!is_live_surface(surface) || points == nullptr || count < 2) return FALSE;
+  int min_x = points[0].x, max_x = points[0].x, min_y = points[0].y, max_y = points[0].y;
+  for (int i = 1; i < count; ++i) {
+    min_x = std::min(min_x, points[i].x);
+    max_x = std::max(max_x, points[i].x);
+    min_y = std::min(min_y, points[i].y);
+    max_y = std::max(max_y, points[i].y);
+  }
+  int width = max_x - min_x, height = max_y - min_y;
+  if (width <= 0 || height <= 0) return TRUE;
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return TRUE;
+  // Only the part over the image matters; bound the work by it.
+  QRect visible = QRect(min_x, min_y, width, height).intersected(QRect(-1, -1, canvas.width + 2, canvas.height + 2));
+  if (visible.isEmpty()) return TRUE;
+
+  thread_local std::vector<unsigned char> inside;
+  thread_local std::vector<double> crossings;
+  int mask_w = visible.width() + 2, mask_h = visible.height() + 2;
+  int origin_x = visible.left() - 1, origin_y = visible.top() - 1;
+  inside.assign(static_cast<size_t>(mask_w) * mask_h, 0);
+  for (int y = visible.top(); y <= visible.bottom(); ++y) {
+    double centre = y + 0.5;
+    crossings.clear();
+    for (int i = 0; i < count; ++i) {
+      const POINT& a = points[i];
+      const POINT& b = points[(i + 1) % count];
+      if ((a.y <= centre && centre < b.y) || (b.y <= centre && centre < a.y)) {
+        crossings.push_back(a.x + (centre - a.y) * (b.x - a.x) / static_cast<double>(b.y - a.y));
+      }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t k = 0; k + 1 < crossings.size(); k += 2) {
+      int from = static_cast<int>(std::ceil(crossings[k] - 0.5));
+      int to = static_cast<int>(std::ceil(crossings[k + 1] - 0.5));  // exclusive
+      from = std::max(from, visible.left());
+      to = std::min(to, visible.right() + 1);
+      for (int x = from; x < to; ++x) inside[static_cast<size_t>(y - origin_y) * mask_w + (x - origin_x)] = 1;
+    }
+  }
+
+  uint32_t pen = pen_argb(surface), brush = brush_argb(surface);
+  QRect changed;
+  auto at = [&](int x, int y) { return inside[static_cast<size_t>(y - origin_y) * mask_w + (x - origin_x)] != 0; };
+  for (int y = visible.top(); y <= visible.bottom(); ++y) {
+    for (int x = visible.left(); x <= visible.right(); ++x) {
+      if (!at(x, y) || !canvas.contains(x, y)) continue;
+      bool edge = !at(x - 1, y - 1) || !at(x, y - 1) || !at(x + 1, y - 1) || !at(x - 1, y) || !at(x + 1, y) ||
+                  !at(x - 1, y + 1) || !at(x, y + 1) || !at(x + 1, y + 1);
+      canvas.bits[static_cast<ptrdiff_t>(y) * canvas.stride + x] = edge ? pen : brush;
+      changed = changed.isNull() ? QRect(x, y, 1, 1) : changed.united(QRect(x, y, 1, 1));
+    }
+  }
+  mark_dirty(surface, changed);
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Block transfers
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The source pixels, copied first when source and target are one image so
+// that an overlapping copy reads what was there before.
+struct Source {
+  QImage copy;
+  const QImage* image = nullptr;
+};
+
+bool source_of(Surface* target, Surface* source, Source& out) {
+  if (!is_live_surface(source)) return false;
+  const QImage* image = surface_image(source);
+  if (image == nullptr || image->isNull()) return false;
+  if (surface_image(target) == image) {
+    out.copy = image->copy();
+    out.image = &out.copy;
+  } else {
+    out.image = image;
+  }
+  return true;
+}
+
+inline void combine(uint32_t* to, uint32_t from, DWORD rop) {
+  *to = rop == SRCAND ? (*to & from) | 0xFF000000u : from;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+  if (!is_live_surface(target) || (rop != SRCCOPY && rop != SRCAND)) return FALSE;
+  Source from;
+  if (!source_of(target, source, from)) return FALSE;
+  if (width <= 0 || height <= 0) return TRUE;
+  Canvas canvas = canvas_of(target);
+  if (!canvas.valid()) return TRUE;
+  const QImage& image = *from.image;
+  // Target pixels whose source pixel exists.
+  QRect wanted = QRect(x, y, width, height).intersected(QRect(x - sx, y - sy, image.width(), image.height()));
+  canvas.for_each_rect([&](const QRect& clip) {
+    QRect r = wanted.intersected(clip);
+    if (r.isEmpty()) return;
+    for (int ty = r.top(); ty <= r.bottom(); ++ty) {
+      uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(sy + ty - y)) + (sx + r.left() - x);
+      if (rop == SRCCOPY) {
+        std::memcpy(to, row, static_cast<size_t>(r.width()) * 4);
+      } else {
+        for (int i = 0; i < r.width(); ++i) combine(to + i, row[i], rop);
+      }
+    }
+    mark_dirty(target, r);
+  });
+  return TRUE;
+}
+
+// Nearest neighbour: target pixel (x + i, y + j) takes source pixel
+// (sx + i * sw / width, sy + j * sh / height).
+BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
+                DWORD rop) {
+  if (!is_live_surface(target) || (rop != SRCCOPY && rop != SRCAND)) return FALSE;
+  Source from;
+  if (!source_of(target, source, from)) return FALSE;
+  if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return TRUE;
+  Canvas canvas = canvas_of(target);
+  if (!canvas.valid()) return TRUE;
+  const QImage& image = *from.image;
+  thread_local std::vector<int> columns;
+  canvas.for_each_rect([&](const QRect& clip) {
+    QRect r = QRect(x, y, width, height).intersected(clip);
+    if (r.isEmpty()) return;
+    columns.resize(static_cast<size_t>(r.width()));
+    for (int i = 0; i < r.width(); ++i) {
+      columns[static_cast<size_t>(i)] =
+          sx + static_cast<int>(static_cast<long long>(r.left() + i - x) * sw / width);
+    }
+    for (int ty = r.top(); ty <= r.bottom(); ++ty) {
+      int from_y = sy + static_cast<int>(static_cast<long long>(ty - y) * sh / height);
+      if (from_y < 0 || from_y >= image.height()) continue;
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
+      uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
+      for (int i = 0; i < r.width(); ++i) {
+        int from_x = columns[static_cast<size_t>(i)];
+        if (from_x >= 0 && from_x < image.width()) combine(to + i, row[from_x], rop);
+      }
+    }
+    mark_dirty(target, r);
+  });
+  return TRUE;
+}

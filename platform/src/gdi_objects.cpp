@@ -1,0 +1,412 @@
+// Drawing objects and surfaces: the handle registry, stock objects, brushes,
+// bitmaps, regions, selection and deletion, memory surfaces.
+//
+// Sections:
+//   1. Registry and stock objects
+//   2. Creating objects
+//   3. Surfaces: pool, selection, deletion
+//   4. Bitmaps from resource files, object information
+//   5. The pixel canvas of a surface
+#include <QImageReader>
+#include <algorithm>
+#include <cstring>
+
+#include "layer.h"
+
+// ---------------------------------------------------------------------------
+// 1. Registry and stock objects
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Every object handed out, so that a stale or foreign handle is refused
+// instead of followed.
+std::unordered_set<const GdiObject*>& registry() {
+  static auto* objects = new std::unordered_set<const GdiObject*>();
+  return *objects;
+}
+
+std::unordered_set<const Surface*>& surfaces() {
+  static auto* live = new std::unordered_set<const Surface*>();
+  return *live;
+}
+
+std::vector<Surface*>& surface_pool() {
+  static auto* pool = new std::vector<Surface*>();
+  return *pool;
+}
+
+struct StockObjects {
+  BrushObject white_brush;
+  PenObject black_pen;
+  StockObjects() {
+    white_brush.stock = true;
+    white_brush.color = RGB(255, 255, 255);
+    black_pen.stock = true;
+    black_pen.color = RGB(0, 0, 0);
+    registry().insert(&white_brush);
+    registry().insert(&black_pen);
+  }
+};
+
+StockObjects& stock() {
+  static auto* objects = new StockObjects();
+  return *objects;
+}
+
+void destroy(GdiObject* object) {
+  switch (object->kind) {
+    case GdiKind::Font: delete static_cast<FontObject*>(object); break;
+    case GdiKind::Brush: delete static_cast<BrushObject*>(object); break;
+    case GdiKind::Pen: delete static_cast<PenObject*>(object); break;
+    case GdiKind::Bitmap: delete static_cast<BitmapObject*>(object); break;
+    case GdiKind::Region: delete static_cast<RegionObject*>(object); break;
+  }
+}
+
+}  // namespace
+
+bool is_live(const GdiObject* object) { return object != nullptr && registry().count(object) != 0; }
+
+void register_object(GdiObject* object) { registry().insert(object); }
+
+void free_object(GdiObject* object) {
+  if (object == nullptr || object->stock) return;
+  registry().erase(object);
+  destroy(object);
+}
+
+// A surface lets go of an object: a deletion that had to wait happens now.
+void release_selection(GdiObject* object) {
+  if (object == nullptr) return;
+  if (object->selected > 0) --object->selected;
+  if (object->selected == 0 && object->delete_pending) free_object(object);
+}
+
+GdiObject* stock_object(int which) {
+  if (which == WHITE_BRUSH) return &stock().white_brush;
+  if (which == BLACK_PEN) return &stock().black_pen;
+  return nullptr;
+}
+
+void free_all_objects() {
+  std::vector<const GdiObject*> all(registry().begin(), registry().end());
+  for (const GdiObject* object : all) {
+    if (!object->stock) free_object(const_cast<GdiObject*>(object));
+  }
+}
+
+HGDIOBJ to_gdi(HFONT font) { return font; }
+HGDIOBJ to_gdi(HBRUSH brush) { return brush; }
+HGDIOBJ to_gdi(HPEN pen) { return pen; }
+HGDIOBJ to_gdi(HBITMAP bitmap) { return bitmap; }
+HGDIOBJ to_gdi(HRGN region) { return region; }
+
+// ---------------------------------------------------------------------------
+// 2. Creating objects
+// ---------------------------------------------------------------------------
+
+HBRUSH CreateSolidBrush(COLORREF color) {
+  auto* brush = new BrushObject();
+  brush->color = color & 0xFFFFFF;
+  register_object(brush);
+  return brush;
+}
+
+HGDIOBJ GetStockObject(int which) { return stock_object(which); }
+
+HRGN CreateRectRgn(int left, int top, int right, int bottom) {
+  auto* region = new RegionObject();
+  if (right > left && bottom > top) region->region = QRegion(left, top, right - left, bottom - top);
+  register_object(region);
+  return region;
+}
+
+namespace {
+
+// Larger than any screen; a request beyond it is a failure, not an attempt
+// to allocate gigabytes.
+constexpr int MAX_BITMAP_SIDE = 16384;
+
+BitmapObject* new_bitmap(int width, int height) {
+  auto* bitmap = new BitmapObject();
+  if (width > 0 && height > 0) {
+    bitmap->image = QImage(width, height, QImage::Format_RGB32);
+    if (bitmap->image.isNull()) {
+      delete bitmap;
+      return nullptr;
+    }
+    bitmap->image.fill(0xFF000000u);
+  }
+  register_object(bitmap);
+  return bitmap;
+}
+
+}  // namespace
+
+// A zero or negative size gives an empty bitmap: valid, drawing nothing.
+HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
+  if (width > MAX_BITMAP_SIDE || height > MAX_BITMAP_SIDE) return nullptr;
+  return new_bitmap(std::max(width, 0), std::max(height, 0));
+}
+
+// ---------------------------------------------------------------------------
+// 3. Surfaces: pool, selection, deletion
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The displaced object is returned unless selecting the new one let a
+// pending deletion free it.
+template <typename T>
+T* select_typed(T*& slot, T* object) {
+  T* previous = slot;
+  ++object->selected;
+  slot = object;
+  if (previous == nullptr) return nullptr;
+  release_selection(previous);
+  return is_live(previous) ? previous : nullptr;
+}
+
+template <typename T>
+void hold(T*& slot, T* object) {
+  slot = object;
+  if (object != nullptr) ++object->selected;
+}
+
+}  // namespace
+
+bool is_live_surface(const Surface* surface) { return surface != nullptr && surfaces().count(surface) != 0; }
+
+// Surfaces are reused: getting one per event must not allocate.
+Surface* new_surface(Window* window) {
+  Surface* surface;
+  if (!surface_pool().empty()) {
+    surface = surface_pool().back();
+    surface_pool().pop_back();
+    std::vector<QRect> rects = std::move(surface->clip_rects);
+    *surface = Surface();
+    surface->clip_rects = std::move(rects);
+    surface->clip_rects.clear();
+  } else {
+    surface = new Surface();
+  }
+  surface->window = window;
+  hold(surface->font, system_font());
+  hold(surface->brush, &stock().white_brush);
+  hold(surface->pen, &stock().black_pen);
+  surfaces().insert(surface);
+  return surface;
+}
+
+void free_surface(Surface* surface) {
+  if (!is_live_surface(surface)) return;
+  surfaces().erase(surface);
+  release_selection(surface->font);
+  release_selection(surface->brush);
+  release_selection(surface->pen);
+  release_selection(surface->bitmap);
+  if (surface->own_bitmap != nullptr) free_object(surface->own_bitmap);
+  surface->clip = QRegion();
+  surface_pool().push_back(surface);
+}
+
+void free_all_surfaces() {
+  std::vector<const Surface*> all(surfaces().begin(), surfaces().end());
+  for (const Surface* surface : all) free_surface(const_cast<Surface*>(surface));
+}
+
+HDC CreateCompatibleDC(HDC) {
+  Surface* surface = new_surface(nullptr);
+  BitmapObject* one = new_bitmap(1, 1);
+  if (one == nullptr) {
+    free_surface(surface);
+    return nullptr;
+  }
+  surface->own_bitmap = one;
+  surface->bitmap = one;
+  ++one->selected;
+  return surface;
+}
+
+BOOL DeleteDC(HDC surface) {
+  if (!is_live_surface(surface) || surface->window != nullptr) return FALSE;
+  free_surface(surface);
+  return TRUE;
+}
+
+int SetMapMode(HDC surface, int mode) {
+  if (!is_live_surface(surface)) return 0;
+  int previous = surface->map_mode;
+  surface->map_mode = mode;
+  return previous;
+}
+
+int GetMapMode(HDC surface) { return is_live_surface(surface) ? surface->map_mode : 0; }
+
+HFONT SelectObject(HDC surface, HFONT font) {
+  if (!is_live_surface(surface) || !is_live(font) || font->kind != GdiKind::Font) return nullptr;
+  return select_typed(surface->font, font);
+}
+
+HBRUSH SelectObject(HDC surface, HBRUSH brush) {
+  if (!is_live_surface(surface) || !is_live(brush) || brush->kind != GdiKind::Brush) return nullptr;
+  return select_typed(surface->brush, brush);
+}
+
+// Only a memory surface takes a bitmap; it then draws into and reads from it.
+HBITMAP SelectObject(HDC surface, HBITMAP bitmap) {
+  if (!is_live_surface(surface) || surface->window != nullptr) return nullptr;
+  if (!is_live(bitmap) || bitmap->kind != GdiKind::Bitmap) return nullptr;
+  return select_typed(surface->bitmap, bitmap);
+}
+
+HGDIOBJ SelectObject(HDC surface, HGDIOBJ object) {
+  if (!is_live(object)) return nullptr;
+  switch (object->kind) {
+    case GdiKind::Font: return SelectObject(surface, static_cast<HFONT>(object));
+    case GdiKind::Brush: return SelectObject(surface, static_cast<HBRUSH>(object));
+    case GdiKind::Bitmap: return SelectObject(surface, static_cast<HBITMAP>(object));
+    case GdiKind::Pen:
+      if (!is_live_surface(surface)) return nullptr;
+      return select_typed(surface->pen, static_cast<PenObject*>(object));
+    case GdiKind::Region: {
+      // A region selected into a surface becomes its clip region.
+      if (!is_live_surface(surface)) return nullptr;
+      surface->clipped = true;
+      surface->clip = static_cast<RegionObject*>(object)->region;
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+// An object still selected into a surface is freed when the surface lets go
+// of it, so that deleting it never leaves a surface pointing at freed memory.
+BOOL DeleteObject(HGDIOBJ object) {
+  if (!is_live(object)) return FALSE;
+  if (object->stock) return TRUE;
+  if (object->selected > 0) {
+    object->delete_pending = true;
+    return TRUE;
+  }
+  free_object(object);
+  return TRUE;
+}
+
+BOOL DeleteObject(HFONT font) { return DeleteObject(to_gdi(font)); }
+BOOL DeleteObject(HBRUSH brush) { return DeleteObject(to_gdi(brush)); }
+BOOL DeleteObject(HBITMAP bitmap) { return DeleteObject(to_gdi(bitmap)); }
+BOOL DeleteObject(HRGN region) { return DeleteObject(to_gdi(region)); }
+
+// ---------------------------------------------------------------------------
+// 4. Bitmaps from resource files, object information
+// ---------------------------------------------------------------------------
+
+// The bitmap resources are BMP files; any depth the reader knows becomes 32
+// bits. A missing, truncated or foreign file gives null.
+HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
+  std::string path = resource_file(instance, FileResourceKind::Bitmap, name);
+  if (path.empty()) return nullptr;
+  QImageReader reader(QString::fromStdString(path), "BMP");
+  reader.setDecideFormatFromContent(false);
+  QSize size = reader.size();
+  if (!size.isValid() || size.width() > MAX_BITMAP_SIDE || size.height() > MAX_BITMAP_SIDE) return nullptr;
+  QImage image = reader.read();
+  if (image.isNull()) return nullptr;
+  auto* bitmap = new BitmapObject();
+  bitmap->image = image.convertToFormat(QImage::Format_RGB32);
+  if (bitmap->image.isNull()) {
+    delete bitmap;
+    return nullptr;
+  }
+  register_object(bitmap);
+  return bitmap;
+}
+
+int GetObject(HBITMAP bitmap, int size, void* out) {
+  if (!is_live(bitmap) || bitmap->kind != GdiKind::Bitmap) return 0;
+  BITMAP info{};
+  info.bmType = 0;
+  info.bmWidth = bitmap->image.width();
+  info.bmHeight = bitmap->image.height();
+  info.bmWidthBytes = info.bmWidth * 4;
+  info.bmPlanes = 1;
+  info.bmBitsPixel = 32;
+  info.bmBits = nullptr;
+  if (out == nullptr) return static_cast<int>(sizeof info);
+  int n = std::min(std::max(size, 0), static_cast<int>(sizeof info));
+  std::memcpy(out, &info, static_cast<size_t>(n));
+  return n;
+}
+
+int GetObject(HGDIOBJ object, int size, void* out) {
+  if (!is_live(object)) return 0;
+  if (object->kind == GdiKind::Bitmap) return GetObject(static_cast<HBITMAP>(object), size, out);
+  if (object->kind == GdiKind::Font) {
+    const LOGFONT& logfont = static_cast<FontObject*>(object)->logfont;
+    if (out == nullptr) return static_cast<int>(sizeof logfont);
+    int n = std::min(std::max(size, 0), static_cast<int>(sizeof logfont));
+    std::memcpy(out, &logfont, static_cast<size_t>(n));
+    return n;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// 5. The pixel canvas of a surface
+// ---------------------------------------------------------------------------
+
+QImage* surface_image(Surface* surface) {
+  if (surface->window != nullptr) return &surface->window->image;
+  if (surface->bitmap != nullptr && is_live(surface->bitmap)) return &surface->bitmap->image;
+  return nullptr;
+}
+
+bool Canvas::contains(int x, int y) const {
+  if (rects == nullptr) return single.contains(x, y);
+  for (const QRect& r : *rects) {
+    if (r.contains(x, y)) return true;
+  }
+  return false;
+}
+
+// The image is fetched anew for every operation: a resize may have replaced
+// the window's image while a surface was held.
+Canvas canvas_of(Surface* surface) {
+  Canvas canvas;
+  QImage* image = surface_image(surface);
+  if (image == nullptr || image->isNull()) return canvas;
+  canvas.bits = reinterpret_cast<uint32_t*>(image->bits());
+  canvas.stride = static_cast<int>(image->bytesPerLine() / 4);
+  canvas.width = image->width();
+  canvas.height = image->height();
+  canvas.single = QRect(0, 0, canvas.width, canvas.height);
+  if (surface->clipped) {
+    surface->clip_rects.clear();
+    for (const QRect& r : surface->clip) {
+      QRect inside = r.intersected(canvas.single);
+      if (!inside.isEmpty()) surface->clip_rects.push_back(inside);
+    }
+    canvas.rects = &surface->clip_rects;
+  }
+  return canvas;
+}
+
+void mark_dirty(Surface* surface, const QRect& rect) {
+  if (surface->window == nullptr || rect.isEmpty()) return;
+  surface->dirty = surface->dirty.isNull() ? rect : surface->dirty.united(rect);
+}
+
+void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb) {
+  if (!canvas.valid() || rect.isEmpty()) return;
+  canvas.for_each_rect([&](const QRect& clip) {
+    QRect r = rect.intersected(clip);
+    if (r.isEmpty()) return;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
+      std::fill(row + r.left(), row + r.right() + 1, argb);
+    }
+    mark_dirty(surface, r);
+  });
+}

@@ -1,0 +1,323 @@
+// The window-system layer's own records: drawing objects, surfaces, windows,
+// menus and the layer-wide state. Only platform/src includes this.
+//
+// Sections:
+//   1. Drawing objects
+//   2. Surfaces and the pixel canvas
+//   3. Windows, menus, dialogs, instances
+//   4. Layer-wide state and shared helpers
+#pragma once
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QRegion>
+#include <QString>
+#include <array>
+#include <deque>
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/testing.h"
+#include "platform/win.h"
+
+class QMainWindow;
+class QMenuBar;
+class QMenu;
+class QAction;
+class QWidget;
+class QTimer;
+class QIcon;
+class ClientWidget;
+class TemplateDialog;
+
+// ---------------------------------------------------------------------------
+// 1. Drawing objects
+// ---------------------------------------------------------------------------
+
+enum class GdiKind { Font, Brush, Pen, Bitmap, Region };
+
+// Every object is a plain record with its kind first; the handles above the
+// layer are pointers to these, and only registered pointers are honoured.
+struct GdiObject {
+  GdiKind kind;
+  bool stock = false;
+  int selected = 0;             // surfaces it is selected into
+  bool delete_pending = false;  // deleted while selected: freed when released
+  explicit GdiObject(GdiKind k) : kind(k) {}
+};
+
+// A typeface at one size, shared by every font object asking for the same
+// face, cell height and width. Measuring is the expensive part, so it is done
+// once here.
+struct FontFace {
+  QFont font;
+  std::unique_ptr<QFontMetrics> metrics;
+  int ascent = 0;
+  int cell_height = 0;  // the requested lfHeight: the text cell drawn
+  bool empty = false;   // zero height: draws nothing
+  std::array<short, 128> ascii_advance{};  // -1 until measured
+  int advance(char16_t c) const;
+};
+
+struct FontObject : GdiObject {
+  LOGFONT logfont{};
+  bool shift_jis = false;
+  std::shared_ptr<FontFace> face;
+  FontObject() : GdiObject(GdiKind::Font) {}
+};
+
+struct BrushObject : GdiObject {
+  COLORREF color = 0;
+  BrushObject() : GdiObject(GdiKind::Brush) {}
+};
+
+struct PenObject : GdiObject {
+  COLORREF color = 0;
+  PenObject() : GdiObject(GdiKind::Pen) {}
+};
+
+struct BitmapObject : GdiObject {
+  QImage image;  // Format_RGB32; a null image is the empty bitmap
+  BitmapObject() : GdiObject(GdiKind::Bitmap) {}
+};
+
+struct RegionObject : GdiObject {
+  QRegion region;
+  RegionObject() : GdiObject(GdiKind::Region) {}
+};
+
+bool is_live(const GdiObject* object);
+void register_object(GdiObject* object);
+void free_object(GdiObject* object);
+void release_selection(GdiObject* object);
+GdiObject* stock_object(int which);
+FontObject* system_font();
+void free_all_objects();
+
+// The typeface answering a logical-font record.
+std::shared_ptr<FontFace> face_for(const LOGFONT& logfont);
+// The font of the dialogs: the system font's typeface at its size.
+const QFont& system_qfont();
+int system_char_width();
+int system_char_height();
+
+// ---------------------------------------------------------------------------
+// 2. Surfaces and the pixel canvas
+// ---------------------------------------------------------------------------
+
+struct Window;
+
+struct Surface {
+  Window* window = nullptr;      // a window surface, else a memory surface
+  BitmapObject* bitmap = nullptr;  // memory surface: the selected bitmap
+  BitmapObject* own_bitmap = nullptr;  // memory surface: its initial 1x1 bitmap
+  FontObject* font = nullptr;
+  BrushObject* brush = nullptr;
+  PenObject* pen = nullptr;
+  COLORREF text_color = 0;
+  COLORREF bk_color = 0xFFFFFF;
+  int bk_mode = OPAQUE;
+  int map_mode = MM_TEXT;
+  POINT position{0, 0};
+  bool clipped = false;
+  QRegion clip;
+  std::vector<QRect> clip_rects;  // clip intersected with the image
+  QRect dirty;                    // what drawing changed since the last flush
+};
+
+Surface* new_surface(Window* window);  // with the defaults of a fresh surface
+void free_surface(Surface* surface);
+void free_all_surfaces();
+QImage* surface_image(Surface* surface);
+bool is_live_surface(const Surface* surface);
+
+// A view of the pixels one operation may change: the image's bits and the
+// rectangles (inside the image) it may write.
+struct Canvas {
+  uint32_t* bits = nullptr;
+  int stride = 0;  // in pixels
+  int width = 0, height = 0;
+  const std::vector<QRect>* rects = nullptr;
+  QRect single;  // used when not clipped
+  bool valid() const { return bits != nullptr && width > 0 && height > 0; }
+  bool contains(int x, int y) const;
+  template <typename F>
+  void for_each_rect(F f) const {
+    if (rects) {
+      for (const QRect& r : *rects) f(r);
+    } else {
+      f(single);
+    }
+  }
+};
+
+Canvas canvas_of(Surface* surface);
+void mark_dirty(Surface* surface, const QRect& rect);
+void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb);
+
+inline uint32_t to_argb(COLORREF c) {
+  return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+inline COLORREF to_colorref(uint32_t argb) {
+  return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Windows, menus, dialogs, instances
+// ---------------------------------------------------------------------------
+
+struct Instance {
+  const ResourceTable* resources = nullptr;
+  std::string folder;
+  std::deque<std::string> paths;  // strings handed out by ResourcePath
+};
+
+struct AccelTable {
+  const AccelTemplate* accel = nullptr;
+};
+
+struct IconObject {
+  std::string path;  // empty: the stock application icon
+};
+
+struct CursorObject {
+  int shape = 0;
+};
+
+struct MenuItem {
+  int command = 0;
+  QAction* action = nullptr;
+  bool checked = false;
+  bool grayed = false;
+};
+
+struct Menu {
+  std::vector<MenuItem> items;
+  std::vector<QMenu*> popups;  // in bar order
+  MenuItem* find(UINT command);
+};
+
+struct WindowClass {
+  std::string name;
+  WNDCLASS info{};
+  std::string menu_name;
+};
+
+struct DialogControl {
+  const DialogControlTemplate* tmpl = nullptr;
+  QWidget* widget = nullptr;
+};
+
+struct DialogState {
+  const DialogTemplate* tmpl = nullptr;
+  DLGPROC proc = nullptr;
+  TemplateDialog* widget = nullptr;
+  std::vector<DialogControl> controls;
+  bool ended = false;
+  int result = 0;
+  int default_id = IDOK;
+};
+
+struct Window {
+  bool alive = true;
+  bool is_dialog = false;
+  WNDPROC proc = nullptr;
+  UINT class_style = 0;
+  QMainWindow* top = nullptr;
+  ClientWidget* client = nullptr;
+  QMenuBar* bar = nullptr;
+  QMenuBar* right_bar = nullptr;
+  Menu* menu = nullptr;
+  QImage image;  // the client area, Format_RGB32
+  int client_width = 0, client_height = 0;
+  QRegion invalid;
+  bool frame_adjusted = false;
+  bool alt_alone = false;  // Alt went down and no other key since
+  DialogState* dialog = nullptr;
+};
+
+// The client image follows a new client size; the whole area becomes
+// invalid when the class redraws on size changes.
+void resize_client_image(Window* window, int width, int height);
+void deliver_size(Window* window, int width, int height);
+void flush_window(Window* window, const QRect& rect);
+QPoint client_to_global(Window* window, QPoint point);
+Window* main_window_of_layer();
+void destroy_window_widgets(Window* window);
+void give_menu_keyboard_focus(Window* window);
+Menu* build_menu(Window* window, HINSTANCE instance, const char* name);
+QWidget* dialog_widget(Window* dialog);
+QIcon icon_for(const IconObject* icon);
+std::string resource_file(HINSTANCE instance, FileResourceKind kind, const char* name);
+void close_help_window();
+
+// ---------------------------------------------------------------------------
+// 4. Layer-wide state and shared helpers
+// ---------------------------------------------------------------------------
+
+struct TimerState {
+  HWND window = nullptr;
+  UINT id = 0;
+  UINT interval = 0;
+  TIMERPROC proc = nullptr;
+  bool running = false;
+  bool due = false;  // a tick is waiting to be handed out
+  QTimer* qtimer = nullptr;
+};
+
+struct Layer {
+  bool scripted = false;
+  std::vector<std::unique_ptr<WindowClass>> classes;
+  std::vector<Window*> windows;  // every window made, kept until reset
+  std::vector<QWidget*> doomed;  // widgets to delete outside their events
+  std::deque<MSG> queue;
+  bool quit_posted = false;
+  int quit_code = 0;
+  bool quit_seen = false;
+  std::list<TimerState> timers;
+  std::array<bool, 256> key_state{};  // as of the messages taken
+  std::array<bool, 256> input_keys{};  // as the keyboard is now
+  std::vector<platform_test::MessageBoxRecord> message_boxes;
+  std::function<void(const platform_test::MessageBoxRecord&)> on_message_box;
+  std::vector<std::string> sounds;
+  int help_requests = 0;
+  std::string help_file;
+  std::vector<int> dialog_script;
+  std::function<void(HWND)> on_dialog_open;
+  std::vector<std::pair<int, std::string>> last_dialog_texts;
+  std::vector<std::pair<int, bool>> last_dialog_marks;
+  DialogState* open_dialog = nullptr;
+};
+
+Layer& layer();
+bool live_window(HWND window);
+// Resource and class names match regardless of ASCII case.
+bool same_name(const char* a, const char* b);
+void set_layer_clock(long seconds);
+void reset_generator();
+std::string& resource_dir_override();
+std::string& config_dir_override();
+
+// Shift-JIS (code page 932) and Windows-1252 decoding; never fails.
+QString decode_cp932(const char* bytes, int n);
+QString decode_cp1252(const char* bytes, int n);
+QString decode_sjis_text(const char* zero_terminated);
+
+// Messages: the queue and the processing of toolkit events while waiting.
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void process_toolkit_events(bool wait);
+void dispatch_main_window_paint_and_timer();
+void reap_doomed_widgets();
+void remove_window_messages(Window* window);
+void kill_window_timers(Window* window);
+
+// Key input from the widget or a test.
+void input_key(int vk, bool down, bool auto_repeat, int scan_code);
+void release_held_keys();
+int vk_from_qt_key(int qt_key, int evdev_code, bool shift);

@@ -1,0 +1,456 @@
+// Text: decoding the program's byte strings, typefaces for logical-font
+// records, TextOut, DrawText and character widths.
+//
+// Sections:
+//   1. Decoding code page 932 and Windows-1252
+//   2. Typefaces: face-name table, sizes, the face cache, the system font
+//   3. Drawing text
+//   4. Character widths
+#include <QFontDatabase>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <list>
+
+#include "layer.h"
+#include "platform/sjis.h"
+
+// ---------------------------------------------------------------------------
+// 1. Decoding code page 932 and Windows-1252
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr char16_t REPLACEMENT = 0xFFFD;
+constexpr char16_t YEN_SIGN = 0x00A5;
+
+// Reverse of the compile-time encoding table. Where several code points share
+// one byte pair, the table's last (highest) one wins, which is the one the
+// code page itself decodes to (the full-width forms).
+struct Cp932Table {
+  std::array<char16_t, 256> single{};
+  std::vector<char16_t> pairs = std::vector<char16_t>(0x10000, 0);
+  Cp932Table() {
+    for (int b = 0; b < 0x80; ++b) single[static_cast<size_t>(b)] = static_cast<char16_t>(b);
+    for (const auto& pair : zv_sjis::table) {
+      if (pair.sjis < 0x100) {
+        single[pair.sjis] = pair.unicode;
+      } else {
+        pairs[pair.sjis] = pair.unicode;
+      }
+    }
+  }
+};
+
+const Cp932Table& cp932() {
+  static const Cp932Table table;
+  return table;
+}
+
+bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// Windows-1252 at 0x80..0x9F; the five unassigned bytes decode as the
+// replacement character.
+constexpr char16_t cp1252_high[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+}  // namespace
+
+// The kana fonts draw the byte 0x5C as the yen sign, as the program's own
+// fonts did; a lead byte without a valid trail byte decodes as the
+// replacement character and the next byte is read afresh.
+QString decode_cp932(const char* bytes, int n) {
+  const Cp932Table& table = cp932();
+  QString out;
+  out.reserve(n);
+  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+  for (int i = 0; i < n;) {
+    unsigned char c = b[i];
+    if (c == 0x5C) {
+      out.append(QChar(YEN_SIGN));
+      ++i;
+    } else if (is_lead(c)) {
+      if (i + 1 < n && is_trail(b[i + 1])) {
+        char16_t u = table.pairs[static_cast<size_t>(c << 8 | b[i + 1])];
+        out.append(QChar(u != 0 ? u : REPLACEMENT));
+        i += 2;
+      } else {
+        out.append(QChar(REPLACEMENT));
+        ++i;
+      }
+    } else {
+      char16_t u = table.single[c];
+      out.append(QChar(u != 0 || c == 0 ? u : REPLACEMENT));
+      ++i;
+    }
+  }
+  return out;
+}
+
+QString decode_cp1252(const char* bytes, int n) {
+  QString out;
+  out.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    out.append(QChar(c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : static_cast<char16_t>(c)));
+  }
+  return out;
+}
+
+QString decode_sjis_text(const char* text) {
+  if (text == nullptr) return QString();
+  return decode_cp932(text, static_cast<int>(std::strlen(text)));
+}
+
+// ---------------------------------------------------------------------------
+// 2. Typefaces: face-name table, sizes, the face cache, the system font
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Which installed typeface answers a face name. The first installed family
+// of a row is used; the Japanese family after it supplies kana and kanji
+// that a Latin face lacks.
+struct FaceRule {
+  const char* face;  // Shift-JIS, matched regardless of ASCII case
+  const char* families[3];
+  const char* japanese;
+  bool bold;
+  QFont::StyleHint hint;
+};
+
+constexpr FaceRule face_rules[] = {
+    {SJ("ＭＳ 明朝"), {"IPAMincho", "IPA明朝", "IPAPMincho"}, "IPAMincho", false, QFont::Serif},
+    {SJ("ＭＳ ゴシック"), {"IPAGothic", "IPAゴシック", "IPAPGothic"}, "IPAGothic", false, QFont::SansSerif},
+    {"Arial Bold", {"Liberation Sans", "Arimo", "DejaVu Sans"}, "IPAGothic", true, QFont::SansSerif},
+    {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}, "IPAGothic", false, QFont::SansSerif},
+    {"Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"}, "IPAGothic", false, QFont::Monospace},
+};
+// Any other name, and the system font: a plain sans whose half-width
+// characters are half as wide as its cell, like the system font it stands
+// in for.
+constexpr FaceRule default_rule = {
+    "", {"IPAGothic", "IPAPGothic", "DejaVu Sans"}, "IPAGothic", false, QFont::SansSerif};
+
+int rule_index(const LOGFONT& logfont) {
+  char name[LF_FACESIZE + 1];
+  std::memcpy(name, logfont.lfFaceName, LF_FACESIZE);
+  name[LF_FACESIZE] = 0;
+  for (size_t i = 0; i < std::size(face_rules); ++i) {
+    if (same_name(name, face_rules[i].face)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const FaceRule& rule_at(int index) { return index < 0 ? default_rule : face_rules[index]; }
+
+// The installed families, asked for once: the font database is slow to
+// query and start-up time matters.
+bool installed(const char* family) {
+  static const QStringList families = QFontDatabase::families();
+  return families.contains(QString::fromUtf8(family), Qt::CaseInsensitive);
+}
+
+// What a row resolves to, with its metrics at 100 pixels, measured once.
+struct ResolvedRule {
+  bool ready = false;
+  QStringList families;
+  double cell_per_pixel = 1;  // (ascent + descent) / pixel size
+  double average_per_pixel = 0.5;
+};
+
+QFont base_font(const QStringList& families, bool bold, bool italic, QFont::StyleHint hint) {
+  QFont font;
+  font.setFamilies(families);
+  font.setStyleHint(hint);
+  font.setBold(bold);
+  font.setItalic(italic);
+  font.setKerning(false);
+  font.setHintingPreference(QFont::PreferFullHinting);
+  return font;
+}
+
+const ResolvedRule& resolve(int index, bool bold) {
+  static ResolvedRule resolved[std::size(face_rules) + 1][2];
+  ResolvedRule& r = resolved[index + 1][bold ? 1 : 0];
+  if (r.ready) return r;
+  const FaceRule& rule = rule_at(index);
+  for (const char* family : rule.families) {
+    if (family != nullptr && installed(family)) {
+      r.families.append(QString::fromUtf8(family));
+      break;
+    }
+  }
+  if (installed(rule.japanese) && !r.families.contains(QString::fromUtf8(rule.japanese))) {
+    r.families.append(QString::fromUtf8(rule.japanese));
+  }
+  QFont font = base_font(r.families, bold, false, rule.hint);
+  font.setPixelSize(100);
+  QFontMetricsF metrics(font);
+  if (metrics.ascent() + metrics.descent() > 0) r.cell_per_pixel = (metrics.ascent() + metrics.descent()) / 100.0;
+  if (metrics.averageCharWidth() > 0) r.average_per_pixel = metrics.averageCharWidth() / 100.0;
+  r.ready = true;
+  return r;
+}
+
+int cell_of(const QFont& font) {
+  QFontMetrics metrics(font);
+  return metrics.ascent() + metrics.descent();
+}
+
+// The largest pixel size whose ascent + descent fits the cell height.
+int pixel_size_for_cell(QFont font, const ResolvedRule& r, int cell) {
+  int pixels = std::max(1, static_cast<int>(cell / r.cell_per_pixel));
+  for (int i = 0; i < 4 && pixels > 1; ++i) {
+    font.setPixelSize(pixels);
+    if (cell_of(font) <= cell) break;
+    --pixels;
+  }
+  for (int i = 0; i < 4; ++i) {
+    font.setPixelSize(pixels + 1);
+    if (cell_of(font) > cell) break;
+    ++pixels;
+  }
+  return pixels;
+}
+
+struct FaceKey {
+  int rule, height, width;
+  bool bold, italic;
+  bool operator==(const FaceKey&) const = default;
+};
+
+// Recently used faces. Every size of a window drag makes new ones; the
+// cache stays small and a face lives on as long as a font object uses it.
+std::list<std::pair<FaceKey, std::shared_ptr<FontFace>>>& face_cache() {
+  static auto* cache = new std::list<std::pair<FaceKey, std::shared_ptr<FontFace>>>();
+  return *cache;
+}
+constexpr size_t FACE_CACHE_SIZE = 48;
+
+std::shared_ptr<FontFace> make_face(const FaceKey& key) {
+  auto face = std::make_shared<FontFace>();
+  face->ascii_advance.fill(-1);
+  if (key.height == 0) {
+    face->empty = true;
+    return face;
+  }
+  const FaceRule& rule = rule_at(key.rule);
+  const ResolvedRule& r = resolve(key.rule, key.bold);
+  QFont font = base_font(r.families, key.bold, key.italic, rule.hint);
+  int pixels;
+  if (key.height > 0) {
+    pixels = pixel_size_for_cell(font, r, key.height);
+  } else {
+    pixels = -key.height;  // a negative height asks for the character height
+  }
+  font.setPixelSize(pixels);
+  if (key.width > 0) {
+    double natural = r.average_per_pixel * pixels;
+    int stretch = static_cast<int>(std::lround(100.0 * key.width / std::max(natural, 0.01)));
+    font.setStretch(std::clamp(stretch, 1, 4000));
+  }
+  face->font = font;
+  face->metrics = std::make_unique<QFontMetrics>(font);
+  face->ascent = face->metrics->ascent();
+  face->cell_height = key.height > 0 ? key.height : face->metrics->ascent() + face->metrics->descent();
+  return face;
+}
+
+}  // namespace
+
+int FontFace::advance(char16_t c) const {
+  if (empty) return 0;
+  if (c < 128) {
+    auto& cached = const_cast<short&>(ascii_advance[c]);
+    if (cached < 0) cached = static_cast<short>(metrics->horizontalAdvance(QChar(c)));
+    return cached;
+  }
+  return metrics->horizontalAdvance(QChar(c));
+}
+
+std::shared_ptr<FontFace> face_for(const LOGFONT& logfont) {
+  FaceKey key{rule_index(logfont), logfont.lfHeight, std::max(logfont.lfWidth, 0),
+              logfont.lfWeight >= 600 || rule_at(rule_index(logfont)).bold, logfont.lfItalic != 0};
+  auto& cache = face_cache();
+  for (auto it = cache.begin(); it != cache.end(); ++it) {
+    if (it->first == key) {
+      cache.splice(cache.begin(), cache, it);
+      return it->second;
+    }
+  }
+  cache.emplace_front(key, make_face(key));
+  if (cache.size() > FACE_CACHE_SIZE) cache.pop_back();
+  return cache.front().second;
+}
+
+HFONT CreateFontIndirect(const LOGFONT* logfont) {
+  if (logfont == nullptr) return nullptr;
+  auto* font = new FontObject();
+  font->logfont = *logfont;
+  font->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
+  font->shift_jis = logfont->lfCharSet == SHIFTJIS_CHARSET;
+  font->face = face_for(font->logfont);
+  register_object(font);
+  return font;
+}
+
+namespace {
+
+// The system font: a 16-pixel cell with 8-pixel half-width characters.
+constexpr int SYSTEM_CELL = 16;
+constexpr int SYSTEM_WIDTH = 8;
+
+}  // namespace
+
+FontObject* system_font() {
+  static FontObject* font = [] {
+    auto* f = new FontObject();
+    f->stock = true;
+    f->logfont.lfHeight = SYSTEM_CELL;
+    f->logfont.lfWidth = SYSTEM_WIDTH;
+    f->logfont.lfWeight = 400;
+    f->logfont.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(f->logfont.lfFaceName, "System");
+    f->shift_jis = true;
+    f->face = face_for(f->logfont);
+    register_object(f);
+    return f;
+  }();
+  return font;
+}
+
+const QFont& system_qfont() { return system_font()->face->font; }
+int system_char_width() { return SYSTEM_WIDTH; }
+int system_char_height() { return SYSTEM_CELL; }
+
+// ---------------------------------------------------------------------------
+// 3. Drawing text
+// ---------------------------------------------------------------------------
+
+namespace {
+
+FontObject* font_of(Surface* surface) {
+  return surface->font != nullptr && is_live(surface->font) ? surface->font : system_font();
+}
+
+QString decode_for(const FontObject* font, const char* bytes, int n) {
+  return font->shift_jis ? decode_cp932(bytes, n) : decode_cp1252(bytes, n);
+}
+
+int width_of(const FontFace& face, const QString& text) {
+  int width = 0;
+  for (QChar c : text) width += face.advance(c.unicode());
+  return width;
+}
+
+// One run of text with its first cell's top-left at (x, y). Characters are
+// placed one by one at their advances, as cells: no kerning, no ligatures.
+// `bounds`, when not null, clips the run further.
+void draw_run(Surface* surface, const FontFace& face, const QString& text, int x, int y, const QRect* bounds) {
+  if (face.empty || text.isEmpty()) return;
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return;
+  int width = width_of(face, text);
+  QRect cells(x, y, width, face.cell_height);
+  if (bounds != nullptr) cells = cells.intersected(*bounds);
+  if (surface->bk_mode == OPAQUE) fill_rect(surface, canvas, cells, to_argb(surface->bk_color));
+
+  QImage* image = surface_image(surface);
+  QPainter painter(image);
+  QRegion clip = surface->clipped ? surface->clip : QRegion(0, 0, canvas.width, canvas.height);
+  if (bounds != nullptr) clip = clip.intersected(*bounds);
+  painter.setClipRegion(clip);
+  painter.setFont(face.font);
+  painter.setPen(QColor::fromRgb(to_argb(surface->text_color)));
+  int pen_x = x;
+  int baseline = y + face.ascent;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size()) {
+      painter.drawText(QPoint(pen_x, baseline), text.mid(i, 2));
+      pen_x += face.metrics->horizontalAdvance(text.mid(i, 2));
+      ++i;
+      continue;
+    }
+    if (c.unicode() > ' ') painter.drawText(QPoint(pen_x, baseline), QString(c));
+    pen_x += face.advance(c.unicode());
+  }
+  painter.end();
+  // Ink may stand a little outside the cells (accents, italics).
+  int margin = face.cell_height / 2 + 1;
+  QRect inked = QRect(x - margin, y - margin, width + 2 * margin, face.cell_height + 2 * margin);
+  mark_dirty(surface, inked.intersected(clip.boundingRect()));
+}
+
+}  // namespace
+
+BOOL TextOut(HDC surface, int x, int y, const char* text, int n) {
+  if (!is_live_surface(surface)) return FALSE;
+  if (text == nullptr || n <= 0) return TRUE;
+  FontObject* font = font_of(surface);
+  draw_run(surface, *font->face, decode_for(font, text, n), x, y, nullptr);
+  return TRUE;
+}
+
+// Lines split at "\n" go down from the top, each centred (DT_CENTER) or at
+// the left, clipped to the rectangle. A final "\n" starts no new line.
+int DrawText(HDC surface, const char* text, int n, RECT* rect, UINT format) {
+  if (!is_live_surface(surface) || rect == nullptr) return 0;
+  if (text == nullptr) return 0;
+  if (n < 0) n = static_cast<int>(std::strlen(text));
+  FontObject* font = font_of(surface);
+  const FontFace& face = *font->face;
+  QRect bounds(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+  int y = rect->top;
+  int start = 0;
+  while (start < n) {
+    int end = start;
+    while (end < n && text[end] != '\n') ++end;
+    int length = end - start;
+    if (length > 0 && text[start + length - 1] == '\r') --length;
+    QString line = decode_for(font, text + start, length);
+    int x = rect->left;
+    if (format & DT_CENTER) x += (rect->right - rect->left - width_of(face, line)) / 2;
+    draw_run(surface, face, line, x, y, &bounds);
+    y += face.cell_height;
+    start = end + 1;
+  }
+  return y - rect->top;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Character widths
+// ---------------------------------------------------------------------------
+
+// A + B + C is the advance. A code above 0xFF is a double-byte character
+// (lead byte in the high half).
+BOOL GetCharABCWidths(HDC surface, UINT first, UINT last, ABC* widths) {
+  if (!is_live_surface(surface) || widths == nullptr || last < first || last > 0xFFFF) return FALSE;
+  FontObject* font = font_of(surface);
+  const FontFace& face = *font->face;
+  for (UINT code = first; code <= last; ++code) {
+    char bytes[2];
+    int n = 0;
+    if (code > 0xFF) bytes[n++] = static_cast<char>(code >> 8);
+    bytes[n++] = static_cast<char>(code & 0xFF);
+    QString text = decode_for(font, bytes, n);
+    ABC& abc = widths[code - first];
+    abc = ABC{0, 0, 0};
+    if (face.empty || text.isEmpty()) continue;
+    QChar c = text[0];
+    int advance = face.advance(c.unicode());
+    int left = face.metrics->leftBearing(c), right = face.metrics->rightBearing(c);
+    if (advance - left - right >= 0) {
+      abc = ABC{left, static_cast<UINT>(advance - left - right), right};
+    } else {
+      abc = ABC{0, static_cast<UINT>(std::max(advance, 0)), 0};
+    }
+  }
+  return TRUE;
+}

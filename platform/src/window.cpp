@@ -1,0 +1,533 @@
+// Windows: the top-level widget with its menu bar and its client widget over
+// a persistent image, window classes, surfaces of a window, invalidation,
+// menus, icons and cursors.
+//
+// Sections:
+//   1. The widgets
+//   2. Classes and windows
+//   3. Surfaces of a window, painting, invalidation
+//   4. Menus
+//   5. Icons and cursors
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
+#include <QWindow>
+#include <algorithm>
+#include <cstring>
+
+#include "layer.h"
+
+// ---------------------------------------------------------------------------
+// 1. The widgets
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Linux key events carry the evdev code plus 8 on these platforms.
+bool scan_codes_are_evdev() {
+  static const bool evdev = [] {
+    QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+  }();
+  return evdev;
+}
+
+}  // namespace
+
+// The client area. It only shows the window's image; drawing happens on the
+// image through surfaces. It takes every key itself (Tab included) and never
+// talks to an input method, so that an active one cannot swallow or compose
+// the drill's keys.
+class ClientWidget : public QWidget {
+ public:
+  explicit ClientWidget(Window* window) : window_(window) {
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+  }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+      return true;
+    }
+    // A key with Alt that the menu bar takes as a mnemonic never comes as a
+    // press; Alt is then no longer on its own.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) {
+      window_->alt_alone = false;
+    }
+    return QWidget::event(event);
+  }
+
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    const QImage& image = window_->image;
+    QRegion outside = event->region().subtracted(QRegion(image.rect()));
+    for (const QRect& r : event->region().intersected(image.rect())) painter.drawImage(r, image, r);
+    for (const QRect& r : outside) painter.fillRect(r, Qt::white);
+  }
+
+  void resizeEvent(QResizeEvent*) override {
+    if (!layer().scripted && window_->alive) deliver_size(window_, width(), height());
+  }
+
+  // Keys let go while another window had the focus never come back here.
+  void focusOutEvent(QFocusEvent*) override { release_held_keys(); }
+
+ private:
+  void key(QKeyEvent* event, bool down) {
+    // A repeat comes as a press and a synthetic release; the release goes.
+    if (!down && event->isAutoRepeat()) return;
+    int native = static_cast<int>(event->nativeScanCode());
+    int evdev = scan_codes_are_evdev() && native >= 8 ? native - 8 : 0;
+    int vk = vk_from_qt_key(event->key(), evdev, (event->modifiers() & Qt::ShiftModifier) != 0);
+    if (vk == 0) return;
+    input_key(vk, down, down && event->isAutoRepeat(), evdev);
+  }
+
+  Window* window_;
+};
+
+namespace {
+
+class TopWindow : public QMainWindow {
+ public:
+  TopWindow(Window* window, QSize outer) : window_(window), outer_(outer) {}
+
+ protected:
+  // The title bar's Close goes to the window procedure, whose default
+  // processing destroys the window.
+  void closeEvent(QCloseEvent* event) override {
+    event->ignore();
+    if (window_->alive) SendMessage(window_, WM_CLOSE, 0, 0);
+  }
+
+  // The requested size is the outer one, frame and caption included; the
+  // frame is known only once the window manager has framed the window.
+  bool event(QEvent* event) override {
+    if (!window_->frame_adjusted && windowHandle() != nullptr &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+         event->type() == QEvent::WindowActivate)) {
+      QMargins frame = windowHandle()->frameMargins();
+      if (!frame.isNull()) {
+        window_->frame_adjusted = true;
+        resize(std::max(outer_.width() - frame.left() - frame.right(), 1),
+               std::max(outer_.height() - frame.top() - frame.bottom(), 1));
+      }
+    }
+    return QMainWindow::event(event);
+  }
+
+ private:
+  Window* window_;
+  QSize outer_;
+};
+
+// The menu bar follows Alt and F10 through the window procedure's default
+// processing only, never on its own (see give_menu_keyboard_focus).
+class MenuBarStyle : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  bool allow_alt = false;
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_MenuBar_AltKeyNavigation) return allow_alt ? 1 : 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+MenuBarStyle* menu_bar_style() {
+  static MenuBarStyle* style = [] {
+    auto* s = new MenuBarStyle(QStyleFactory::create(QApplication::style()->name()));
+    s->setParent(qApp);
+    return s;
+  }();
+  return style;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 2. Classes and windows
+// ---------------------------------------------------------------------------
+
+namespace {
+
+WindowClass* find_class(const char* name) {
+  for (auto& c : layer().classes) {
+    if (same_name(c->name.c_str(), name)) return c.get();
+  }
+  return nullptr;
+}
+
+constexpr int DEFAULT_WIDTH = 640;
+constexpr int DEFAULT_HEIGHT = 480;
+
+}  // namespace
+
+ATOM RegisterClass(const WNDCLASS* window_class) {
+  if (window_class == nullptr || window_class->lpszClassName == nullptr || window_class->lpfnWndProc == nullptr) {
+    return 0;
+  }
+  WindowClass* existing = find_class(window_class->lpszClassName);
+  if (existing == nullptr) {
+    layer().classes.push_back(std::make_unique<WindowClass>());
+    existing = layer().classes.back().get();
+  }
+  existing->name = window_class->lpszClassName;
+  existing->info = *window_class;
+  existing->menu_name = window_class->lpszMenuName != nullptr ? window_class->lpszMenuName : "";
+  for (size_t i = 0; i < layer().classes.size(); ++i) {
+    if (layer().classes[i].get() == existing) return static_cast<ATOM>(0xC000 + i);
+  }
+  return 0;
+}
+
+HWND CreateWindow(const char* class_name, const char* title, DWORD, int, int, int width, int height, HWND,
+                  HMENU, HINSTANCE instance, void*) {
+  WindowClass* window_class = find_class(class_name);
+  if (window_class == nullptr || qApp == nullptr) return nullptr;
+  if (width == CW_USEDEFAULT || width <= 0) width = DEFAULT_WIDTH;
+  if (height == CW_USEDEFAULT || height <= 0) height = DEFAULT_HEIGHT;
+  auto* window = new Window();
+  window->proc = window_class->info.lpfnWndProc;
+  window->class_style = window_class->info.style;
+  auto* top = new TopWindow(window, QSize(width, height));
+  window->top = top;
+  window->client = new ClientWidget(window);
+  top->setCentralWidget(window->client);
+  top->setWindowTitle(decode_sjis_text(title));
+  top->setAttribute(Qt::WA_QuitOnClose, false);
+  if (window_class->info.hIcon != nullptr) top->setWindowIcon(icon_for(window_class->info.hIcon));
+  HINSTANCE resources = window_class->info.hInstance != nullptr ? window_class->info.hInstance : instance;
+  if (!window_class->menu_name.empty()) window->menu = build_menu(window, resources, window_class->menu_name.c_str());
+  top->resize(width, height);
+  layer().windows.push_back(window);
+  SendMessage(window, WM_CREATE, 0, 0);
+  return window;
+}
+
+// In scripted mode nothing is shown: the client size comes from the test.
+BOOL ShowWindow(HWND window, int) {
+  if (!live_window(window) || window->top == nullptr) return FALSE;
+  bool was_visible = window->top->isVisible();
+  if (!layer().scripted) {
+    window->top->show();
+    window->client->setFocus(Qt::ActiveWindowFocusReason);
+  }
+  return was_visible ? TRUE : FALSE;
+}
+
+BOOL UpdateWindow(HWND window) {
+  if (!live_window(window)) return FALSE;
+  if (!window->invalid.isEmpty()) SendMessage(window, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+  if (rect == nullptr || !live_window(window)) return FALSE;
+  *rect = RECT{0, 0, window->client_width, window->client_height};
+  return TRUE;
+}
+
+// WM_DESTROY reaches the window procedure while the window still exists;
+// the widgets go once no event of theirs is running.
+BOOL DestroyWindow(HWND window) {
+  if (!live_window(window)) return FALSE;
+  if (window->top != nullptr) window->top->hide();
+  SendMessage(window, WM_DESTROY, 0, 0);
+  window->alive = false;
+  kill_window_timers(window);
+  remove_window_messages(window);
+  window->invalid = QRegion();
+  if (!window->is_dialog) close_help_window();
+  destroy_window_widgets(window);
+  return TRUE;
+}
+
+void destroy_window_widgets(Window* window) {
+  if (window->top != nullptr) layer().doomed.push_back(window->top);
+  window->top = nullptr;
+  window->client = nullptr;
+  window->bar = nullptr;
+  window->right_bar = nullptr;
+  if (window->menu != nullptr) {
+    for (MenuItem& item : window->menu->items) item.action = nullptr;
+    window->menu->popups.clear();
+  }
+}
+
+Window* main_window_of_layer() {
+  for (Window* window : layer().windows) {
+    if (window->alive && !window->is_dialog) return window;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Surfaces of a window, painting, invalidation
+// ---------------------------------------------------------------------------
+
+void resize_client_image(Window* window, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width != window->client_width || height != window->client_height) {
+    QImage image;
+    if (width > 0 && height > 0) {
+      image = QImage(width, height, QImage::Format_RGB32);
+      image.fill(0xFFFFFFFFu);
+      if (!window->image.isNull()) {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, window->image);
+      }
+    }
+    window->image = std::move(image);
+  }
+  window->client_width = width;
+  window->client_height = height;
+  QRegion client(0, 0, width, height);
+  if (window->class_style & (CS_HREDRAW | CS_VREDRAW)) {
+    window->invalid = client;
+  } else {
+    window->invalid = window->invalid.intersected(client);
+  }
+}
+
+void deliver_size(Window* window, int width, int height) {
+  resize_client_image(window, width, height);
+  SendMessage(window, WM_SIZE, 0, MAKELPARAM(width, height));
+}
+
+void flush_window(Window* window, const QRect& rect) {
+  if (window == nullptr || rect.isEmpty() || !window->alive || window->client == nullptr) return;
+  if (!layer().scripted) window->client->update(rect);
+}
+
+QPoint client_to_global(Window* window, QPoint point) {
+  return window->client != nullptr ? window->client->mapToGlobal(point) : point;
+}
+
+HDC GetDC(HWND window) {
+  if (!live_window(window)) return nullptr;
+  return new_surface(window);
+}
+
+int ReleaseDC(HWND, HDC surface) {
+  if (!is_live_surface(surface) || surface->window == nullptr) return 0;
+  flush_window(surface->window, surface->dirty);
+  free_surface(surface);
+  return 1;
+}
+
+// The invalid region is erased to white, handed out as the clip region of
+// the paint surface, and is valid again from here on.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (!live_window(window) || paint == nullptr) return nullptr;
+  Surface* surface = new_surface(window);
+  surface->clipped = true;
+  surface->clip = window->invalid.intersected(QRegion(0, 0, window->client_width, window->client_height));
+  window->invalid = QRegion();
+  Canvas canvas = canvas_of(surface);
+  for (const QRect& r : surface->clip) fill_rect(surface, canvas, r, 0xFFFFFFFFu);
+  QRect box = surface->clip.boundingRect();
+  paint->hdc = surface;
+  paint->fErase = FALSE;
+  paint->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+  return surface;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+  if (paint == nullptr || !is_live_surface(paint->hdc)) return FALSE;
+  return ReleaseDC(paint->hdc->window, paint->hdc) ? TRUE : FALSE;
+}
+
+BOOL InvalidateRgn(HWND window, HRGN region, BOOL) {
+  if (!live_window(window)) return FALSE;
+  QRegion client(0, 0, window->client_width, window->client_height);
+  if (region == nullptr) {
+    window->invalid = client;
+  } else if (is_live(region)) {
+    window->invalid = window->invalid.united(region->region.intersected(client));
+  } else {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
+  if (!live_window(window)) return FALSE;
+  if (rect == nullptr) return InvalidateRgn(window, nullptr, erase);
+  QRegion client(0, 0, window->client_width, window->client_height);
+  if (rect->right > rect->left && rect->bottom > rect->top) {
+    QRegion area(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top);
+    window->invalid = window->invalid.united(area.intersected(client));
+  }
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Menus
+// ---------------------------------------------------------------------------
+
+MenuItem* Menu::find(UINT command) {
+  for (MenuItem& item : items) {
+    if (static_cast<UINT>(item.command) == command) return &item;
+  }
+  return nullptr;
+}
+
+namespace {
+
+const MenuTemplate* find_menu_template(HINSTANCE instance, const char* name) {
+  if (instance == nullptr || instance->resources == nullptr) return nullptr;
+  const ResourceTable& table = *instance->resources;
+  for (int i = 0; i < table.menu_count; ++i) {
+    if (same_name(table.menus[i].name, name)) return &table.menus[i];
+  }
+  return nullptr;
+}
+
+QMenuBar* new_bar(QWidget* parent) {
+  auto* bar = new QMenuBar(parent);
+  bar->setNativeMenuBar(false);
+  bar->setStyle(menu_bar_style());
+  return bar;
+}
+
+// A greyed item cannot be chosen; a chosen item keeps the check mark the
+// program gave it (the program toggles it itself) and posts its command.
+void menu_chosen(Window* window, int command) {
+  if (!window->alive || window->menu == nullptr) return;
+  MenuItem* item = window->menu->find(static_cast<UINT>(command));
+  if (item == nullptr || item->grayed) return;
+  if (item->action != nullptr) item->action->setChecked(item->checked);
+  PostMessage(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+}  // namespace
+
+// Rows of level 0 stand on the bar, pop-ups or plain items; level 1 rows go
+// into the pop-up above them. A text starting with the byte 8 moves it and
+// every later bar entry to a second bar at the right end.
+Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
+  const MenuTemplate* tmpl = find_menu_template(instance, name);
+  if (tmpl == nullptr) return nullptr;
+  auto* menu = new Menu();
+  auto* top = static_cast<QMainWindow*>(window->top);
+  window->bar = new_bar(top);
+  top->setMenuBar(window->bar);
+  QMenuBar* bar = window->bar;
+  QMenu* popup = nullptr;
+  for (int i = 0; i < tmpl->count; ++i) {
+    const MenuTemplateRow& row = tmpl->rows[i];
+    const char* text = row.text != nullptr ? row.text : "";
+    if (row.level == 0 && text[0] == '\b') {
+      if (window->right_bar == nullptr) {
+        window->right_bar = new_bar(window->bar);
+        window->bar->setCornerWidget(window->right_bar, Qt::TopRightCorner);
+      }
+      bar = window->right_bar;
+      ++text;
+    }
+    QString label = decode_sjis_text(text);
+    QAction* action = nullptr;
+    if (row.level == 0 && row.command < 0) {
+      popup = bar->addMenu(label);
+      menu->popups.push_back(popup);
+      continue;
+    }
+    if (row.level == 0) {
+      action = bar->addAction(label);
+    } else if (popup != nullptr) {
+      action = popup->addAction(label);
+    } else {
+      continue;
+    }
+    int command = row.command;
+    QObject::connect(action, &QAction::triggered, action, [window, command] { menu_chosen(window, command); });
+    menu->items.push_back(MenuItem{command, action, false, false});
+  }
+  return menu;
+}
+
+// Alt or F10 through the default processing: the bar takes the keyboard as
+// the toolkit's own Alt navigation does (an Alt press and release handed to
+// it while it may follow Alt); the first pop-up opens when that fails.
+void give_menu_keyboard_focus(Window* window) {
+  if (layer().scripted || window->bar == nullptr || window->top == nullptr || !window->top->isVisible()) return;
+  MenuBarStyle* style = menu_bar_style();
+  style->allow_alt = true;
+  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
+  QCoreApplication::sendEvent(window->top, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
+  QCoreApplication::sendEvent(window->top, &release);
+  style->allow_alt = false;
+  if (QApplication::focusWidget() != window->bar && !window->bar->actions().isEmpty()) {
+    window->bar->setActiveAction(window->bar->actions().first());
+  }
+}
+
+HMENU GetMenu(HWND window) { return live_window(window) ? window->menu : nullptr; }
+
+BOOL EnableMenuItem(HMENU menu, UINT command, UINT flags) {
+  if (menu == nullptr) return -1;
+  MenuItem* item = menu->find(command);
+  if (item == nullptr) return -1;
+  BOOL previous = item->grayed ? MF_GRAYED : MF_ENABLED;
+  item->grayed = (flags & (MF_GRAYED | 0x0002)) != 0;
+  if (item->action != nullptr) item->action->setEnabled(!item->grayed);
+  return previous;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT command, UINT flags) {
+  if (menu == nullptr) return 0xFFFFFFFF;
+  MenuItem* item = menu->find(command);
+  if (item == nullptr) return 0xFFFFFFFF;
+  DWORD previous = item->checked ? MF_CHECKED : MF_UNCHECKED;
+  item->checked = (flags & MF_CHECKED) != 0;
+  if (item->action != nullptr) {
+    item->action->setCheckable(true);
+    item->action->setChecked(item->checked);
+  }
+  return previous;
+}
+
+UINT GetMenuState(HMENU menu, UINT command, UINT) {
+  if (menu == nullptr) return 0xFFFFFFFF;
+  MenuItem* item = menu->find(command);
+  if (item == nullptr) return 0xFFFFFFFF;
+  return (item->checked ? MF_CHECKED : 0) | (item->grayed ? MF_GRAYED : 0);
+}
+
+// ---------------------------------------------------------------------------
+// 5. Icons and cursors
+// ---------------------------------------------------------------------------
+
+HICON LoadIcon(HINSTANCE instance, const char* name) {
+  static std::deque<IconObject> icons;
+  std::string path;
+  if (reinterpret_cast<std::uintptr_t>(name) >= 0x10000) path = resource_file(instance, FileResourceKind::Icon, name);
+  if (path.empty() && instance != nullptr && reinterpret_cast<std::uintptr_t>(name) >= 0x10000) return nullptr;
+  for (IconObject& icon : icons) {
+    if (icon.path == path) return &icon;
+  }
+  icons.push_back(IconObject{path});
+  return &icons.back();
+}
+
+QIcon icon_for(const IconObject* icon) {
+  if (icon == nullptr || icon->path.empty()) return QIcon();
+  return QIcon(QString::fromStdString(icon->path));
+}
+
+HCURSOR LoadCursor(HINSTANCE, const char*) {
+  static CursorObject arrow;
+  return &arrow;
+}
