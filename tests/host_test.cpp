@@ -16,7 +16,10 @@ namespace {
 
 class host : public testing::Test {
  protected:
-  void SetUp() override { start_program(dir.path()); }
+  void SetUp() override {
+    start_program(dir.path());
+    take_events();
+  }
   void TearDown() override { stop_program(); }
 
   std::string recorded_step() {
