@@ -283,6 +283,15 @@ void play_step(DialogState* state, int step) {
 
 }  // namespace
 
+// Enter and Esc typed at the open dialog (from a test; the real keyboard
+// reaches the widget itself).
+void dialog_key(int vk) {
+  DialogState* state = layer().open_dialog;
+  if (state == nullptr || state->widget == nullptr) return;
+  if (vk == 13) state->widget->press_enter();
+  if (vk == 27) state->widget->press_escape();
+}
+
 // ---------------------------------------------------------------------------
 // 3. DialogBox and the calls a dialog procedure makes
 // ---------------------------------------------------------------------------

@@ -320,4 +320,5 @@ void kill_window_timers(Window* window);
 // Key input from the widget or a test.
 void input_key(int vk, bool down, bool auto_repeat, int scan_code);
 void release_held_keys();
+void dialog_key(int vk);  // a key pressed while a dialog is open
 int vk_from_qt_key(int qt_key, int evdev_code, bool shift);

@@ -264,7 +264,7 @@ void stop(TimerState& timer) {
 // Setting a running timer again replaces it (a new interval from now). In
 // scripted mode there is no clock: platform_test::fire_timer ticks it.
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc) {
-  if (window != nullptr && !live_window(window)) return 0;
+  if (!live_window(window)) return 0;
   if (id == 0) id = 1;
   TimerState* timer = find_timer(window, id);
   if (timer == nullptr) {
@@ -310,6 +310,11 @@ void kill_window_timers(Window* window) {
 // (bit 30) and a release (bit 31).
 void input_key(int vk, bool down, bool auto_repeat, int scan_code) {
   if (vk <= 0 || vk > 255) return;
+  // A modal dialog has the keyboard: the main window gets none of its keys.
+  if (layer().open_dialog != nullptr) {
+    if (down) dialog_key(vk);
+    return;
+  }
   Window* window = main_window_of_layer();
   if (window == nullptr) return;
   auto& keys = layer().input_keys;

@@ -171,6 +171,9 @@ QFont base_font(const QStringList& families, bool bold, bool italic, QFont::Styl
   font.setBold(bold);
   font.setItalic(italic);
   font.setKerning(false);
+  // Text is drawn in whole pixels of its colour, as the program's fonts
+  // were: drawings and tests find exactly the colour they set.
+  font.setStyleStrategy(QFont::NoAntialias);
   font.setHintingPreference(QFont::PreferFullHinting);
   return font;
 }

@@ -402,13 +402,19 @@ QMenuBar* new_bar(QWidget* parent) {
 }
 
 // A greyed item cannot be chosen; a chosen item keeps the check mark the
-// program gave it (the program toggles it itself) and posts its command.
+// program gave it (the program toggles it itself) and posts its command. In
+// scripted mode the command is sent at once, so that a test sees its
+// effect when choose_menu_item returns.
 void menu_chosen(Window* window, int command) {
   if (!window->alive || window->menu == nullptr) return;
   MenuItem* item = window->menu->find(static_cast<UINT>(command));
   if (item == nullptr || item->grayed) return;
   if (item->action != nullptr) item->action->setChecked(item->checked);
-  PostMessage(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  if (layer().scripted) {
+    SendMessage(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  } else {
+    PostMessage(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
+  }
 }
 
 }  // namespace
