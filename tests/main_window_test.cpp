@@ -4,13 +4,27 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <thread>
 
 #include "core/app_state.h"
 #include "core/host.h"
 #include "platform/testing.h"
 #include "screen/metrics.h"
+#include "platform/sjis.h"
+#include "resources/resources.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/program.h"
 
 namespace {
@@ -151,6 +165,156 @@ TEST_F(main_window, paints_get_the_paint_surface_and_key_zero) {
 TEST_F(main_window, closing_the_window_ends_the_loop_with_exit_code_zero) {
   PostMessage(::main_window, WM_COMMAND, 6, 0);
   EXPECT_FALSE(settle());
+}
+
+// ---------------------------------------------------------------------------
+// One copy at a time
+// ---------------------------------------------------------------------------
+
+TEST(single_copy, a_second_copy_shows_the_message_and_ends_with_minus_one) {
+  platform_test::reset();
+  platform_test::enable_scripted_mode();
+  HINSTANCE other_copy = CreateInstance(&zorvanta_resources);
+  EXPECT_EQ(app_start(CreateInstance(&zorvanta_resources), other_copy, SW_SHOWNORMAL), -1);
+  ASSERT_EQ(platform_test::message_boxes().size(), 1u);
+  EXPECT_EQ(platform_test::message_boxes()[0].text, SJ("既にZorvantaは起動されています"));
+  EXPECT_EQ(platform_test::message_boxes()[0].caption, "Zorvanta");
+}
+
+// The real program, each copy its own process, sharing a runtime folder of
+// the test's own.
+class copies : public testing::Test {
+ protected:
+  void SetUp() override { chmod(runtime.path().c_str(), 0700); }
+
+  child_process start_copy(std::vector<std::pair<std::string, std::string>> env = {}) {
+    process_options o;
+    o.env = {{"XDG_RUNTIME_DIR", runtime.path()}, {"XDG_CONFIG_HOME", config.path()}};
+    o.env.insert(o.env.end(), env.begin(), env.end());
+    return child_process::start({ZV_APP}, o);
+  }
+
+  // Whether `pid` holds the lock in the runtime folder. Read from the
+  // kernel's lock table, so that looking never takes the lock from a copy
+  // that is starting.
+  bool holds_lock(int pid) {
+    struct stat info {};
+    if (stat(runtime.file("zorvanta.lock").c_str(), &info) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string id = ":" + std::to_string(info.st_ino);
+    for (std::string line; std::getline(locks, line);) {
+      std::istringstream fields(line);
+      std::string number, kind, mode, access, holder, device;
+      fields >> number >> kind >> mode >> access >> holder >> device;
+      if (kind == "FLOCK" && holder == std::to_string(pid) && device.size() > id.size() &&
+          device.compare(device.size() - id.size(), id.size(), id) == 0)
+        return true;
+    }
+    return false;
+  }
+
+  bool eventually(const std::function<bool()>& condition, int seconds = 60) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+
+  temp_dir runtime, config;
+};
+
+// A free port on this machine for the second copy's screen.
+int free_port() {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
+  close(s);
+  return ntohs(address.sin_port);
+}
+
+// Presses Enter on a remote-framebuffer screen at that port: connects, takes
+// the version and security (none) the server offers, and sends the key down
+// and up. False when no screen answers yet.
+bool press_enter_on_screen(int port) {
+  int s = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool pressed = false;
+  auto receive = [s](std::size_t n) {
+    std::string bytes(n, '\0');
+    std::size_t got = 0;
+    while (got < n) {
+      ssize_t r = recv(s, bytes.data() + got, n - got, 0);
+      if (r <= 0) return std::string();
+      got += static_cast<std::size_t>(r);
+    }
+    return bytes;
+  };
+  auto u32 = [](const std::string& b, std::size_t at) {
+    return (std::uint32_t(std::uint8_t(b[at])) << 24) | (std::uint32_t(std::uint8_t(b[at + 1])) << 16) |
+           (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
+  };
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    std::string version = receive(12);
+    bool old_protocol = version.rfind("RFB 003.003", 0) == 0;
+    if (!version.empty() && send(s, version.data(), version.size(), 0) == 12) {
+      bool secure = false;
+      if (old_protocol) {
+        secure = u32(receive(4) + "\0\0\0\0", 0) == 1;  // the server names "none"
+      } else {
+        std::string count = receive(1);
+        if (!count.empty()) receive(std::uint8_t(count[0]));
+        char none = 1;
+        secure = send(s, &none, 1, 0) == 1 && u32(receive(4) + "\1\1\1\1", 0) == 0;
+      }
+      char shared = 1;
+      std::string init = secure && send(s, &shared, 1, 0) == 1 ? receive(24) : std::string();
+      if (init.size() == 24 && !receive(u32(init, 20)).empty()) {
+        for (char down : {1, 0}) {
+          const char key_event[8] = {4, down, 0, 0, 0, 0, '\xff', '\x0d'};  // keysym Return
+          pressed = send(s, key_event, sizeof key_event, 0) == 8;
+        }
+      }
+    }
+  }
+  close(s);
+  return pressed;
+}
+
+TEST_F(copies, a_second_copy_is_refused_while_the_first_runs) {
+  child_process first = start_copy();
+  ASSERT_TRUE(eventually([&] { return holds_lock(first.pid()); })) << "the first copy never took the lock";
+  // The second copy gets a screen that a test can type on, so that its
+  // message box can be dismissed as a person would. The layer asks for a
+  // graphical session, which that screen is.
+  int port = free_port();
+  child_process second =
+      start_copy({{"QT_QPA_PLATFORM", "vnc:port=" + std::to_string(port)}, {"DISPLAY", ":zorvanta-test"}});
+  // Enter goes to the box once it is shown; until then it is pressed again.
+  eventually([&] {
+    press_enter_on_screen(port);
+    return !second.running();
+  });
+  EXPECT_EQ(second.wait(1), 255) << "exit status -1";
+  EXPECT_TRUE(first.running());
+  EXPECT_TRUE(holds_lock(first.pid()));
+}
+
+TEST_F(copies, a_killed_copy_does_not_lock_the_user_out) {
+  child_process crashed = start_copy();
+  ASSERT_TRUE(eventually([&] { return holds_lock(crashed.pid()); }));
+  crashed.kill();
+  child_process next = start_copy();
+  EXPECT_TRUE(eventually([&] { return holds_lock(next.pid()); })) << "the next copy was refused";
+  EXPECT_TRUE(next.running());
 }
 
 }  // namespace

@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the offscreen and remote-framebuffer screens the tests run the program on
+  qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
   libasound2-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation2

@@ -26,6 +26,7 @@ class child_process {
   static child_process start(const std::vector<std::string>& argv, const process_options& options = {});
 
   bool started() const { return pid_ > 0; }
+  int pid() const { return pid_; }
   bool running();
   // Waits at most `seconds` for the exit status; -1 after a signal, or when
   // it had not ended by then (it is then killed).
