@@ -156,6 +156,11 @@ TEST_F(Generator, SameClockGivesTheSameStringWhateverCameBefore) {
     miss_counts[5] = 2;
     pr_string(adaptive);
     EXPECT_EQ(current_string(), first) << "adaptive " << adaptive;
+    // Only the clock's low 16 bits seed the generator.
+    platform_test::set_clock(seed_clock(3) + 65536);
+    miss_counts[5] = 2;
+    pr_string(adaptive);
+    EXPECT_EQ(current_string(), first) << "adaptive " << adaptive;
   }
   std::set<std::vector<int>> strings;
   for (int n = 0; n < 20; ++n) {
@@ -192,6 +197,26 @@ TEST_F(Generator, AdaptiveLayoutBeforeTheShuffle) {
             (std::vector<int>{1, 1, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4, 30, 30, 1}));
 }
 
+TEST_F(Generator, MostMissedKeyIsTheLowestAmongEqualsWithinTheRange) {
+  struct most_missed_case {
+    std::map<int, int> misses;
+    int range, expected;
+  };
+  const most_missed_case cases[] = {
+      {{}, 11, 0},
+      {{{4, 2}, {1, 2}}, 11, 1},
+      {{{4, 3}, {1, 2}}, 11, 4},
+      {{{4, 1}, {20, 9}}, 11, 4},
+      {{{4, 1}, {20, 9}}, 23, 20},
+  };
+  for (const most_missed_case& c : cases) {
+    for (int& m : miss_counts) m = 0;
+    for (auto [key, count] : c.misses) miss_counts[key] = count;
+    key_count = c.range;
+    EXPECT_EQ(most_missed_key(), c.expected) << "range " << c.range;
+  }
+}
+
 // A string the filter must mend: "_" entries, runs of equal keys and, for
 // the letters set, symbol keys.
 TEST_F(Generator, FilterRemovesUnderscoresDoublesAndInTheLettersSetExcludedKeys) {
@@ -213,6 +238,22 @@ TEST_F(Generator, FilterRemovesUnderscoresDoublesAndInTheLettersSetExcludedKeys)
         }
       }
     }
+}
+
+// The filter starts its own sequence from the clock: what ran before it
+// does not change its result.
+TEST_F(Generator, FilterIsSeededFromTheClock) {
+  const int raw[PRACTICE_LENGTH] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2,
+                                    3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5};
+  practice_key_set = KEYSET_ALL_KEYS;
+  platform_test::set_clock(seed_clock(9));
+  std::copy(raw, raw + PRACTICE_LENGTH, practice_string);
+  filter_keys();
+  std::vector<int> first = current_string();
+  for (int n = 0; n < 5; ++n) platform_rand();
+  std::copy(raw, raw + PRACTICE_LENGTH, practice_string);
+  filter_keys();
+  EXPECT_EQ(current_string(), first);
 }
 
 // Adaptive strings over seeds, ranges, key sets and miss patterns: never
