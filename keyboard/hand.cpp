@@ -64,8 +64,8 @@ bool hand_position(int code, int& x, int& y) {
 
 void blend_hand(HDC surface, int x, int y, int finger) {
   HBITMAP displaced = SelectObject(memory_dc_handle, finger <= 4 ? lefthand : righthand);
-  StretchBlt(surface, x, y, hand_width, hand_height, memory_dc_handle, 0, 0, hand_bitmap_width, hand_bitmap_height,
-             SRCAND);
+  StretchBlt(surface, x, y, hand_width, hand_height, memory_dc_handle, 0, 0, hand_bitmap_width,
+             hand_bitmap_height, SRCAND);
   SelectObject(memory_dc_handle, displaced);
 }
 

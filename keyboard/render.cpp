@@ -25,8 +25,12 @@ namespace {
 // 1. Geometry and small drawing helpers
 // ---------------------------------------------------------------------------
 
-int column_x(int column) { return column * quarter_width + keyboard_left; }
-int row_y(int row) { return row * row_height + keyboard_top; }
+int column_x(int column) {
+  return column * quarter_width + keyboard_left;
+}
+int row_y(int row) {
+  return row * row_height + keyboard_top;
+}
 
 // Draws a legend when the key top carries one; absent and empty legends
 // draw nothing.
@@ -35,7 +39,9 @@ void draw_legend(HDC surface, int x, int y, const char* text) {
   TextOut(surface, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
-bool is_labelled(int code) { return (key_of(code).flags & label_flag) != 0; }
+bool is_labelled(int code) {
+  return (key_of(code).flags & label_flag) != 0;
+}
 
 }  // namespace
 
@@ -51,8 +57,8 @@ void restore_from_snapshot(HDC surface, int x, int y, int width, int height) {
   int bottom = std::min(y + height, snapshot_top + 8 * row_height);
   if (right <= left || bottom <= top) return;
   HBITMAP displaced = SelectObject(memory_dc_handle, keybitmap);
-  BitBlt(surface, left, top, right - left, bottom - top, memory_dc_handle, left - snapshot_left, top - snapshot_top,
-         SRCCOPY);
+  BitBlt(surface, left, top, right - left, bottom - top, memory_dc_handle, left - snapshot_left,
+         top - snapshot_top, SRCCOPY);
   SelectObject(memory_dc_handle, displaced);
 }
 
@@ -96,7 +102,9 @@ RECT special_rect(const special_key& entry, int index) {
   return {left, top, left + entry.width * quarter_width, top + entry.height * row_height};
 }
 
-bool has_position(const special_label& label) { return label.x_divisor != 0 && label.y_divisor != 0; }
+bool has_position(const special_label& label) {
+  return label.x_divisor != 0 && label.y_divisor != 0;
+}
 
 void draw_special_label(HDC surface, const RECT& rect, const special_label& label) {
   draw_legend(surface, rect.left + key_width / label.x_divisor, rect.top + row_height / label.y_divisor,
@@ -110,7 +118,9 @@ void draw_special_labels_of_kind(HDC surface, const special_key& entry, const RE
   }
 }
 
-void draw_rect(HDC surface, const RECT& rect) { Rectangle(surface, rect.left, rect.top, rect.right, rect.bottom); }
+void draw_rect(HDC surface, const RECT& rect) {
+  Rectangle(surface, rect.left, rect.top, rect.right, rect.bottom);
+}
 
 void restore_rect(HDC surface, const RECT& rect) {
   restore_from_snapshot(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
@@ -180,7 +190,8 @@ void draw_special_keys(HDC surface) {
   SelectObject(surface, small_kana_font);
   for (const special_key& entry : special_key_table) {
     if (!is_labelled(entry.code)) continue;
-    for (int i = 0; i < entry.rect_count; ++i) draw_special_labels_of_kind(surface, entry, special_rect(entry, i), 2);
+    for (int i = 0; i < entry.rect_count; ++i)
+      draw_special_labels_of_kind(surface, entry, special_rect(entry, i), 2);
   }
   for (const special_key& entry : special_key_table) {
     if (entry.rect_count == 0 && entry.draw_routine != nullptr) entry.draw_routine(surface, 0);
@@ -206,8 +217,12 @@ void draw_enter_key(HDC surface, int mode) {
   }
 }
 
-void draw_left_shift(HDC surface, int mode) { draw_shift(surface, mode, left_shift_shape); }
-void draw_right_shift(HDC surface, int mode) { draw_shift(surface, mode, right_shift_shape); }
+void draw_left_shift(HDC surface, int mode) {
+  draw_shift(surface, mode, left_shift_shape);
+}
+void draw_right_shift(HDC surface, int mode) {
+  draw_shift(surface, mode, right_shift_shape);
+}
 
 void draw_shift_keys(HDC surface, int mode) {
   draw_left_shift(surface, mode);
@@ -267,8 +282,12 @@ void paint_key(HDC surface, int code, HBRUSH brush) {
   SelectObject(surface, displaced_brush);
 }
 
-void press_key(HDC surface, int code) { paint_key(surface, code, down_brush); }
-void mark_key(HDC surface, int code) { paint_key(surface, code, light_brush); }
+void press_key(HDC surface, int code) {
+  paint_key(surface, code, down_brush);
+}
+void mark_key(HDC surface, int code) {
+  paint_key(surface, code, light_brush);
+}
 
 void press_key_labelled(HDC surface, int code) {
   key_info& key = key_of(code);
@@ -294,8 +313,8 @@ void release_key(HDC surface, int code) {
 
 void save_keyboard(HDC surface) {
   HBITMAP displaced = SelectObject(memory_dc_handle, keybitmap);
-  BitBlt(memory_dc_handle, 0, 0, 15 * key_width, 8 * row_height, surface, keyboard_left, keyboard_top - row_height,
-         SRCCOPY);
+  BitBlt(memory_dc_handle, 0, 0, 15 * key_width, 8 * row_height, surface, keyboard_left,
+         keyboard_top - row_height, SRCCOPY);
   SelectObject(memory_dc_handle, displaced);
 }
 
@@ -305,7 +324,9 @@ void save_keyboard(HDC surface) {
 // The surface is not touched: a key lit later in the same event must be
 // drawn in full, so no clipping region is left on it.
 
-void invalidate_all(HDC /*surface*/) { invalidate_rectangle(0, 0, client_width, client_height); }
+void invalidate_all(HDC /*surface*/) {
+  invalidate_rectangle(0, 0, client_width, client_height);
+}
 
 void invalidate_text_area(HDC /*surface*/) {
   invalidate_rectangle(key_width, 0, client_width - key_width, keyboard_top - 1);

@@ -19,7 +19,8 @@ std::uint32_t u32(const std::string& d, size_t at) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(d[at + 3])) << 24;
 }
 std::uint16_t u16(const std::string& d, size_t at) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(d[at]) | static_cast<unsigned char>(d[at + 1]) << 8);
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(d[at]) | static_cast<unsigned char>(d[at + 1])
+                                                                            << 8);
 }
 
 struct colour {
@@ -87,12 +88,18 @@ struct hand_case {
 
 const hand_case hands[] = {
     {"lefthand.bmp",
-     {{"little", 65, 23, 37}, {"ring", 31, 53, 70}, {"middle", 16, 82, 99}, {"index", 28, 119, 135},
+     {{"little", 65, 23, 37},
+      {"ring", 31, 53, 70},
+      {"middle", 16, 82, 99},
+      {"index", 28, 119, 135},
       {"thumb", 98, 155, 173}},
      23,
      173},
     {"righthand.bmp",
-     {{"thumb", 98, 17, 35}, {"index", 29, 54, 71}, {"middle", 16, 90, 109}, {"ring", 32, 120, 137},
+     {{"thumb", 98, 17, 35},
+      {"index", 29, 54, 71},
+      {"middle", 16, 90, 109},
+      {"ring", 32, 120, 137},
       {"little", 66, 154, 167}},
      17,
      167},

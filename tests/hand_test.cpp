@@ -86,9 +86,9 @@ TEST(FingerOffset, MovesByTheFingersShareOfKeyAndRow) {
     int key_width, row_height;
     int finger, dx, dy;
   } cases[] = {
-      {37, 40, 1, -111, -20}, {37, 40, 2, -74, 0},   {37, 40, 3, -46, -10}, {37, 40, 4, -9, -50},
-      {37, 40, 5, 0, 0},      {37, 40, 6, -46, -20}, {37, 40, 7, -83, 0},   {37, 40, 8, -111, -10},
-      {37, 40, 9, -148, -50}, {37, 40, 0, 0, 0},     {37, 40, 10, 0, 0},    {37, 40, -1, 0, 0},
+      {37, 40, 1, -111, -20}, {37, 40, 2, -74, 0},    {37, 40, 3, -46, -10}, {37, 40, 4, -9, -50},
+      {37, 40, 5, 0, 0},      {37, 40, 6, -46, -20},  {37, 40, 7, -83, 0},   {37, 40, 8, -111, -10},
+      {37, 40, 9, -148, -50}, {37, 40, 0, 0, 0},      {37, 40, 10, 0, 0},    {37, 40, -1, 0, 0},
       {37, 38, 4, -9, -47},   {37, 38, 9, -148, -47}, {37, 38, 3, -46, -9},  {37, 38, 6, -46, -19},
       {47, 50, 7, -105, 0},   {47, 50, 4, -11, -62},
   };
@@ -182,7 +182,8 @@ TEST_F(Hand, HideRestoresTheRectangleInsideTheSnapshotArea) {
   struct hide_case {
     const char* name;
     int code;
-  } cases[] = {{"J", 74}, {"1, left little on the number row", 49}, {"0, right little", 48}, {"yen key", 220}};
+  } cases[] = {
+      {"J", 74}, {"1, left little on the number row", 49}, {"0, right little", 48}, {"yen key", 220}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     resting_keyboard();
@@ -215,7 +216,8 @@ TEST_F(Hand, ClearKeyMarksRestoresWhatIsMarked) {
   struct marks_case {
     const char* name;
     bool pressed, hand;
-  } cases[] = {{"neither", false, false}, {"pressed", true, false}, {"hand", false, true}, {"both", true, true}};
+  } cases[] = {
+      {"neither", false, false}, {"pressed", true, false}, {"hand", false, true}, {"both", true, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const screen keyboard = resting_keyboard();

@@ -1,8 +1,6 @@
 // The keyboard drawing, lighting and releasing keys, the snapshot and the
 // repaint requests, on the pixels of a real 640 x 480 window (key_width 37,
 // quarter_width 9, row_height 40, keyboard_left 37, keyboard_top 200).
-#include "keyboard/render.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <vector>
 
 #include "keyboard/hand.h"
+#include "keyboard/render.h"
 #include "platform/sjis.h"
 #include "screen/metrics.h"
 #include "support/surface_fixture.h"
@@ -48,7 +47,8 @@ screen compose(const screen& base, const screen& patch, const std::vector<RECT>&
   screen out = base;
   for (const RECT& r : rects) {
     for (int y = r.top; y < r.bottom && y < out.height; ++y) {
-      for (int x = r.left; x < r.right; ++x) out.pixels[static_cast<size_t>(y) * out.width + x] = patch.at(x, y);
+      for (int x = r.left; x < r.right; ++x)
+        out.pixels[static_cast<size_t>(y) * out.width + x] = patch.at(x, y);
     }
   }
   return out;
@@ -119,38 +119,33 @@ TEST_F(KeyboardRender, KeysAreDrawnAtTheirPlacesWithTheirLegends) {
          text(105, 284, alpha_font, "A");
          text(120, 300, kana_font, SJ("ち"));
        }},
-      {"Enter",
-       [&] { draw_enter_key(surface, 0); },
+      {"Enter", [&] { draw_enter_key(surface, 0); },
        [&] {
          const POINT outline[] = {{523, 240}, {523, 280}, {532, 280}, {532, 320}, {577, 320}, {577, 240}};
          Polygon(surface, outline, 6);
          text(535, 253, small_alpha_font, "Enter");
        }},
-      {"both Shift keys",
-       [&] { draw_shift_keys(surface, 0); },
+      {"both Shift keys", [&] { draw_shift_keys(surface, 0); },
        [&] {
          Rectangle(surface, 37, 320, 118, 360);
          text(44, 333, small_alpha_font, "Shift");
          Rectangle(surface, 514, 320, 577, 360);
          text(521, 333, small_alpha_font, "Shift");
        }},
-      {"yen key",
-       [&] { draw_special_key(surface, special_key_table[12]); },
+      {"yen key", [&] { draw_special_key(surface, special_key_table[12]); },
        [&] {
          Rectangle(surface, 505, 200, 541, 240);
          text(512, 204, small_kana_font, SJ("| ￢"));
          text(512, 220, small_kana_font, SJ("\\ ー"));
        }},
-      {"Ctrl, in both rectangles",
-       [&] { draw_special_key(surface, special_key_table[4]); },
+      {"Ctrl, in both rectangles", [&] { draw_special_key(surface, special_key_table[4]); },
        [&] {
          Rectangle(surface, 37, 360, 91, 400);
          text(44, 373, small_alpha_font, "Ctrl");
          Rectangle(surface, 523, 360, 577, 400);
          text(530, 373, small_alpha_font, "Ctrl");
        }},
-      {"CapsLock, legends in two fonts",
-       [&] { draw_special_key(surface, special_key_table[6]); },
+      {"CapsLock, legends in two fonts", [&] { draw_special_key(surface, special_key_table[6]); },
        [&] {
          Rectangle(surface, 37, 280, 100, 320);
          text(44, 284, small_alpha_font, "CapsLock");
@@ -175,18 +170,12 @@ TEST_F(KeyboardRender, HiddenRowsKeepOutlinesAndTheOtherKeysTheirLegends) {
     bool inked_all_rows;
     bool inked_no_rows;
   } cases[] = {
-      {"A", {101, 281, 136, 319}, true, false},
-      {"1", {74, 201, 109, 239}, true, false},
-      {"yen key", {506, 201, 540, 239}, true, false},
-      {"Space", {245, 361, 315, 399}, false, false},
-      {"Back space", {542, 201, 576, 239}, true, true},
-      {"Tab", {38, 241, 90, 279}, true, true},
-      {"CapsLock", {38, 281, 99, 319}, true, true},
-      {"Enter", {524, 241, 576, 279}, true, true},
-      {"left Shift", {38, 321, 117, 359}, true, true},
-      {"Ctrl", {38, 361, 90, 399}, true, true},
-      {"henkan", {317, 361, 378, 399}, true, true},
-      {"hankaku/zenkaku", {38, 201, 72, 239}, true, true},
+      {"A", {101, 281, 136, 319}, true, false},         {"1", {74, 201, 109, 239}, true, false},
+      {"yen key", {506, 201, 540, 239}, true, false},   {"Space", {245, 361, 315, 399}, false, false},
+      {"Back space", {542, 201, 576, 239}, true, true}, {"Tab", {38, 241, 90, 279}, true, true},
+      {"CapsLock", {38, 281, 99, 319}, true, true},     {"Enter", {524, 241, 576, 279}, true, true},
+      {"left Shift", {38, 321, 117, 359}, true, true},  {"Ctrl", {38, 361, 90, 399}, true, true},
+      {"henkan", {317, 361, 378, 399}, true, true},     {"hankaku/zenkaku", {38, 201, 72, 239}, true, true},
   };
   for (int mask : {15, 0}) {
     clear();
@@ -250,7 +239,12 @@ TEST_F(KeyboardRender, PressAndReleaseLeaveTheScreenAsItWas) {
       {"pressed key under a hand drawn before the snapshot", 15, [&] { show_hand(surface, 74); },
        [&] { press_key(surface, 74); }, 74},
       {"hidden-legend key lit with its legends", 0, [] {}, [&] { press_key_labelled(surface, 74); }, 74},
-      {"Shift lit twice", 15, [] {}, [&] { press_key(surface, 16); press_key(surface, 16); }, 16},
+      {"Shift lit twice", 15, [] {},
+       [&] {
+         press_key(surface, 16);
+         press_key(surface, 16);
+       },
+       16},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -335,7 +329,8 @@ TEST_F(KeyboardRender, EveryRoutineSelectsBackWhatItDisplaced) {
     c.run();
     EXPECT_EQ(SelectObject(surface, font_before), medium_fixed_font);
     EXPECT_EQ(SelectObject(surface, brush_before), own_brush);
-    EXPECT_EQ(SelectObject(memory_dc_handle, memory_bitmap), memory_bitmap) << "the memory surface is as it was";
+    EXPECT_EQ(SelectObject(memory_dc_handle, memory_bitmap), memory_bitmap)
+        << "the memory surface is as it was";
   }
   DeleteObject(own_brush);
 }

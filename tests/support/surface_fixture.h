@@ -172,8 +172,9 @@ inline testing::AssertionResult same_screen(const screen& expected, const screen
   }
   if (differing == 0) return testing::AssertionSuccess();
   char colours[64];
-  std::snprintf(colours, sizeof colours, "0x%06X, expected 0x%06X", static_cast<unsigned>(actual.pixels[first]),
-                static_cast<unsigned>(expected.pixels[first]));
-  return testing::AssertionFailure() << differing << " pixels differ, the first at (" << first % expected.width
-                                     << ", " << first / expected.width << "): " << colours;
+  std::snprintf(colours, sizeof colours, "0x%06X, expected 0x%06X",
+                static_cast<unsigned>(actual.pixels[first]), static_cast<unsigned>(expected.pixels[first]));
+  return testing::AssertionFailure() << differing << " pixels differ, the first at ("
+                                     << first % expected.width << ", " << first / expected.width
+                                     << "): " << colours;
 }
