@@ -47,18 +47,21 @@ constexpr int run_retry = 2;
 
 const char* const intro_title = SJ("中段の行を覚えよう！");
 const char* const intro_message =
-    SJ("中段のキー位置を覚え、正しい指で押す練習をしましょう\n\n 色が変わるキーを表示された指で押してください\n\n "
+    SJ("中段のキー位置を覚え、正しい指で押す練習をしましょう\n\n "
+       "色が変わるキーを表示された指で押してください\n\n "
        "それではホームポジションに手を置いてください\n Spaceキーを押すと、練習を開始します");
 const char* const drill_title = SJ("中段のキータイプの練習");
 const char* const run_title = SJ("中段の行の入力をスピーディーに！");
 const char* const run_intro_message =
-    SJ("中段のキーをスピーディーに入力する練習をしましょう\n\n 制限時間内に指定された文字列を入力してください\n\n "
+    SJ("中段のキーをスピーディーに入力する練習をしましょう\n\n "
+       "制限時間内に指定された文字列を入力してください\n\n "
        "Spaceキーを押すと、練習を開始します");
 
 const char* const drill_messages[HOME_DRILL_PHASES] = {
     text_watch_then_read,
     text_many_misses,
-    SJ("それでは今度の練習ではキートップの色が変わりません\n\n わからなかったら、自分で探して位置を覚えてください\n\n "
+    SJ("それでは今度の練習ではキートップの色が変わりません\n\n "
+       "わからなかったら、自分で探して位置を覚えてください\n\n "
        "用意ができたらSpaceキーを押してください"),
     text_press_key_shown,
     text_many_misses,
@@ -259,7 +262,8 @@ void paint_drill(HDC surface) {
     home_drill_keyboard_saved = true;
   }
   draw_message(surface, home_drill_message(home_drill_phase));
-  if (is_drill_practice(home_drill_phase)) show_prompt_key(surface, current_key(), home_drill_phase == 0 ? 1 : 0);
+  if (is_drill_practice(home_drill_phase))
+    show_prompt_key(surface, current_key(), home_drill_phase == 0 ? 1 : 0);
 }
 
 }  // namespace

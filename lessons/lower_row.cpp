@@ -7,11 +7,13 @@
 const row_lesson lower_row_lesson = {
     .step = 3,
     .follows_current_step = false,
-    .intro = SJ("下段のキー位置を覚え、正しい指で押す練習をしましょう\n\n 色が変わるキーを表示された指で押してください\n\n "
+    .intro = SJ("下段のキー位置を覚え、正しい指で押す練習をしましょう\n\n "
+                "色が変わるキーを表示された指で押してください\n\n "
                 "それではホームポジションに手を置いてください\n Spaceキーを押すと、練習を開始します"),
     // The timed drill covers the home, upper and lower rows.
-    .timed_intro = SJ("中段と上段と下段のキーをスピーディーに入力する練習をしましょう\n\n 制限時間内に指定された文字列を"
-                      "入力してください\n\n Spaceキーを押すと、練習を開始します"),
+    .timed_intro =
+        SJ("中段と上段と下段のキーをスピーディーに入力する練習をしましょう\n\n 制限時間内に指定された文字列を"
+           "入力してください\n\n Spaceキーを押すと、練習を開始します"),
     .entries = every_entry_rule,
     .weighted_after = phase_bit(2) | phase_bit(5) | phase_bit(8) | phase_bit(12),
     .start_last_hides_labels = false,

@@ -8,10 +8,12 @@
 const row_lesson number_lesson = {
     .step = 4,
     .follows_current_step = true,
-    .intro = SJ("キー位置を覚え、正しい指で押す練習をしましょう\n\n 色が変わるキーを表示された指で押してください\n\n "
-                "それではホームポジションに手を置いてください\n Spaceキーを押すと、練習を開始します"),
-    .timed_intro = SJ("スピーディーにタイプする練習をしましょう\n\n 制限時間内に指定された文字列を入力してください\n\n "
-                      "Spaceキーを押すと、練習を開始します"),
+    .intro = SJ(
+        "キー位置を覚え、正しい指で押す練習をしましょう\n\n 色が変わるキーを表示された指で押してください\n\n "
+        "それではホームポジションに手を置いてください\n Spaceキーを押すと、練習を開始します"),
+    .timed_intro =
+        SJ("スピーディーにタイプする練習をしましょう\n\n 制限時間内に指定された文字列を入力してください\n\n "
+           "Spaceキーを押すと、練習を開始します"),
     .entries = every_entry_rule,
     .weighted_after = phase_bit(2) | phase_bit(5) | phase_bit(8) | phase_bit(12),
     .start_last_hides_labels = false,

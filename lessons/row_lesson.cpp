@@ -26,7 +26,10 @@
 const int step_row_mask[5] = {15, 4, 6, 14, 15};
 const int step_key_count[5] = {0, 11, 23, 33, 47};
 const char* const step_title[5] = {
-    "", SJ("中段のキータイプの練習"), SJ("上段のキータイプの練習"), SJ("下段のキータイプの練習"),
+    "",
+    SJ("中段のキータイプの練習"),
+    SJ("上段のキータイプの練習"),
+    SJ("下段のキータイプの練習"),
     SJ("数字キーのタイプの練習"),
 };
 
@@ -43,7 +46,8 @@ constexpr unsigned tick_milliseconds = 1000;
 // reads the current step, which is its own whenever one of its events runs;
 // any other value would index past the tables, so it falls back to its own.
 int table_step(const row_lesson& lesson) {
-  if (lesson.follows_current_step && current_step >= 0 && current_step <= last_table_step) return current_step;
+  if (lesson.follows_current_step && current_step >= 0 && current_step <= last_table_step)
+    return current_step;
   return lesson.step;
 }
 
@@ -73,19 +77,19 @@ const int next_table[ROW_PHASE_COUNT] = {1, 3, 1, 4, 6, 4, 7, 9, 7, 10, LEFT_TO_
 const int prev_table[ROW_PHASE_COUNT] = {LEFT_TO_PREVIOUS, 0, 1, 1, 3, 4, 4, 6, 7, 7, 9, 10, 10};
 
 const row_phase row_phases[ROW_PHASE_COUNT] = {
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 0 introduction
-    {PROMPT_GUIDED, 2, STRIKE_NONE},                   // 1 key coloured, hand shown
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 2 stage 1 failed
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 3 stage 1 passed
-    {PROMPT_CHARACTER, 5, STRIKE_PRESS},               // 4 character only, labels shown
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 5 stage 2 failed
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 6 stage 2 passed, labels now hidden
-    {PROMPT_CHARACTER, 8, STRIKE_LABELLED},            // 7 character only, no labels
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 8 stage 3 failed
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 9 introduction of the timed drill
-    {PROMPT_STRIP, 12, STRIKE_LABELLED},               // 10 timed practice
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 11 time ran out
-    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},              // 12 too many misses in the timed drill
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 0 introduction
+    {PROMPT_GUIDED, 2, STRIKE_NONE},         // 1 key coloured, hand shown
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 2 stage 1 failed
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 3 stage 1 passed
+    {PROMPT_CHARACTER, 5, STRIKE_PRESS},     // 4 character only, labels shown
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 5 stage 2 failed
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 6 stage 2 passed, labels now hidden
+    {PROMPT_CHARACTER, 8, STRIKE_LABELLED},  // 7 character only, no labels
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 8 stage 3 failed
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 9 introduction of the timed drill
+    {PROMPT_STRIP, 12, STRIKE_LABELLED},     // 10 timed practice
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 11 time ran out
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 12 too many misses in the timed drill
 };
 
 const char* const message_table[ROW_PHASE_COUNT] = {

@@ -58,8 +58,8 @@ struct row_lesson {
   // The number lesson reads its key range, labels and title from the step
   // tables with the current step, and sets the key range on every entry.
   bool follows_current_step;
-  const char* intro;        // phase 0's message
-  const char* timed_intro;  // phase 9's message
+  const char* intro;           // phase 0's message
+  const char* timed_intro;     // phase 9's message
   const phase_entry* entries;  // indexed by the phase entered
   int weighted_after;          // phase_bit of each phase after which a new string is weighted
   bool start_last_hides_labels;

@@ -29,10 +29,12 @@ const phase_entry upper_row_entries[ROW_PHASE_COUNT] = {
 const row_lesson upper_row_lesson = {
     .step = 2,
     .follows_current_step = false,
-    .intro = SJ("上段のキー位置を覚え、正しい指で押す練習をしましょう\n\n 色が変わるキーを表示された指で押してください\n\n "
+    .intro = SJ("上段のキー位置を覚え、正しい指で押す練習をしましょう\n\n "
+                "色が変わるキーを表示された指で押してください\n\n "
                 "それではホームポジションに手を置いてください\n Spaceキーを押すと、練習を開始します"),
-    .timed_intro = SJ("中段と上段のキーをスピーディーに入力する練習をしましょう\n\n 制限時間内に指定された文字列を入力し"
-                      "てください\n\n Spaceキーを押すと、練習を開始します"),
+    .timed_intro =
+        SJ("中段と上段のキーをスピーディーに入力する練習をしましょう\n\n 制限時間内に指定された文字列を入力し"
+           "てください\n\n Spaceキーを押すと、練習を開始します"),
     .entries = upper_row_entries,
     .weighted_after = phase_bit(2) | phase_bit(5) | phase_bit(8) | phase_bit(11) | phase_bit(12),
     .start_last_hides_labels = true,
