@@ -9,4 +9,6 @@ HACCEL key_accel = nullptr;
 bool window_resized = false;
 int last_key_down = 0;
 
-void panic(const char* text) { MessageBox(nullptr, text, "PANIC", MB_OK); }
+void panic(const char* text) {
+  MessageBox(nullptr, text, "PANIC", MB_OK);
+}

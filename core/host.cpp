@@ -42,7 +42,9 @@ const char* const step_names[LAST_COURSE_STEP + 1] = {
 
 // Navigation enters a step with the null surface: the entered handler only
 // sets its state and asks for a repaint.
-void enter_step(int event) { call_current_step(nullptr, event, 0); }
+void enter_step(int event) {
+  call_current_step(nullptr, event, 0);
+}
 
 }  // namespace
 
@@ -89,9 +91,13 @@ int move_step(int delta, int event) {
 
 }  // namespace
 
-int next_step() { return move_step(+1, EV_START); }
+int next_step() {
+  return move_step(+1, EV_START);
+}
 
-int prev_step() { return move_step(-1, EV_START_LAST); }
+int prev_step() {
+  return move_step(-1, EV_START_LAST);
+}
 
 int complete_step() {
   if (unlocked_step <= current_step) {

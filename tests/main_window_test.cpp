@@ -2,9 +2,8 @@
 // through the window-system layer as a person's keys would be.
 #include "core/main_window.h"
 
-#include <gtest/gtest.h>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,10 +18,10 @@
 
 #include "core/app_state.h"
 #include "core/host.h"
-#include "platform/testing.h"
-#include "screen/metrics.h"
 #include "platform/sjis.h"
+#include "platform/testing.h"
 #include "resources/resources.h"
+#include "screen/metrics.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/program.h"

@@ -73,7 +73,9 @@ void append_utf8(std::string& out, std::uint32_t c) {
   }
 }
 
-bool is_lead_byte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool is_lead_byte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // Bytes that code page 932 does not define become U+FFFD.
 std::string sjis_to_utf8(const char* text, std::size_t length) {
@@ -94,7 +96,9 @@ std::string sjis_to_utf8(const char* text, std::size_t length) {
   return out;
 }
 
-std::string sjis_to_utf8(const std::string& text) { return sjis_to_utf8(text.data(), text.size()); }
+std::string sjis_to_utf8(const std::string& text) {
+  return sjis_to_utf8(text.data(), text.size());
+}
 
 std::string json_string(const std::string& utf8) {
   std::string out = "\"";
@@ -139,8 +143,12 @@ std::string json_array(const T* values, int count, F to_json) {
   return out + "]";
 }
 
-std::string json_number(long v) { return std::to_string(v); }
-std::string json_bool(bool v) { return v ? "true" : "false"; }
+std::string json_number(long v) {
+  return std::to_string(v);
+}
+std::string json_bool(bool v) {
+  return v ? "true" : "false";
+}
 
 void print_line(const std::string& line) {
   std::fputs(line.c_str(), stdout);
@@ -184,8 +192,10 @@ std::string state_line() {
   s.number("home_drill_phase", home_drill_phase);
   s.number("home_run_state", home_run_state);
   s.boolean("run_timed_out", run_timed_out);
-  s.field("lesson_phase", row_lesson_object([](const row_lesson_state& r) { return json_number(r.lesson_phase); }));
-  s.field("lesson_passed", row_lesson_object([](const row_lesson_state& r) { return json_bool(r.lesson_passed); }));
+  s.field("lesson_phase",
+          row_lesson_object([](const row_lesson_state& r) { return json_number(r.lesson_phase); }));
+  s.field("lesson_passed",
+          row_lesson_object([](const row_lesson_state& r) { return json_bool(r.lesson_passed); }));
   s.number("game_state", game_state);
   s.number("level", level);
   s.number("result_kind", result_kind);
@@ -232,8 +242,8 @@ struct script_error {
 };
 
 struct script_line {
-  int number;                       // 1-based, for messages
-  std::string text;                 // without the comment
+  int number;                      // 1-based, for messages
+  std::string text;                // without the comment
   std::vector<std::string> words;  // split at blanks
 };
 
@@ -264,9 +274,10 @@ long parse_number(const std::string& word, long low, long high) {
 void expect_words(const script_line& line, std::size_t low, std::size_t high) {
   std::size_t n = line.words.size() - 1;
   if (n < low || n > high) {
-    throw script_error{"'" + line.words[0] + "' takes " +
-                       (low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high)) +
-                       " argument(s), got " + std::to_string(n)};
+    throw script_error{
+        "'" + line.words[0] + "' takes " +
+        (low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high)) +
+        " argument(s), got " + std::to_string(n)};
   }
 }
 
@@ -310,7 +321,9 @@ void press(int vk) {
   event([vk] { platform_test::key_up(vk); });
 }
 
-int key_number(const std::string& word) { return static_cast<int>(parse_number(word, 0, MAX_KEY)); }
+int key_number(const std::string& word) {
+  return static_cast<int>(parse_number(word, 0, MAX_KEY));
+}
 
 // The key that types a character of a `type` line: blank is Space, a
 // lower-case letter its capital's key, anything else the practice key whose
@@ -399,7 +412,7 @@ void run_command(const script_line& line) {
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size", "down",  "up",     "key",    "repeat", "type", "ctrl",
+  static const char* const names[] = {"size", "down",    "up",   "key",   "repeat", "type", "ctrl",
                                       "menu", "command", "tick", "clock", "dialog", "shot", "state"};
   for (const char* n : names) {
     if (name == n) return true;
@@ -475,7 +488,8 @@ int main(int argc, char** argv) {
     try {
       run_line(parse_line(number, lines[i]));
     } catch (const script_error& error) {
-      std::fprintf(stderr, "zorvanta-replay: %s:%d: %s\n", script_path.c_str(), number, error.message.c_str());
+      std::fprintf(stderr, "zorvanta-replay: %s:%d: %s\n", script_path.c_str(), number,
+                   error.message.c_str());
       return STATUS_SCRIPT_ERROR;
     }
   }

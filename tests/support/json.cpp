@@ -26,8 +26,8 @@ class json_parser {
   std::size_t pos_ = 0;
 
   void blanks() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' ||
-                                   text_[pos_] == '\r'))
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\n' || text_[pos_] == '\r'))
       ++pos_;
   }
   bool eat(char c) {
@@ -99,18 +99,29 @@ class json_parser {
       if (pos_ >= text_.size()) return false;
       char e = text_[pos_++];
       switch (e) {
-        case 'n': s += '\n'; break;
-        case 't': s += '\t'; break;
-        case 'r': s += '\r'; break;
-        case 'b': s += '\b'; break;
-        case 'f': s += '\f'; break;
+        case 'n':
+          s += '\n';
+          break;
+        case 't':
+          s += '\t';
+          break;
+        case 'r':
+          s += '\r';
+          break;
+        case 'b':
+          s += '\b';
+          break;
+        case 'f':
+          s += '\f';
+          break;
         case 'u': {
           if (pos_ + 4 > text_.size()) return false;
           append_utf8(s, static_cast<unsigned>(std::strtoul(text_.substr(pos_, 4).c_str(), nullptr, 16)));
           pos_ += 4;
           break;
         }
-        default: s += e;
+        default:
+          s += e;
       }
     }
     return false;
@@ -169,7 +180,8 @@ const json& json::operator[](const std::string& key) const {
 }
 
 const json& json::operator[](int index) const {
-  if (kind_ != kind::array || index < 0 || static_cast<std::size_t>(index) >= elements_.size()) return null_json();
+  if (kind_ != kind::array || index < 0 || static_cast<std::size_t>(index) >= elements_.size())
+    return null_json();
   return elements_[static_cast<std::size_t>(index)];
 }
 
@@ -177,7 +189,9 @@ std::size_t json::size() const {
   return kind_ == kind::array || kind_ == kind::object ? elements_.size() : 0;
 }
 
-long json::as_int() const { return kind_ == kind::number ? std::lround(number_) : 0; }
+long json::as_int() const {
+  return kind_ == kind::number ? std::lround(number_) : 0;
+}
 
 std::vector<long> json::as_int_vector() const {
   std::vector<long> out;

@@ -35,7 +35,9 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
   return out;
 }
 
-int status_of(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+int status_of(int raw) {
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
 
 }  // namespace
 
@@ -101,4 +103,6 @@ child_process& child_process::operator=(child_process&& other) noexcept {
   return *this;
 }
 
-child_process::~child_process() { kill(); }
+child_process::~child_process() {
+  kill();
+}

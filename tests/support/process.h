@@ -13,7 +13,7 @@
 #include <vector>
 
 struct process_options {
-  std::string working_dir;                                // "" = ours
+  std::string working_dir;                               // "" = ours
   std::vector<std::pair<std::string, std::string>> env;  // added, or replacing ours
   std::string stdout_path = "/dev/null";
   std::string stderr_path = "/dev/null";
@@ -34,7 +34,9 @@ class child_process {
   void kill();
 
   child_process() = default;
-  child_process(child_process&& other) noexcept : pid_(other.pid_), status_(other.status_) { other.pid_ = -1; }
+  child_process(child_process&& other) noexcept : pid_(other.pid_), status_(other.status_) {
+    other.pid_ = -1;
+  }
   child_process& operator=(child_process&& other) noexcept;
   ~child_process();  // kills a child still running
 

@@ -62,7 +62,9 @@ bool settle() {
   return true;
 }
 
-void stop_program() { app_shutdown(); }
+void stop_program() {
+  app_shutdown();
+}
 
 bool menu_item_greyed(int command) {
   UINT state = GetMenuState(GetMenu(main_window), command, MF_BYCOMMAND);

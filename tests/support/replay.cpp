@@ -81,4 +81,6 @@ std::vector<replay_message_box> replay_result::message_boxes() const {
   return out;
 }
 
-std::string replay_result::ini() const { return read_file(config_dir + "/ZORVAN.INI"); }
+std::string replay_result::ini() const {
+  return read_file(config_dir + "/ZORVAN.INI");
+}
