@@ -37,11 +37,11 @@ constexpr int VERSION_COMMAND = 13;
 
 class menu_commands : public testing::Test {
  protected:
-  void start(const std::string& ini = "") {
+  void start(const std::string& ini = "", const step_handler* steps = recording_steps) {
     if (!ini.empty()) {
       ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), ini));
     }
-    start_program(dir.path());
+    start_program(dir.path(), steps);
     started = true;
     take_events();
   }
@@ -254,7 +254,7 @@ TEST(menu_scenarios, greyed_items_and_sound_as_the_runner_reports_them) {
 // Writes the pictures a person would look at; with ZV_SHOTS_DIR set they are
 // kept there for a look, otherwise in a folder that goes with the test.
 TEST_F(menu_commands, pictures_of_the_menu_bar_menus_and_dialogs_can_be_taken) {
-  start("[nobody]\nStep=2\nSound=on\n");
+  start("[nobody]\nStep=2\nSound=on\n", course_steps);
   const char* kept = std::getenv("ZV_SHOTS_DIR");
   std::string folder = kept != nullptr ? kept : dir.path();
   std::filesystem::create_directories(folder);
