@@ -10,7 +10,8 @@
 //   runK     the rest of the run, with K misses made first (run = run0)
 //   typeK    K correct keys             missK    K wrong keys
 //   tickK    K timer ticks (only while the timer runs, as the real one)
-//   keyset   the practice-key set switched over, as the dialog's OK does
+//   keyset   the practice-key set switched over in its dialog
+//   menuK    step K chosen from the menu (nothing when it is locked)
 //   resize   a resize of the window to 700 x 520 and back on the next one
 // Each action first moves the clock on by a second, so every string made
 // during an action differs from the ones before it; check_invariants() runs
@@ -42,6 +43,7 @@ namespace lesson_test {
 constexpr int SPACE = 32;
 constexpr int PREV_COMMAND = 10;
 constexpr int NEXT_COMMAND = 11;
+constexpr int KEYS_COMMAND = 8;
 constexpr long START_CLOCK = 1700000000;
 
 using practice_state = std::array<int, PRACTICE_LENGTH>;
@@ -214,12 +216,13 @@ class lesson_driver {
       if (platform_test::fire_timer()) settle();
     }
   }
+  // Through the practice-key dialog: the other set's radio button, then OK.
   void change_key_set() {
-    practice_key_set = practice_key_set == KEYSET_ALL_KEYS ? KEYSET_LETTERS_DIGITS : KEYSET_ALL_KEYS;
-    HDC surface = GetDC(main_window);
-    call_current_step(surface, EV_KEYSET_CHANGED, 1);
-    ReleaseDC(main_window, surface);
+    int other = practice_key_set == KEYSET_ALL_KEYS ? KEYSET_LETTERS_DIGITS : KEYSET_ALL_KEYS;
+    platform_test::script_next_dialog({other, 1});
+    platform_test::choose_menu_item(KEYS_COMMAND);
     settle();
+    EXPECT_EQ(practice_key_set, other);
   }
   void resize() {
     resized = !resized;
@@ -247,6 +250,8 @@ class lesson_driver {
       change_key_set();
     else if (action == "resize")
       resize();
+    else if (action.rfind("menu", 0) == 0)
+      command(count("menu"));
     else if (action.rfind("run", 0) == 0)
       run(count("run"));
     else if (action.rfind("type", 0) == 0)
