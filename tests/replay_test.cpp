@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 
+#include "platform/sjis.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "tools/cp932.h"
 
 namespace {
 
@@ -189,6 +192,33 @@ TEST(replay, dialogs_help_and_texts) {
   EXPECT_NE(r.ini().find("Symbol=on"), std::string::npos) << r.ini();
   EXPECT_FALSE(states[1]["help_opened"].as_bool());
   EXPECT_TRUE(states[2]["help_opened"].as_bool());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(replay_text, every_shift_jis_character_comes_back_as_its_own_utf8) {
+  EXPECT_EQ(sjis_to_utf8(SJ("既にZorvantaは起動されています")), "既にZorvantaは起動されています");
+  EXPECT_EQ(sjis_to_utf8(SJ("ｱｲｳ \\_")), "ｱｲｳ \\_");
+  // Each byte sequence of the table decodes to a character that encodes
+  // back to the same bytes (some bytes stand for more than one character).
+  std::vector<std::uint16_t> code_of(0x10000, 0);
+  for (const auto& pair : zv_sjis::table) code_of[pair.unicode] = pair.sjis;
+  for (const auto& pair : zv_sjis::table) {
+    char bytes[2] = {static_cast<char>(pair.sjis >> 8), static_cast<char>(pair.sjis & 0xFF)};
+    std::string utf8 = pair.sjis < 0x100 ? sjis_to_utf8(bytes + 1, 1) : sjis_to_utf8(bytes, 2);
+    std::size_t at = 0;
+    std::uint32_t back = zv_sjis::decode_utf8(utf8.c_str(), at);
+    ASSERT_EQ(at, utf8.size());
+    ASSERT_EQ(code_of[back], pair.sjis) << std::hex << "bytes " << pair.sjis;
+  }
+}
+
+TEST(replay_text, undefined_bytes_become_the_replacement_character) {
+  const std::string unused_row = "\x85\x40";
+  EXPECT_EQ(sjis_to_utf8("a" + unused_row + "b"), "a\uFFFDb");
+  EXPECT_EQ(sjis_to_utf8(std::string("a\x82")), "a\uFFFD");  // a lead byte with no trail byte
 }
 
 }  // namespace
