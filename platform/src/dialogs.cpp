@@ -340,6 +340,12 @@ int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC
     run_modal_loop([&] { return state.ended; });
   }
 
+  // The marks as the widgets show them, for the test hooks.
+  for (const DialogControl& control : state.controls) {
+    if (control.tmpl->kind == DialogControlKind::RadioButton) {
+      remember_mark(control.tmpl->id, static_cast<QRadioButton*>(control.widget)->isChecked());
+    }
+  }
   state.widget->hide();
   delete state.widget;
   state.widget = nullptr;

@@ -190,16 +190,21 @@ BOOL Polygon(HDC surface, const POINT* points, int count) {
 namespace {
 
 // The source pixels, copied first when source and target are one image so
-// that an overlapping copy reads what was there before.
+// that an overlapping copy reads what was there before. An empty bitmap is
+// a source with nothing to give.
 struct Source {
   QImage copy;
   const QImage* image = nullptr;
 };
 
 bool source_of(Surface* target, Surface* source, Source& out) {
+  static const QImage nothing;
   if (!is_live_surface(source)) return false;
   const QImage* image = surface_image(source);
-  if (image == nullptr || image->isNull()) return false;
+  if (image == nullptr || image->isNull()) {
+    out.image = &nothing;
+    return true;
+  }
   if (surface_image(target) == image) {
     out.copy = image->copy();
     out.image = &out.copy;
