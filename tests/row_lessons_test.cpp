@@ -250,17 +250,20 @@ TEST(row_lessons, the_number_lesson_with_letters_and_digits_draws_only_those) {
 // practice phase has a key to type and that labels and key ranges fit the
 // phase.
 TEST(row_lessons, random_walks_keep_timer_cursor_and_labels_in_step_with_the_phase) {
-  const char* actions[] = {"S",     "S",     "N",     "N",     "P",      "P",    "type1", "type7",
-                           "miss1", "miss3", "tick1", "tick9", "keyset", "run0", "run5",  "resize"};
-  for (unsigned seed : {1u, 2u, 3u}) {
+  // clang-format off
+  const char* actions[] = {"S", "S", "N", "N", "P", "P", "type1", "type7", "miss1", "miss3", "tick1", "tick9",
+                           "tick30", "keyset", "run0", "run5", "resize"};
+  // clang-format on
+  for (int seed = 1; seed <= 4; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    lesson_driver d(seed == 3 ? 4 : 1, 1);
-    for (int i = 0; i < 400 && !testing::Test::HasFailure(); ++i) {
-      if (current_step < 1 || current_step > 4) {
-        int open = std::max(1, std::min(4, unlocked_step));
-        d.command(1 + static_cast<int>(random() % open));
-        d.check_invariants("after choosing a step");
+    // The first walk starts with the course locked after step 1.
+    lesson_driver d(seed == 1 ? 1 : 4, seed);
+    for (int i = 0; i < 300 && !testing::Test::HasFailure(); ++i) {
+      // Now and then, and whenever the walk has left the drills, a step
+      // chosen from the menu (which stops a running countdown).
+      if (random() % 40 == 0 || current_step < 1 || current_step > 4) {
+        d.act("menu" + std::to_string(1 + random() % std::max(1, std::min(4, unlocked_step))));
       }
       d.act(actions[random() % std::size(actions)]);
     }
