@@ -309,7 +309,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   } else if (found.key >= 0) {
     const Line& line = lines[static_cast<size_t>(found.key)];
     std::string replacement;
-    if (value != nullptr) replacement = std::string(key) + "=" + value + (line.next > line.end ? eol : "");
+    // The line keeps its own line break.
+    if (value != nullptr) replacement = std::string(key) + "=" + value + text.substr(line.end, line.next - line.end);
     out = text.substr(0, line.begin) + replacement + text.substr(line.next);
   } else {
     if (value == nullptr) return TRUE;

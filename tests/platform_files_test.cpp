@@ -1,0 +1,213 @@
+// Files of the window-system layer on hand-made files: profile reading and
+// writing with the window system's semantics, robust reading, atomic and
+// silent-on-failure writing; plain file reading and text case.
+//
+// Sections:
+//   1. Reading profile files
+//   2. Writing profile files
+//   3. Plain files and text case
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/testing.h"
+#include "platform/win.h"
+#include "support/files.h"
+
+namespace {
+
+class profile : public testing::Test {
+ protected:
+  void SetUp() override { platform_test::set_config_dir(dir.path()); }
+  void TearDown() override { platform_test::set_config_dir(""); }
+
+  std::string get(const char* section, const char* key, int size = 64) {
+    std::string buffer(static_cast<size_t>(size), '\x7f');
+    int n = GetPrivateProfileString(section, key, "DEFAULT", buffer.data(), size, "TEST.INI");
+    EXPECT_EQ(n, static_cast<int>(std::strlen(buffer.c_str())));
+    return buffer.c_str();
+  }
+  std::string path() const { return dir.file("TEST.INI"); }
+  // Files in the folder other than the profile: a write leaves no temporary.
+  int stray_files() const {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) n += entry.path() != path();
+    return n;
+  }
+
+  temp_dir dir;
+};
+
+// ---------------------------------------------------------------------------
+// 1. Reading profile files
+// ---------------------------------------------------------------------------
+
+struct read_case {
+  const char* what;
+  std::string file;
+  const char *section, *key;
+  std::string value;
+};
+
+TEST_F(profile, reading_follows_the_window_systems_rules) {
+  const std::string long_line(1 << 20, 'x');
+  const read_case cases[] = {
+      {"names match regardless of case", "[Nobody]\nSTEP=3\n", "nobody", "Step", "3"},
+      {"blanks around names and values go", "  [ nobody ]  \n  Step  =  on  off \t\n", "nobody", "step", "on  off"},
+      {"the first matching key wins", "[a]\nk=1\nk=2\n", "a", "k", "1"},
+      {"the first matching section wins", "[a]\nk=1\n[b]\nk=3\n[A]\nk=2\n", "a", "k", "1"},
+      {"a key of another section is not taken", "[a]\nx=1\n[b]\nk=3\n", "a", "k", "DEFAULT"},
+      {"no final line break", "[a]\nk=last", "a", "k", "last"},
+      {"CR LF lines", "[a]\r\nk=v\r\n", "a", "k", "v"},
+      {"an empty value is a value", "[a]\nk=\n", "a", "k", ""},
+      {"binary bytes around the section", std::string("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0", 24), "a", "k", "v"},
+      {"a NUL ends the value", std::string("[a]\nk=ab\0cd\n", 12), "a", "k", "ab"},
+      {"a 1 MB line before the key", long_line + "\n[a]\nk=v\n", "a", "k", "v"},
+      {"a 1 MB value is cut to the buffer", "[a]\nk=" + long_line + "\n", "a", "k", std::string(63, 'x')},
+      {"a line without = is no key", "[a]\nk\nk=v\n", "a", "k", "v"},
+      {"missing section", "[a]\nk=v\n", "b", "k", "DEFAULT"},
+      {"empty file", "", "a", "k", "DEFAULT"},
+  };
+  for (const read_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(write_file(path(), c.file));
+    EXPECT_EQ(get(c.section, c.key), c.value);
+  }
+  ASSERT_TRUE(write_file(path(), "[a]\nk=abcdef\n"));
+  EXPECT_EQ(get("a", "k", 4), "abc") << "size - 1 bytes and the terminator";
+  EXPECT_EQ(get("a", "k", 1), "");
+}
+
+TEST_F(profile, numbers_take_blanks_a_minus_sign_and_digits) {
+  ASSERT_TRUE(write_file(path(), "[a]\nplain=42\nblank=   7x\nneg=-12\nnone=abc\nempty=\nbig=99999999999\n"));
+  auto number = [&](const char* key) { return static_cast<int>(GetPrivateProfileInt("a", key, 5, "TEST.INI")); };
+  EXPECT_EQ(number("plain"), 42);
+  EXPECT_EQ(number("blank"), 7);
+  EXPECT_EQ(number("neg"), -12);
+  EXPECT_EQ(number("none"), 0);
+  EXPECT_EQ(number("empty"), 0);
+  EXPECT_EQ(number("big"), 2147483647);
+  EXPECT_EQ(number("missing"), 5);
+}
+
+// Whatever stands at the path, reading gives the defaults and never blocks.
+TEST_F(profile, unusual_paths_give_the_defaults) {
+  std::filesystem::create_directory(path());
+  EXPECT_EQ(get("a", "k"), "DEFAULT");
+  EXPECT_FALSE(WritePrivateProfileString("a", "k", "v", "TEST.INI"));
+  std::filesystem::remove(path());
+  ASSERT_EQ(mkfifo(path().c_str(), 0600), 0);
+  EXPECT_EQ(get("a", "k"), "DEFAULT");
+  std::filesystem::remove(path());
+  EXPECT_EQ(get("a", "k"), "DEFAULT") << "no file at all";
+}
+
+// ---------------------------------------------------------------------------
+// 2. Writing profile files
+// ---------------------------------------------------------------------------
+
+struct write_case {
+  const char* what;
+  std::string before;
+  const char *section, *key, *value;
+  std::string after;
+};
+
+// Only the line written changes; comments, blank lines, other sections and
+// keys keep every byte.
+TEST_F(profile, writing_keeps_every_other_byte) {
+  const std::string other = "; comment\r\n\n[Other]\nStep = 4 \n\n";
+  const write_case cases[] = {
+      {"a key replaced, its name matched regardless of case", other + "[nobody]\nsound=off\nLevel=2\n", "NOBODY",
+       "Sound", "on", other + "[nobody]\nSound=on\nLevel=2\n"},
+      {"a new key after the section's last line", "[nobody]\nLevel=2\n\n\n[x]\ny=1\n", "nobody", "Sound", "on",
+       "[nobody]\nLevel=2\nSound=on\n\n\n[x]\ny=1\n"},
+      {"a new section at the end of a file without final line break", "[x]\ny=1", "nobody", "Sound", "on",
+       "[x]\ny=1\n[nobody]\nSound=on\n"},
+      {"CR LF files get CR LF lines", "[x]\r\ny=1\r\n", "nobody", "Sound", "on",
+       "[x]\r\ny=1\r\n[nobody]\r\nSound=on\r\n"},
+      {"the first of repeated sections", "[a]\nk=1\n[a]\nk=2\n", "a", "k", "3", "[a]\nk=3\n[a]\nk=2\n"},
+      {"binary content elsewhere stays", std::string("\xff\0\x80\n[a]\nk=1\n", 12), "a", "k", "2",
+       std::string("\xff\0\x80\n[a]\nk=2\n", 12)},
+      {"a null value removes the key", "[a]\nk=1\nj=2\n", "a", "k", nullptr, "[a]\nj=2\n"},
+      {"a null key removes the section", "[a]\nk=1\n[b]\nj=2\n", "a", nullptr, nullptr, "[b]\nj=2\n"},
+  };
+  for (const write_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(write_file(path(), c.before));
+    EXPECT_TRUE(WritePrivateProfileString(c.section, c.key, c.value, "TEST.INI"));
+    EXPECT_EQ(read_file(path()), c.after);
+    EXPECT_EQ(stray_files(), 0);
+  }
+}
+
+// A bare file name lives in the configuration folder, made on the first
+// write; an explicit path is used as it is.
+TEST_F(profile, the_first_write_makes_the_folder_and_the_file) {
+  std::string folder = dir.file("deep/er");
+  platform_test::set_config_dir(folder);
+  EXPECT_TRUE(WritePrivateProfileString("nobody", "Step", "1", "ZORVAN.INI"));
+  EXPECT_EQ(read_file(folder + "/ZORVAN.INI"), "[nobody]\nStep=1\n");
+  char value[8];
+  GetPrivateProfileString("nobody", "step", "", value, sizeof value, "ZORVAN.INI");
+  EXPECT_STREQ(value, "1");
+  std::string explicit_path = dir.file("other.ini");
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "v", explicit_path.c_str()));
+  EXPECT_EQ(read_file(explicit_path), "[s]\nk=v\n");
+}
+
+// A write that cannot be made reports FALSE, prints nothing and leaves the
+// file as it was.
+TEST_F(profile, a_failed_write_changes_nothing) {
+  ASSERT_TRUE(write_file(path(), "[a]\nk=1\n"));
+  std::string not_a_folder = dir.file("TEST.INI/inner.ini");  // below a plain file
+  EXPECT_FALSE(WritePrivateProfileString("a", "k", "2", not_a_folder.c_str()));
+  EXPECT_EQ(read_file(path()), "[a]\nk=1\n");
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not hold for root";
+  ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
+  EXPECT_FALSE(WritePrivateProfileString("a", "k", "2", "TEST.INI"));
+  EXPECT_EQ(read_file(path()), "[a]\nk=1\n");
+  ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
+  ASSERT_EQ(chmod(path().c_str(), 0), 0);
+  EXPECT_EQ(get("a", "k"), "DEFAULT") << "an unreadable file";
+  EXPECT_FALSE(WritePrivateProfileString("a", "k", "2", "TEST.INI")) << "not read, so not rewritten";
+  chmod(path().c_str(), 0600);
+  EXPECT_EQ(read_file(path()), "[a]\nk=1\n");
+  EXPECT_EQ(stray_files(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Plain files and text case
+// ---------------------------------------------------------------------------
+
+TEST(plain_files, read_in_pieces_until_the_end) {
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("words.txt"), "abcdefghij"));
+  HFILE file = _lopen(dir.file("words.txt").c_str(), OF_READ);
+  ASSERT_NE(file, HFILE_ERROR);
+  char buffer[8];
+  EXPECT_EQ(_lread(file, buffer, 8), 8u);
+  EXPECT_EQ(std::string(buffer, 8), "abcdefgh");
+  EXPECT_EQ(_lread(file, buffer, 8), 2u);
+  EXPECT_EQ(_lread(file, buffer, 8), 0u);
+  EXPECT_EQ(_lclose(file), 0);
+  EXPECT_EQ(_lopen(dir.file("missing").c_str(), OF_READ), HFILE_ERROR);
+  EXPECT_EQ(_lread(HFILE_ERROR, buffer, 8), 0xFFFFFFFFu);
+}
+
+// Single-byte a-z only; the trail byte of a double-byte character is not a
+// letter even when it has a letter's value ("Ｂ" is 82 61).
+TEST(text_case, upper_cases_single_bytes_and_skips_trail_bytes) {
+  char text[] = "ab\x82\x61z\xE0\x7A" "c\x82";
+  EXPECT_EQ(AnsiUpperBuff(text, 9), 9u);
+  EXPECT_EQ(std::string(text, 9), "AB\x82\x61Z\xE0\x7A" "C\x82");
+  char part[] = "abc";
+  AnsiUpperBuff(part, 2);
+  EXPECT_STREQ(part, "ABc");
+}
+
+}  // namespace
