@@ -1,0 +1,246 @@
+// Benchmarks of the real program, run in this process on the toolkit's
+// offscreen screen. The program is started as its own main() starts it (not
+// in the tests' scripted mode), so its window is shown and every change a
+// handler draws goes on to the client widget's repaint into the toolkit's
+// backing store; a pump returns only after the toolkit has handled that
+// repaint. Each drill benchmark is run at a small and a 4K client area.
+//
+// Sections:
+//   1. Starting the program and pumping its messages
+//   2. Drill: one key press and release, and a full paint
+//   3. Practice strings and the game text
+//   4. main
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/main_window.h"
+#include "keyboard/render.h"
+#include "lessons/home_row.h"
+#include "lessons/word_game.h"
+#include "platform/entry.h"
+#include "platform/testing.h"
+#include "practice/cursor.h"
+#include "practice/generator.h"
+#include "resources/resources.h"
+#include "support/files.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Starting the program and pumping its messages
+// ---------------------------------------------------------------------------
+
+constexpr int SPACE = 32;
+constexpr int HOME_ROW_STEP = 1;  // the menu command of step 1
+constexpr int WRONG_KEY = 'Q';    // never in the home row's strings
+
+temp_dir* config_dir = nullptr;
+
+// Runs the queued messages until no paint is left. The layer takes the
+// toolkit's events before it looks at its queue, so the last, empty look
+// also runs the repaint of the client widget that the drawing asked for.
+void settle() {
+  for (int round = 0; round < 1000; ++round) {
+    if (!platform_test::pump(dispatch_one) || !platform_test::paint_pending()) return;
+  }
+}
+
+void press(int key) {
+  platform_test::key_down(key);
+  platform_test::key_up(key);
+}
+
+// A fresh program at that client size in step 1's drill, phase 0 (the key
+// to press coloured, the hand on it). Sound is off, so a miss plays nothing.
+bool start_in_drill(int width, int height) {
+  platform_test::reset();
+  write_file(config_dir->file("ZORVAN.INI"), "[nobody]\nStep=1\nSound=off\nSymbol=on\n");
+  platform_test::set_config_dir(config_dir->path());
+  current_step = 0;
+  unlocked_step = 0;
+  sub_step = 0;
+  last_key_down = 0;
+  window_resized = false;
+  home_drill_phase = 0;
+  home_drill_keyboard_saved = false;
+  step_table = course_steps;
+  app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
+  platform_test::resize_client(width, height);
+  settle();
+  platform_test::choose_menu_item(HOME_ROW_STEP);
+  settle();
+  press(SPACE);  // the introduction's Space starts the drill
+  settle();
+  return current_step == HOME_ROW_STEP && sub_step == 1 && home_drill_phase == 0 &&
+         platform_test::client_width() == width && platform_test::client_height() == height;
+}
+
+void stop() {
+  app_shutdown();
+}
+
+// How many client pixels one action changes: the rectangles a key event
+// redraws should stay small whatever the size of the window.
+template <typename Action>
+long changed_pixels(Action action) {
+  const int w = platform_test::client_width(), h = platform_test::client_height();
+  std::vector<COLORREF> before(static_cast<size_t>(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) before[static_cast<size_t>(y) * w + x] = platform_test::client_pixel(x, y);
+  action();
+  long changed = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      changed += before[static_cast<size_t>(y) * w + x] != platform_test::client_pixel(x, y);
+  return changed;
+}
+
+void report_budget(benchmark::State& state, double budget_us) {
+  state.counters["budget_us"] = budget_us;
+  state.counters["client_px"] = static_cast<double>(state.range(0) * state.range(1));
+}
+
+bool small_area(const benchmark::State& state) {
+  return state.range(0) < 1000;
+}
+
+// ---------------------------------------------------------------------------
+// 2. Drill: one key press and release, and a full paint
+// ---------------------------------------------------------------------------
+
+// A wrong key: the miss lights it red, its release restores it from the
+// snapshot and colours the expected key again with the hand on it. A miss in
+// phase 0 never changes the phase, so every iteration does the same work.
+void BM_drill_key_press_release(benchmark::State& state) {
+  if (!start_in_drill(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    state.SkipWithError("could not reach the drill at that size");
+    stop();
+    return;
+  }
+  const int cursor = practice_cursor;
+  long down_px = changed_pixels([] {
+    platform_test::key_down(WRONG_KEY);
+    settle();
+  });
+  long up_px = changed_pixels([] {
+    platform_test::key_up(WRONG_KEY);
+    settle();
+  });
+  for (auto _ : state) {
+    press(WRONG_KEY);
+    settle();
+  }
+  if (home_drill_phase != 0 || practice_cursor != cursor) state.SkipWithError("the miss changed the drill");
+  report_budget(state, small_area(state) ? 100 : 1000);
+  state.counters["key_down_changed_px"] = static_cast<double>(down_px);
+  state.counters["key_up_changed_px"] = static_cast<double>(up_px);
+  stop();
+}
+BENCHMARK(BM_drill_key_press_release)->Args({632, 434})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+// The whole client area invalid and the keyboard snapshot stale, as after a
+// phase change: the paint draws title, keyboard, snapshot, message and the
+// coloured key with the hand, and the widget repaints all of it.
+void BM_drill_full_paint(benchmark::State& state) {
+  if (!start_in_drill(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    state.SkipWithError("could not reach the drill at that size");
+    stop();
+    return;
+  }
+  for (auto _ : state) {
+    HDC surface = GetDC(main_window);
+    invalidate_all(surface);
+    ReleaseDC(main_window, surface);
+    home_drill_keyboard_saved = false;
+    settle();
+  }
+  if (!home_drill_keyboard_saved) state.SkipWithError("the paint took no snapshot");
+  report_budget(state, small_area(state) ? 2000 : 16000);
+  stop();
+}
+BENCHMARK(BM_drill_full_paint)->Args({632, 434})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+
+// ---------------------------------------------------------------------------
+// 3. Practice strings and the game text
+// ---------------------------------------------------------------------------
+
+// Over each lesson's key range: 11 home row, 23 upper, 33 lower, 47 number.
+void BM_pr_string_plain(benchmark::State& state) {
+  set_key_count(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    pr_string(false);
+    benchmark::DoNotOptimize(practice_string);
+  }
+}
+BENCHMARK(BM_pr_string_plain)->Arg(11)->Arg(23)->Arg(33)->Arg(47);
+
+// A failed run's misses, spread over a few keys, weight the next string.
+void BM_pr_string_adaptive(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  set_key_count(keys);
+  for (auto _ : state) {
+    for (int k = 0; k <= keys; k += 3) miss_counts[k] = 1 + k % 4;
+    pr_string(true);
+    benchmark::DoNotOptimize(practice_string);
+  }
+}
+BENCHMARK(BM_pr_string_adaptive)->Arg(11)->Arg(23)->Arg(33)->Arg(47);
+
+// A game run's 120-character text from the word list (loaded on the first
+// call and kept, as in the game).
+void BM_read_words(benchmark::State& state) {
+  read_words();
+  for (auto _ : state) {
+    read_words();
+    benchmark::DoNotOptimize(game_text);
+  }
+  close_word_list();
+}
+BENCHMARK(BM_read_words);
+
+// The same with the word list read and cut up again each time, as at the
+// first run after start-up.
+void BM_read_words_with_loading(benchmark::State& state) {
+  for (auto _ : state) {
+    close_word_list();
+    read_words();
+    benchmark::DoNotOptimize(game_text);
+  }
+  close_word_list();
+}
+BENCHMARK(BM_read_words_with_loading);
+
+// ---------------------------------------------------------------------------
+// 4. main
+// ---------------------------------------------------------------------------
+
+int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
+  benchmark::AddCustomContext("budget.BM_drill_key_press_release/632/434", "100 us");
+  benchmark::AddCustomContext("budget.BM_drill_key_press_release/3840/2160", "1000 us");
+  benchmark::AddCustomContext("budget.BM_drill_full_paint/632/434", "2000 us");
+  benchmark::AddCustomContext("budget.BM_drill_full_paint/3840/2160", "16000 us");
+  benchmark::AddCustomContext("drill.platform",
+                              "toolkit offscreen screen, window shown, widget repaint included");
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Headless whatever the session, with a lock and settings of its own so
+  // that a running copy of the program is neither refused nor disturbed.
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  temp_dir runtime;
+  temp_dir config;
+  config_dir = &config;
+  ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  return platform_main(argc, argv, &zorvanta_resources, run_benchmarks);
+}
