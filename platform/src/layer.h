@@ -238,7 +238,6 @@ struct Window {
   int client_width = 0, client_height = 0;
   QRegion invalid;
   bool frame_adjusted = false;
-  bool alt_alone = false;  // Alt went down and no other key since
   DialogState* dialog = nullptr;
 };
 

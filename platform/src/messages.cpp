@@ -170,9 +170,9 @@ LRESULT DispatchMessage(const MSG* msg) {
   return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
-// Closing destroys the window; a paint nobody handles is validated; Alt
-// released on its own and F10 give the menu bar the keyboard. System keys
-// do nothing else: they never reach the program's key handling.
+// Closing destroys the window; a paint nobody handles is validated; F10
+// opens the menu. System keys do nothing else: they never reach the
+// program's key handling.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
   if (!live_window(window)) return 0;
   switch (message) {
@@ -184,12 +184,6 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     }
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10) give_menu_keyboard_focus(window);
-      return 0;
-    case WM_SYSKEYUP:
-      if (wParam == VK_MENU && window->alt_alone) {
-        window->alt_alone = false;
-        give_menu_keyboard_focus(window);
-      }
       return 0;
     default: return 0;
   }
@@ -320,7 +314,6 @@ void input_key(int vk, bool down, bool auto_repeat, int scan_code) {
   auto& keys = layer().input_keys;
   bool alt = keys[VK_MENU];
   bool system = vk == static_cast<int>(VK_MENU) || vk == static_cast<int>(VK_F10) || alt;
-  if (down && !auto_repeat) window->alt_alone = vk == static_cast<int>(VK_MENU);
   bool was_down = keys[static_cast<size_t>(vk)] || auto_repeat;
   keys[static_cast<size_t>(vk)] = down;
   DWORD bits = 1u | (static_cast<DWORD>(scan_code & 0xFF) << 16);
@@ -335,7 +328,6 @@ void input_key(int vk, bool down, bool auto_repeat, int scan_code) {
 // dialog) are released here, so that a stale Alt or Ctrl does not turn
 // every later key into a system key or an accelerator.
 void release_held_keys() {
-  if (Window* window = main_window_of_layer()) window->alt_alone = false;
   for (int vk = 1; vk < 256; ++vk) {
     if (layer().input_keys[static_cast<size_t>(vk)]) input_key(vk, false, false, 0);
   }

@@ -58,11 +58,6 @@ class ClientWidget : public QWidget {
       key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
       return true;
     }
-    // A key with Alt that the menu bar takes as a mnemonic never comes as a
-    // press; Alt is then no longer on its own.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Alt) {
-      window_->alt_alone = false;
-    }
     return QWidget::event(event);
   }
 
@@ -130,15 +125,15 @@ class TopWindow : public QMainWindow {
   QSize outer_;
 };
 
-// The menu bar follows Alt and F10 through the window procedure's default
-// processing only, never on its own (see give_menu_keyboard_focus).
+// Alt pressed and released on its own gives the menu bar the keyboard, as
+// in the window system this stands in for, whatever the desktop's style
+// says; the toolkit's menu bar does that itself when this hint is on.
 class MenuBarStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
-  bool allow_alt = false;
   int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                 QStyleHintReturn* data) const override {
-    if (hint == SH_MenuBar_AltKeyNavigation) return allow_alt ? 1 : 0;
+    if (hint == SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
 };
@@ -463,21 +458,12 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
   return menu;
 }
 
-// Alt or F10 through the default processing: the bar takes the keyboard as
-// the toolkit's own Alt navigation does (an Alt press and release handed to
-// it while it may follow Alt); the first pop-up opens when that fails.
+// F10 through the default processing opens the bar's first pop-up (Alt on
+// its own is the menu bar's own business, see MenuBarStyle).
 void give_menu_keyboard_focus(Window* window) {
   if (layer().scripted || window->bar == nullptr || window->top == nullptr || !window->top->isVisible()) return;
-  MenuBarStyle* style = menu_bar_style();
-  style->allow_alt = true;
-  QKeyEvent press(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::AltModifier);
-  QCoreApplication::sendEvent(window->top, &press);
-  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::NoModifier);
-  QCoreApplication::sendEvent(window->top, &release);
-  style->allow_alt = false;
-  if (QApplication::focusWidget() != window->bar && !window->bar->actions().isEmpty()) {
-    window->bar->setActiveAction(window->bar->actions().first());
-  }
+  if (QApplication::activePopupWidget() != nullptr || window->bar->actions().isEmpty()) return;
+  window->bar->setActiveAction(window->bar->actions().first());
 }
 
 HMENU GetMenu(HWND window) { return live_window(window) ? window->menu : nullptr; }
