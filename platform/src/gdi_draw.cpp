@@ -214,8 +214,14 @@ bool source_of(Surface* target, Surface* source, Source& out) {
   return true;
 }
 
-inline void combine(uint32_t* to, uint32_t from, DWORD rop) {
-  *to = rop == SRCAND ? (*to & from) | 0xFF000000u : from;
+// One row of a transfer. The images are opaque (alpha 0xFF), so the AND of
+// two pixels is opaque too.
+void copy_row(uint32_t* to, const uint32_t* from, int n, DWORD rop) {
+  if (rop == SRCCOPY) {
+    std::memcpy(to, from, static_cast<size_t>(n) * 4);
+  } else {
+    for (int i = 0; i < n; ++i) to[i] &= from[i];
+  }
 }
 
 }  // namespace
@@ -236,11 +242,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
       const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(sy + ty - y)) + (sx + r.left() - x);
-      if (rop == SRCCOPY) {
-        std::memcpy(to, row, static_cast<size_t>(r.width()) * 4);
-      } else {
-        for (int i = 0; i < r.width(); ++i) combine(to + i, row[i], rop);
-      }
+      copy_row(to, row, r.width(), rop);
     }
     mark_dirty(target, r);
   });
@@ -248,10 +250,12 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
 }
 
 // Nearest neighbour: target pixel (x + i, y + j) takes source pixel
-// (sx + i * sw / width, sy + j * sh / height).
+// (sx + i * sw / width, sy + j * sh / height). At the natural size it is a
+// plain transfer.
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop) {
   if (!is_live_surface(target) || (rop != SRCCOPY && rop != SRCAND)) return FALSE;
+  if (width == sw && height == sh) return BitBlt(target, x, y, width, height, source, sx, sy, rop);
   Source from;
   if (!source_of(target, source, from)) return FALSE;
   if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return TRUE;
@@ -259,25 +263,37 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   if (!canvas.valid()) return TRUE;
   const QImage& image = *from.image;
   thread_local std::vector<int> columns;
+  thread_local std::vector<uint32_t> scaled;  // one source row at the target's width
   canvas.for_each_rect([&](const QRect& clip) {
     QRect r = QRect(x, y, width, height).intersected(clip);
     if (r.isEmpty()) return;
-    columns.resize(static_cast<size_t>(r.width()));
-    for (int i = 0; i < r.width(); ++i) {
-      columns[static_cast<size_t>(i)] =
-          sx + static_cast<int>(static_cast<long long>(r.left() + i - x) * sw / width);
+    // The source column only grows along a row: the target pixels that have
+    // one form a single run [first, end).
+    int n = r.width(), first = n, end = 0;
+    columns.resize(static_cast<size_t>(n));
+    scaled.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      int from_x = sx + static_cast<int>(static_cast<long long>(r.left() + i - x) * sw / width);
+      columns[static_cast<size_t>(i)] = from_x;
+      if (from_x >= 0 && from_x < image.width()) {
+        first = std::min(first, i);
+        end = i + 1;
+      }
     }
+    if (first >= end) return;
+    int scaled_from = -1;  // the source row `scaled` holds
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       int from_y = sy + static_cast<int>(static_cast<long long>(ty - y) * sh / height);
       if (from_y < 0 || from_y >= image.height()) continue;
-      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
-      uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
-      for (int i = 0; i < r.width(); ++i) {
-        int from_x = columns[static_cast<size_t>(i)];
-        if (from_x >= 0 && from_x < image.width()) combine(to + i, row[from_x], rop);
+      if (from_y != scaled_from) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
+        for (int i = first; i < end; ++i) scaled[static_cast<size_t>(i)] = row[columns[static_cast<size_t>(i)]];
+        scaled_from = from_y;
       }
+      uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
+      copy_row(to + first, scaled.data() + first, end - first, rop);
     }
-    mark_dirty(target, r);
+    mark_dirty(target, QRect(r.left() + first, r.top(), end - first, r.height()));
   });
   return TRUE;
 }
