@@ -34,7 +34,9 @@ void set_clock(long seconds);
 
 // Key input as the real widget delivers it: Alt, keys with Alt and F10 become
 // system keys; an auto-repeat is a key-down without a key-up. The key state
-// that GetKeyState and TranslateAccelerator read follows these events.
+// that GetKeyState and TranslateAccelerator read follows these events as
+// their messages are taken from the queue. While a dialog is open the keys
+// go to it (Enter and Esc act there) and the main window gets none.
 void key_down(int vk, bool auto_repeat = false);
 void key_up(int vk);
 
@@ -53,8 +55,10 @@ UINT timer_interval();
 bool pump(const std::function<void(MSG&)>& dispatch);
 bool paint_pending();
 
-// Chooses a menu item as a person would: nothing when it is greyed or absent.
-// Returns whether a command was sent.
+// Chooses a menu item as a person would: nothing when it is greyed or absent,
+// or while a dialog is open. The command goes to the window procedure at
+// once, so its effect is there when this returns. Returns whether a command
+// was sent.
 bool choose_menu_item(int command);
 
 struct MessageBoxRecord {
@@ -84,7 +88,9 @@ void script_next_dialog(const std::vector<int>& commands);
 // Called when a dialog has opened and its WM_INITDIALOG has run.
 void on_dialog_open(std::function<void(HWND dialog)> callback);
 // Writes the open dialog, the whole main window (menu bar included), or the
-// pop-up menu at that index of the menu bar (0 = the first) as a PNG.
+// pop-up menu at that index of the menu bar as a PNG. The index counts the
+// pop-ups only, from the left (0 = the first); plain bar items such as 前へ
+// are not counted.
 bool save_dialog_png(HWND dialog, const std::string& path);
 bool save_window_png(const std::string& path);
 bool save_menu_png(int popup_index, const std::string& path);

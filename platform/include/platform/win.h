@@ -312,8 +312,12 @@ BOOL DestroyWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 
 // The message loop. GetMessage waits; PeekMessage (remove = true) never does.
-// Both hand out WM_PAINT when the queue is empty and something is invalid,
-// like the window system they stand in for.
+// Posted messages come first, then WM_QUIT, then WM_PAINT while something is
+// invalid, then WM_TIMER, like the window system they stand in for. In
+// scripted mode nothing arrives by itself, so GetMessage on an empty queue
+// returns FALSE instead of waiting. DefWindowProc destroys the window on
+// WM_CLOSE, validates an unhandled WM_PAINT and lets F10 open the menu;
+// system keys do nothing else.
 BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
 constexpr UINT PM_REMOVE = 1;
@@ -348,8 +352,9 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // Without owner it is application-modal; returns when dismissed.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
-// Timer 1 of the main window: one WM_TIMER per interval until killed.
-// Returns 0 on failure.
+// Timer 1 of the main window: one WM_TIMER per interval until killed;
+// setting it again replaces it, killing it drops a tick not yet handled.
+// Returns 0 on failure (no window).
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT id);
 
@@ -378,7 +383,8 @@ HFILE _lclose(HFILE file);
 // Shift-JIS character is left alone.
 UINT AnsiUpperBuff(char* buffer, UINT length);
 
-// Starts the sound and returns at once; silent without an audio device.
+// Starts the sound and returns at once; silent without an audio device. The
+// name is a file resource of the instance ("zorvan.wav") or a path.
 BOOL sndPlaySound(const char* name, UINT flags);
 
 // Opens the program's help. HELP_CONTENTS opens it at its contents.
