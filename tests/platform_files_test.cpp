@@ -57,14 +57,16 @@ TEST_F(profile, reading_follows_the_window_systems_rules) {
   const std::string long_line(1 << 20, 'x');
   const read_case cases[] = {
       {"names match regardless of case", "[Nobody]\nSTEP=3\n", "nobody", "Step", "3"},
-      {"blanks around names and values go", "  [ nobody ]  \n  Step  =  on  off \t\n", "nobody", "step", "on  off"},
+      {"blanks around names and values go", "  [ nobody ]  \n  Step  =  on  off \t\n", "nobody", "step",
+       "on  off"},
       {"the first matching key wins", "[a]\nk=1\nk=2\n", "a", "k", "1"},
       {"the first matching section wins", "[a]\nk=1\n[b]\nk=3\n[A]\nk=2\n", "a", "k", "1"},
       {"a key of another section is not taken", "[a]\nx=1\n[b]\nk=3\n", "a", "k", "DEFAULT"},
       {"no final line break", "[a]\nk=last", "a", "k", "last"},
       {"CR LF lines", "[a]\r\nk=v\r\n", "a", "k", "v"},
       {"an empty value is a value", "[a]\nk=\n", "a", "k", ""},
-      {"binary bytes around the section", std::string("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0", 24), "a", "k", "v"},
+      {"binary bytes around the section", std::string("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0", 24), "a", "k",
+       "v"},
       {"a NUL ends the value", std::string("[a]\nk=ab\0cd\n", 12), "a", "k", "ab"},
       {"a 1 MB line before the key", long_line + "\n[a]\nk=v\n", "a", "k", "v"},
       {"a 1 MB value is cut to the buffer", "[a]\nk=" + long_line + "\n", "a", "k", std::string(63, 'x')},
@@ -84,7 +86,9 @@ TEST_F(profile, reading_follows_the_window_systems_rules) {
 
 TEST_F(profile, numbers_take_blanks_a_minus_sign_and_digits) {
   ASSERT_TRUE(write_file(path(), "[a]\nplain=42\nblank=   7x\nneg=-12\nnone=abc\nempty=\nbig=99999999999\n"));
-  auto number = [&](const char* key) { return static_cast<int>(GetPrivateProfileInt("a", key, 5, "TEST.INI")); };
+  auto number = [&](const char* key) {
+    return static_cast<int>(GetPrivateProfileInt("a", key, 5, "TEST.INI"));
+  };
   EXPECT_EQ(number("plain"), 42);
   EXPECT_EQ(number("blank"), 7);
   EXPECT_EQ(number("neg"), -12);
@@ -122,10 +126,10 @@ struct write_case {
 TEST_F(profile, writing_keeps_every_other_byte) {
   const std::string other = "; comment\r\n\n[Other]\nStep = 4 \n\n";
   const write_case cases[] = {
-      {"a key replaced, its name matched regardless of case", other + "[nobody]\nsound=off\nLevel=2\n", "NOBODY",
-       "Sound", "on", other + "[nobody]\nSound=on\nLevel=2\n"},
-      {"a new key after the section's last line", "[nobody]\nLevel=2\n\n\n[x]\ny=1\n", "nobody", "Sound", "on",
-       "[nobody]\nLevel=2\nSound=on\n\n\n[x]\ny=1\n"},
+      {"a key replaced, its name matched regardless of case", other + "[nobody]\nsound=off\nLevel=2\n",
+       "NOBODY", "Sound", "on", other + "[nobody]\nSound=on\nLevel=2\n"},
+      {"a new key after the section's last line", "[nobody]\nLevel=2\n\n\n[x]\ny=1\n", "nobody", "Sound",
+       "on", "[nobody]\nLevel=2\nSound=on\n\n\n[x]\ny=1\n"},
       {"a new section at the end of a file without final line break", "[x]\ny=1", "nobody", "Sound", "on",
        "[x]\ny=1\n[nobody]\nSound=on\n"},
       {"CR LF files get CR LF lines", "[x]\r\ny=1\r\n", "nobody", "Sound", "on",
@@ -202,9 +206,13 @@ TEST(plain_files, read_in_pieces_until_the_end) {
 // Single-byte a-z only; the trail byte of a double-byte character is not a
 // letter even when it has a letter's value ("Ｂ" is 82 61).
 TEST(text_case, upper_cases_single_bytes_and_skips_trail_bytes) {
-  char text[] = "ab\x82\x61z\xE0\x7A" "c\x82";
+  char text[] =
+      "ab\x82\x61z\xE0\x7A"
+      "c\x82";
   EXPECT_EQ(AnsiUpperBuff(text, 9), 9u);
-  EXPECT_EQ(std::string(text, 9), "AB\x82\x61Z\xE0\x7A" "C\x82");
+  EXPECT_EQ(std::string(text, 9),
+            "AB\x82\x61Z\xE0\x7A"
+            "C\x82");
   char part[] = "abc";
   AnsiUpperBuff(part, 2);
   EXPECT_STREQ(part, "ABc");

@@ -18,13 +18,14 @@ namespace platform_fixture {
 constexpr int ITEM_PLAIN = 1, ITEM_OTHER = 2, ITEM_LEFT_BAR = 3, ITEM_RIGHT = 10, ITEM_RIGHT_POPUP = 12;
 
 inline constexpr MenuTemplateRow menu_rows[] = {
-    {0, SJ("ファイル(&F)"), -1}, {1, SJ("項目(&A)"), ITEM_PLAIN},  {1, "Other", ITEM_OTHER},
-    {0, "Bar", ITEM_LEFT_BAR},  {0, SJ("\b前へ(&P)"), ITEM_RIGHT}, {0, SJ("ヘルプ(&H)"), -1},
+    {0, SJ("ファイル(&F)"), -1},   {1, SJ("項目(&A)"), ITEM_PLAIN},   {1, "Other", ITEM_OTHER},
+    {0, "Bar", ITEM_LEFT_BAR},     {0, SJ("\b前へ(&P)"), ITEM_RIGHT}, {0, SJ("ヘルプ(&H)"), -1},
     {1, "Help", ITEM_RIGHT_POPUP},
 };
 inline constexpr MenuTemplate menus[] = {{"TestMenu", menu_rows, 7}};
 
-inline constexpr AccelTemplateRow accel_rows[] = {{FVIRTKEY | FCONTROL, 'P', 10}, {FVIRTKEY | FCONTROL, 'N', 11}};
+inline constexpr AccelTemplateRow accel_rows[] = {{FVIRTKEY | FCONTROL, 'P', 10},
+                                                  {FVIRTKEY | FCONTROL, 'N', 11}};
 inline constexpr AccelTemplate accels[] = {{"Keys", accel_rows, 2}};
 
 using K = DialogControlKind;
@@ -120,7 +121,9 @@ class layer_window : public testing::Test {
   HWND window = nullptr;
 };
 
-inline COLORREF pixel(int x, int y) { return platform_test::client_pixel(x, y); }
+inline COLORREF pixel(int x, int y) {
+  return platform_test::client_pixel(x, y);
+}
 
 // Pixels in [left, right) x [top, bottom) that are not `background`.
 struct ink_box {

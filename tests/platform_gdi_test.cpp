@@ -292,9 +292,12 @@ struct text_case {
 // [x, x + advance) x [y, y + lfHeight), and OPAQUE fills exactly that cell.
 TEST_F(gdi, text_out_places_the_cell_at_x_y_and_fills_it_when_opaque) {
   const text_case cases[] = {
-      {"Arial Bold", ANSI_CHARSET, 16, 7, "W"},  {"Arial Bold", ANSI_CHARSET, 26, 12, "g"},
-      {SJ("ＭＳ 明朝"), SHIFTJIS_CHARSET, 16, 7, SJ("あ")}, {SJ("ＭＳ 明朝"), SHIFTJIS_CHARSET, 26, 12, "y"},
-      {"Courier New", ANSI_CHARSET, 26, 12, "M"}, {"Arial Bold", SHIFTJIS_CHARSET, 80, 37, SJ("ま")},
+      {"Arial Bold", ANSI_CHARSET, 16, 7, "W"},
+      {"Arial Bold", ANSI_CHARSET, 26, 12, "g"},
+      {SJ("ＭＳ 明朝"), SHIFTJIS_CHARSET, 16, 7, SJ("あ")},
+      {SJ("ＭＳ 明朝"), SHIFTJIS_CHARSET, 26, 12, "y"},
+      {"Courier New", ANSI_CHARSET, 26, 12, "M"},
+      {"Arial Bold", SHIFTJIS_CHARSET, 80, 37, SJ("ま")},
   };
   for (const text_case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.height));

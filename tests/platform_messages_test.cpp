@@ -47,15 +47,43 @@ TEST(scan_codes, jis_keys_give_their_codes) {
     const char* key;
   };
   const row rows[] = {
-      {30, 'A', "A"},          {44, 'Z', "Z"},       {2, '1', "1"},      {11, '0', "0"},       {57, 32, "Space"},
-      {28, 13, "Enter"},       {14, 8, "Back space"}, {15, 9, "Tab"},     {42, 16, "left Shift"},
-      {54, 16, "right Shift"}, {29, 17, "left Ctrl"}, {97, 17, "right Ctrl"}, {56, 18, "left Alt"},
-      {100, 18, "right Alt"},  {92, 28, "変換"},     {94, 29, "無変換"}, {93, 241, "カタカナ/ひらがな"},
-      {41, 243, "半角/全角"},  {85, 243, "半角/全角"}, {124, 220, "yen"}, {89, 226, "ro"},
-      {12, 189, "-"},          {13, 222, "^"},       {26, 192, "@"},     {27, 219, "["},
-      {43, 221, "]"},          {39, 187, ";"},       {40, 186, ":"},     {51, 188, ","},
-      {52, 190, "."},          {53, 191, "/"},       {59, 112, "F1"},    {68, 121, "F10"},
-      {88, 123, "F12"},        {1, 27, "Esc"},       {103, 38, "Up"},    {111, 46, "Delete"},
+      {30, 'A', "A"},
+      {44, 'Z', "Z"},
+      {2, '1', "1"},
+      {11, '0', "0"},
+      {57, 32, "Space"},
+      {28, 13, "Enter"},
+      {14, 8, "Back space"},
+      {15, 9, "Tab"},
+      {42, 16, "left Shift"},
+      {54, 16, "right Shift"},
+      {29, 17, "left Ctrl"},
+      {97, 17, "right Ctrl"},
+      {56, 18, "left Alt"},
+      {100, 18, "right Alt"},
+      {92, 28, "変換"},
+      {94, 29, "無変換"},
+      {93, 241, "カタカナ/ひらがな"},
+      {41, 243, "半角/全角"},
+      {85, 243, "半角/全角"},
+      {124, 220, "yen"},
+      {89, 226, "ro"},
+      {12, 189, "-"},
+      {13, 222, "^"},
+      {26, 192, "@"},
+      {27, 219, "["},
+      {43, 221, "]"},
+      {39, 187, ";"},
+      {40, 186, ":"},
+      {51, 188, ","},
+      {52, 190, "."},
+      {53, 191, "/"},
+      {59, 112, "F1"},
+      {68, 121, "F10"},
+      {88, 123, "F12"},
+      {1, 27, "Esc"},
+      {103, 38, "Up"},
+      {111, 46, "Delete"},
   };
   for (const row& r : rows) EXPECT_EQ(vk_for_evdev(r.evdev, false), r.vk) << r.key;
   EXPECT_EQ(vk_for_evdev(58, false), 240) << "英数 alone";
@@ -81,7 +109,8 @@ std::vector<key_message> key_messages() {
   std::vector<key_message> out;
   for (const MSG& m : received_of({WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_SYSKEYUP})) {
     bool was_down = (m.lParam >> 30 & 1) != 0;
-    out.push_back({m.message, m.wParam, m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN ? was_down : false});
+    out.push_back(
+        {m.message, m.wParam, m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN ? was_down : false});
   }
   received().clear();
   return out;
@@ -98,9 +127,9 @@ TEST_F(messages, repeats_and_system_keys_arrive_as_the_window_system_sends_them)
   key_up('A');
   pump();
   EXPECT_EQ(key_messages(), (std::vector<key_message>{{WM_KEYDOWN, 'A', false},
-                                                       {WM_KEYDOWN, 'A', true},
-                                                       {WM_KEYDOWN, 'A', true},
-                                                       {WM_KEYUP, 'A', false}}));
+                                                      {WM_KEYDOWN, 'A', true},
+                                                      {WM_KEYDOWN, 'A', true},
+                                                      {WM_KEYUP, 'A', false}}));
   key_down(VK_MENU);
   key_down('S');
   key_up('S');
@@ -111,13 +140,13 @@ TEST_F(messages, repeats_and_system_keys_arrive_as_the_window_system_sends_them)
   key_up(VK_F10);
   pump();
   EXPECT_EQ(key_messages(), (std::vector<key_message>{{WM_SYSKEYDOWN, VK_MENU, false},
-                                                       {WM_SYSKEYDOWN, 'S', false},
-                                                       {WM_SYSKEYUP, 'S', false},
-                                                       {WM_SYSKEYUP, VK_MENU, false},
-                                                       {WM_KEYDOWN, 'S', false},
-                                                       {WM_KEYUP, 'S', false},
-                                                       {WM_SYSKEYDOWN, VK_F10, false},
-                                                       {WM_SYSKEYUP, VK_F10, false}}));
+                                                      {WM_SYSKEYDOWN, 'S', false},
+                                                      {WM_SYSKEYUP, 'S', false},
+                                                      {WM_SYSKEYUP, VK_MENU, false},
+                                                      {WM_KEYDOWN, 'S', false},
+                                                      {WM_KEYUP, 'S', false},
+                                                      {WM_SYSKEYDOWN, VK_F10, false},
+                                                      {WM_SYSKEYUP, VK_F10, false}}));
 }
 
 // The key state follows the messages as they are taken from the queue, so
@@ -142,10 +171,10 @@ TEST_F(messages, accelerators_match_key_and_ctrl_state_of_the_messages_taken) {
   std::vector<key_message> keys = key_messages();
   // N's key-down became the command; its key-up, Q and the plain P go on.
   EXPECT_EQ(keys, (std::vector<key_message>{{WM_KEYDOWN, VK_CONTROL, false},
-                                             {WM_KEYUP, 'N', false},
-                                             {WM_KEYDOWN, 'Q', false},
-                                             {WM_KEYUP, VK_CONTROL, false},
-                                             {WM_KEYDOWN, 'P', false}}));
+                                            {WM_KEYUP, 'N', false},
+                                            {WM_KEYDOWN, 'Q', false},
+                                            {WM_KEYUP, VK_CONTROL, false},
+                                            {WM_KEYDOWN, 'P', false}}));
   MSG up{window, WM_KEYUP, 'P', 0, 0, POINT{0, 0}};
   EXPECT_EQ(TranslateAccelerator(window, accelerators, &up), 0);
   EXPECT_EQ(TranslateAccelerator(window, nullptr, &up), 0);
@@ -230,7 +259,8 @@ TEST_F(messages, menu_items_grey_check_and_send_their_commands) {
   pump();
   std::vector<WPARAM> commands;
   for (const MSG& m : received_of({WM_COMMAND})) commands.push_back(m.wParam);
-  EXPECT_EQ(commands, (std::vector<WPARAM>{ITEM_PLAIN, ITEM_LEFT_BAR, ITEM_RIGHT, ITEM_RIGHT_POPUP, ITEM_OTHER}));
+  EXPECT_EQ(commands,
+            (std::vector<WPARAM>{ITEM_PLAIN, ITEM_LEFT_BAR, ITEM_RIGHT, ITEM_RIGHT_POPUP, ITEM_OTHER}));
   EXPECT_EQ(GetMenuState(menu, ITEM_PLAIN, MF_BYCOMMAND), MF_CHECKED);
 }
 

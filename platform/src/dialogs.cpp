@@ -156,7 +156,8 @@ void remember_mark(int id, bool checked) {
   marks.emplace_back(id, checked);
 }
 
-QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTemplate& c, HINSTANCE instance) {
+QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTemplate& c,
+                      HINSTANCE instance) {
   QWidget* parent = state->widget;
   QString text = decode_sjis_text(c.text);
   QWidget* widget = nullptr;
@@ -168,7 +169,8 @@ QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTem
       button->setDefault(c.kind == DialogControlKind::DefPushButton);
       if (c.kind == DialogControlKind::DefPushButton) state->default_id = c.id;
       int id = c.id;
-      QObject::connect(button, &QPushButton::clicked, button, [state, dialog, id] { send_command(state, dialog, id); });
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [state, dialog, id] { send_command(state, dialog, id); });
       widget = button;
       break;
     }
@@ -176,7 +178,8 @@ QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTem
       auto* radio = new PlainRadioButton(text, parent);
       radio->setAutoExclusive(false);
       int id = c.id;
-      QObject::connect(radio, &QRadioButton::clicked, radio, [state, dialog, id] { send_command(state, dialog, id); });
+      QObject::connect(radio, &QRadioButton::clicked, radio,
+                       [state, dialog, id] { send_command(state, dialog, id); });
       remember_mark(c.id, false);
       widget = radio;
       break;
@@ -191,7 +194,8 @@ QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTem
     case DialogControlKind::CenterText: {
       auto* label = new QLabel(text, parent);
       label->setWordWrap(true);
-      label->setAlignment((c.kind == DialogControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+      label->setAlignment((c.kind == DialogControlKind::CenterText ? Qt::AlignHCenter : Qt::AlignLeft) |
+                          Qt::AlignTop);
       widget = label;
       break;
     }
@@ -267,10 +271,17 @@ void focus_first_tab_stop(DialogState* state) {
 void play_step(DialogState* state, int step) {
   TemplateDialog* widget = state->widget;
   switch (step) {
-    case platform_test::DIALOG_ENTER: widget->press_enter(); return;
-    case platform_test::DIALOG_ESCAPE: widget->press_escape(); return;
-    case platform_test::DIALOG_CLOSE: widget->choose_close(); return;
-    default: break;
+    case platform_test::DIALOG_ENTER:
+      widget->press_enter();
+      return;
+    case platform_test::DIALOG_ESCAPE:
+      widget->press_escape();
+      return;
+    case platform_test::DIALOG_CLOSE:
+      widget->choose_close();
+      return;
+    default:
+      break;
   }
   for (const DialogControl& control : state->controls) {
     if (control.tmpl->id != step) continue;
@@ -300,7 +311,9 @@ QWidget* dialog_widget(Window* dialog) {
   return dialog != nullptr && dialog->dialog != nullptr ? dialog->dialog->widget : nullptr;
 }
 
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
+  return proc;
+}
 void FreeProcInstance(FARPROC) {}
 
 int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC proc) {

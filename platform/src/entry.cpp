@@ -1,5 +1,7 @@
 // Starting the program: the graphical-session check, the toolkit, the
 // single-copy lock, and the headless start of tests and the scripted runner.
+#include "platform/entry.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 #include <string>
 
 #include "layer.h"
-#include "platform/entry.h"
 
 namespace {
 

@@ -54,8 +54,12 @@ COLORREF GetPixel(HDC surface, int x, int y) {
 
 namespace {
 
-uint32_t pen_argb(Surface* surface) { return to_argb(surface->pen ? surface->pen->color : 0); }
-uint32_t brush_argb(Surface* surface) { return to_argb(surface->brush ? surface->brush->color : 0xFFFFFF); }
+uint32_t pen_argb(Surface* surface) {
+  return to_argb(surface->pen ? surface->pen->color : 0);
+}
+uint32_t brush_argb(Surface* surface) {
+  return to_argb(surface->brush ? surface->brush->color : 0xFFFFFF);
+}
 
 }  // namespace
 
@@ -69,7 +73,8 @@ BOOL Rectangle(HDC surface, int left, int top, int right, int bottom) {
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return TRUE;
   uint32_t pen = pen_argb(surface);
-  fill_rect(surface, canvas, QRect(QPoint(left + 1, top + 1), QPoint(right - 2, bottom - 2)), brush_argb(surface));
+  fill_rect(surface, canvas, QRect(QPoint(left + 1, top + 1), QPoint(right - 2, bottom - 2)),
+            brush_argb(surface));
   fill_rect(surface, canvas, QRect(QPoint(left, top), QPoint(right - 1, top)), pen);
   fill_rect(surface, canvas, QRect(QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1)), pen);
   fill_rect(surface, canvas, QRect(QPoint(left, top), QPoint(left, bottom - 1)), pen);
@@ -139,7 +144,8 @@ BOOL Polygon(HDC surface, const POINT* points, int count) {
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return TRUE;
   // Only the part over the image matters; bound the work by it.
-  QRect visible = QRect(min_x, min_y, width, height).intersected(QRect(-1, -1, canvas.width + 2, canvas.height + 2));
+  QRect visible =
+      QRect(min_x, min_y, width, height).intersected(QRect(-1, -1, canvas.width + 2, canvas.height + 2));
   if (visible.isEmpty()) return TRUE;
 
   thread_local std::vector<unsigned char> inside;
@@ -169,7 +175,9 @@ BOOL Polygon(HDC surface, const POINT* points, int count) {
 
   uint32_t pen = pen_argb(surface), brush = brush_argb(surface);
   QRect changed;
-  auto at = [&](int x, int y) { return inside[static_cast<size_t>(y - origin_y) * mask_w + (x - origin_x)] != 0; };
+  auto at = [&](int x, int y) {
+    return inside[static_cast<size_t>(y - origin_y) * mask_w + (x - origin_x)] != 0;
+  };
   for (int y = visible.top(); y <= visible.bottom(); ++y) {
     for (int x = visible.left(); x <= visible.right(); ++x) {
       if (!at(x, y) || !canvas.contains(x, y)) continue;
@@ -241,7 +249,8 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
     if (r.isEmpty()) return;
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
-      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(sy + ty - y)) + (sx + r.left() - x);
+      const auto* row =
+          reinterpret_cast<const uint32_t*>(image.constScanLine(sy + ty - y)) + (sx + r.left() - x);
       copy_row(to, row, r.width(), rop);
     }
     mark_dirty(target, r);
@@ -287,7 +296,8 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
       if (from_y < 0 || from_y >= image.height()) continue;
       if (from_y != scaled_from) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
-        for (int i = first; i < end; ++i) scaled[static_cast<size_t>(i)] = row[columns[static_cast<size_t>(i)]];
+        for (int i = first; i < end; ++i)
+          scaled[static_cast<size_t>(i)] = row[columns[static_cast<size_t>(i)]];
         scaled_from = from_y;
       }
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();

@@ -56,19 +56,33 @@ StockObjects& stock() {
 
 void destroy(GdiObject* object) {
   switch (object->kind) {
-    case GdiKind::Font: delete static_cast<FontObject*>(object); break;
-    case GdiKind::Brush: delete static_cast<BrushObject*>(object); break;
-    case GdiKind::Pen: delete static_cast<PenObject*>(object); break;
-    case GdiKind::Bitmap: delete static_cast<BitmapObject*>(object); break;
-    case GdiKind::Region: delete static_cast<RegionObject*>(object); break;
+    case GdiKind::Font:
+      delete static_cast<FontObject*>(object);
+      break;
+    case GdiKind::Brush:
+      delete static_cast<BrushObject*>(object);
+      break;
+    case GdiKind::Pen:
+      delete static_cast<PenObject*>(object);
+      break;
+    case GdiKind::Bitmap:
+      delete static_cast<BitmapObject*>(object);
+      break;
+    case GdiKind::Region:
+      delete static_cast<RegionObject*>(object);
+      break;
   }
 }
 
 }  // namespace
 
-bool is_live(const GdiObject* object) { return object != nullptr && registry().count(object) != 0; }
+bool is_live(const GdiObject* object) {
+  return object != nullptr && registry().count(object) != 0;
+}
 
-void register_object(GdiObject* object) { registry().insert(object); }
+void register_object(GdiObject* object) {
+  registry().insert(object);
+}
 
 void free_object(GdiObject* object) {
   if (object == nullptr || object->stock) return;
@@ -96,11 +110,21 @@ void free_all_objects() {
   }
 }
 
-HGDIOBJ to_gdi(HFONT font) { return font; }
-HGDIOBJ to_gdi(HBRUSH brush) { return brush; }
-HGDIOBJ to_gdi(HPEN pen) { return pen; }
-HGDIOBJ to_gdi(HBITMAP bitmap) { return bitmap; }
-HGDIOBJ to_gdi(HRGN region) { return region; }
+HGDIOBJ to_gdi(HFONT font) {
+  return font;
+}
+HGDIOBJ to_gdi(HBRUSH brush) {
+  return brush;
+}
+HGDIOBJ to_gdi(HPEN pen) {
+  return pen;
+}
+HGDIOBJ to_gdi(HBITMAP bitmap) {
+  return bitmap;
+}
+HGDIOBJ to_gdi(HRGN region) {
+  return region;
+}
 
 // ---------------------------------------------------------------------------
 // 2. Creating objects
@@ -113,7 +137,9 @@ HBRUSH CreateSolidBrush(COLORREF color) {
   return brush;
 }
 
-HGDIOBJ GetStockObject(int which) { return stock_object(which); }
+HGDIOBJ GetStockObject(int which) {
+  return stock_object(which);
+}
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
   auto* region = new RegionObject();
@@ -176,7 +202,9 @@ void hold(T*& slot, T* object) {
 
 }  // namespace
 
-bool is_live_surface(const Surface* surface) { return surface != nullptr && surfaces().count(surface) != 0; }
+bool is_live_surface(const Surface* surface) {
+  return surface != nullptr && surfaces().count(surface) != 0;
+}
 
 // Surfaces are reused: getting one per event must not allocate.
 Surface* new_surface(Window* window) {
@@ -242,7 +270,9 @@ int SetMapMode(HDC surface, int mode) {
   return previous;
 }
 
-int GetMapMode(HDC surface) { return is_live_surface(surface) ? surface->map_mode : 0; }
+int GetMapMode(HDC surface) {
+  return is_live_surface(surface) ? surface->map_mode : 0;
+}
 
 HFONT SelectObject(HDC surface, HFONT font) {
   if (!is_live_surface(surface) || !is_live(font) || font->kind != GdiKind::Font) return nullptr;
@@ -264,9 +294,12 @@ HBITMAP SelectObject(HDC surface, HBITMAP bitmap) {
 HGDIOBJ SelectObject(HDC surface, HGDIOBJ object) {
   if (!is_live(object)) return nullptr;
   switch (object->kind) {
-    case GdiKind::Font: return SelectObject(surface, static_cast<HFONT>(object));
-    case GdiKind::Brush: return SelectObject(surface, static_cast<HBRUSH>(object));
-    case GdiKind::Bitmap: return SelectObject(surface, static_cast<HBITMAP>(object));
+    case GdiKind::Font:
+      return SelectObject(surface, static_cast<HFONT>(object));
+    case GdiKind::Brush:
+      return SelectObject(surface, static_cast<HBRUSH>(object));
+    case GdiKind::Bitmap:
+      return SelectObject(surface, static_cast<HBITMAP>(object));
     case GdiKind::Pen:
       if (!is_live_surface(surface)) return nullptr;
       return select_typed(surface->pen, static_cast<PenObject*>(object));
@@ -294,10 +327,18 @@ BOOL DeleteObject(HGDIOBJ object) {
   return TRUE;
 }
 
-BOOL DeleteObject(HFONT font) { return DeleteObject(to_gdi(font)); }
-BOOL DeleteObject(HBRUSH brush) { return DeleteObject(to_gdi(brush)); }
-BOOL DeleteObject(HBITMAP bitmap) { return DeleteObject(to_gdi(bitmap)); }
-BOOL DeleteObject(HRGN region) { return DeleteObject(to_gdi(region)); }
+BOOL DeleteObject(HFONT font) {
+  return DeleteObject(to_gdi(font));
+}
+BOOL DeleteObject(HBRUSH brush) {
+  return DeleteObject(to_gdi(brush));
+}
+BOOL DeleteObject(HBITMAP bitmap) {
+  return DeleteObject(to_gdi(bitmap));
+}
+BOOL DeleteObject(HRGN region) {
+  return DeleteObject(to_gdi(region));
+}
 
 // ---------------------------------------------------------------------------
 // 4. Bitmaps from resource files, object information

@@ -59,8 +59,8 @@ struct FontFace {
   QFont font;
   std::unique_ptr<QFontMetrics> metrics;
   int ascent = 0;
-  int cell_height = 0;  // the requested lfHeight: the text cell drawn
-  bool empty = false;   // zero height: draws nothing
+  int cell_height = 0;                     // the requested lfHeight: the text cell drawn
+  bool empty = false;                      // zero height: draws nothing
   std::array<short, 128> ascii_advance{};  // -1 until measured
   int advance(char16_t c) const;
 };
@@ -114,8 +114,8 @@ int system_char_height();
 struct Window;
 
 struct Surface {
-  Window* window = nullptr;      // a window surface, else a memory surface
-  BitmapObject* bitmap = nullptr;  // memory surface: the selected bitmap
+  Window* window = nullptr;            // a window surface, else a memory surface
+  BitmapObject* bitmap = nullptr;      // memory surface: the selected bitmap
   BitmapObject* own_bitmap = nullptr;  // memory surface: its initial 1x1 bitmap
   FontObject* font = nullptr;
   BrushObject* brush = nullptr;
@@ -280,7 +280,7 @@ struct Layer {
   int quit_code = 0;
   bool quit_seen = false;
   std::list<TimerState> timers;
-  std::array<bool, 256> key_state{};  // as of the messages taken
+  std::array<bool, 256> key_state{};   // as of the messages taken
   std::array<bool, 256> input_keys{};  // as the keyboard is now
   std::vector<platform_test::MessageBoxRecord> message_boxes;
   std::function<void(const platform_test::MessageBoxRecord&)> on_message_box;

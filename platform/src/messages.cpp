@@ -10,8 +10,8 @@
 //   5. Timers
 //   6. Key input and key state
 #include <QApplication>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 
 #include "layer.h"
@@ -19,7 +19,6 @@
 // ---------------------------------------------------------------------------
 // 1. The queue and waiting
 // ---------------------------------------------------------------------------
-
 
 void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   layer().queue.push_back(MSG{window, message, wParam, lParam, 0, POINT{0, 0}});
@@ -65,10 +64,15 @@ void note_key_state(const MSG& msg) {
   if (msg.wParam > 255) return;
   switch (msg.message) {
     case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: layer().key_state[msg.wParam] = true; break;
+    case WM_SYSKEYDOWN:
+      layer().key_state[msg.wParam] = true;
+      break;
     case WM_KEYUP:
-    case WM_SYSKEYUP: layer().key_state[msg.wParam] = false; break;
-    default: break;
+    case WM_SYSKEYUP:
+      layer().key_state[msg.wParam] = false;
+      break;
+    default:
+      break;
   }
 }
 
@@ -142,7 +146,9 @@ BOOL PeekMessage(MSG* msg, HWND, UINT, UINT, UINT remove) {
 }
 
 // There are no character messages: the program works on key codes only.
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 // ---------------------------------------------------------------------------
 // 3. Dispatching, sending, default processing
@@ -176,7 +182,9 @@ LRESULT DispatchMessage(const MSG* msg) {
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
   if (!live_window(window)) return 0;
   switch (message) {
-    case WM_CLOSE: DestroyWindow(window); return 0;
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
     case WM_PAINT: {
       PAINTSTRUCT paint{};
       if (BeginPaint(window, &paint) != nullptr) EndPaint(window, &paint);
@@ -185,7 +193,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
     case WM_SYSKEYDOWN:
       if (wParam == VK_F10) give_menu_keyboard_focus(window);
       return 0;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -156,7 +156,9 @@ std::vector<Line> split_lines(const std::string& text) {
   return lines;
 }
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
+bool blank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && blank(s.front())) s.remove_prefix(1);
@@ -195,13 +197,14 @@ std::optional<KeyLine> key_of(std::string_view line) {
 
 // Where the first matching section and its first matching key are.
 struct Found {
-  int section = -1;  // index of the header line
+  int section = -1;      // index of the header line
   int section_end = -1;  // first line after the section
   int key = -1;
   std::string_view value;
 };
 
-Found find(const std::string& text, const std::vector<Line>& lines, std::string_view section, const char* key) {
+Found find(const std::string& text, const std::vector<Line>& lines, std::string_view section,
+           const char* key) {
   Found found;
   for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
     std::string_view line(text.data() + lines[i].begin, lines[i].end - lines[i].begin);
@@ -245,8 +248,8 @@ std::optional<std::string> lookup(const char* section, const char* key, const ch
 
 // The buffer gets at most size - 1 bytes and a terminator; the result is the
 // number of bytes copied.
-int GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* buffer, int size,
-                            const char* file) {
+int GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                            int size, const char* file) {
   if (buffer == nullptr || size <= 0) return 0;
   std::optional<std::string> value = lookup(section, key, file);
   const char* source = value ? value->c_str() : (fallback != nullptr ? fallback : "");
@@ -296,7 +299,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   auto start_of = [&](int i) {
     return i < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(i)].begin : text.size();
   };
-  std::string entry = key != nullptr && value != nullptr ? std::string(key) + "=" + value + eol : std::string();
+  std::string entry =
+      key != nullptr && value != nullptr ? std::string(key) + "=" + value + eol : std::string();
   std::string out;
 
   if (found.section < 0) {
@@ -310,7 +314,8 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     const Line& line = lines[static_cast<size_t>(found.key)];
     std::string replacement;
     // The line keeps its own line break.
-    if (value != nullptr) replacement = std::string(key) + "=" + value + text.substr(line.end, line.next - line.end);
+    if (value != nullptr)
+      replacement = std::string(key) + "=" + value + text.substr(line.end, line.next - line.end);
     out = text.substr(0, line.begin) + replacement + text.substr(line.next);
   } else {
     if (value == nullptr) return TRUE;

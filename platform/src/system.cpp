@@ -149,7 +149,9 @@ UINT _lread(HFILE file, void* buffer, UINT size) {
   return done;
 }
 
-HFILE _lclose(HFILE file) { return file >= 0 && ::close(file) == 0 ? 0 : HFILE_ERROR; }
+HFILE _lclose(HFILE file) {
+  return file >= 0 && ::close(file) == 0 ? 0 : HFILE_ERROR;
+}
 
 UINT AnsiUpperBuff(char* buffer, UINT length) {
   if (buffer == nullptr) return 0;
@@ -371,7 +373,8 @@ BOOL WinHelp(HWND, const char* file, UINT command, DWORD) {
     browser->setSource(QUrl::fromLocalFile(QString::fromStdString(path)));
     browser->setWindowTitle(browser->documentTitle());
   } else {
-    browser->setPlainText(QString::fromUtf8("ヘルプファイルが見つかりません: ") + QString::fromStdString(path));
+    browser->setPlainText(QString::fromUtf8("ヘルプファイルが見つかりません: ") +
+                          QString::fromStdString(path));
   }
   browser->verticalScrollBar()->setValue(0);
   browser->show();
@@ -408,11 +411,17 @@ void set_layer_clock(long seconds) {
   test_clock().seconds = seconds;
 }
 
-void reset_generator() { generator_state() = 1; }
+void reset_generator() {
+  generator_state() = 1;
+}
 
-long platform_time() { return test_clock().set ? test_clock().seconds : static_cast<long>(std::time(nullptr)); }
+long platform_time() {
+  return test_clock().set ? test_clock().seconds : static_cast<long>(std::time(nullptr));
+}
 
-void platform_srand(unsigned seed) { generator_state() = seed; }
+void platform_srand(unsigned seed) {
+  generator_state() = seed;
+}
 
 int platform_rand() {
   uint32_t& state = generator_state();

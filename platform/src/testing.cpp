@@ -20,7 +20,9 @@ namespace platform_test {
 // 1. Mode, reset, folders, clock
 // ---------------------------------------------------------------------------
 
-void enable_scripted_mode() { layer().scripted = true; }
+void enable_scripted_mode() {
+  layer().scripted = true;
+}
 
 void reset() {
   Layer& l = layer();
@@ -56,16 +58,26 @@ void reset() {
   reset_generator();
 }
 
-void set_resource_dir(const std::string& dir) { resource_dir_override() = dir; }
-void set_config_dir(const std::string& dir) { config_dir_override() = dir; }
-void set_clock(long seconds) { set_layer_clock(seconds); }
+void set_resource_dir(const std::string& dir) {
+  resource_dir_override() = dir;
+}
+void set_config_dir(const std::string& dir) {
+  config_dir_override() = dir;
+}
+void set_clock(long seconds) {
+  set_layer_clock(seconds);
+}
 
 // ---------------------------------------------------------------------------
 // 2. Input, size, timer, pump
 // ---------------------------------------------------------------------------
 
-void key_down(int vk, bool auto_repeat) { input_key(vk, true, auto_repeat, 0); }
-void key_up(int vk) { input_key(vk, false, false, 0); }
+void key_down(int vk, bool auto_repeat) {
+  input_key(vk, true, auto_repeat, 0);
+}
+void key_up(int vk) {
+  input_key(vk, false, false, 0);
+}
 
 void resize_client(int width, int height) {
   Window* window = main_window_of_layer();
@@ -96,8 +108,12 @@ bool fire_timer() {
   return true;
 }
 
-bool timer_is_running() { return main_timer() != nullptr; }
-UINT timer_interval() { return main_timer() != nullptr ? main_timer()->interval : 0; }
+bool timer_is_running() {
+  return main_timer() != nullptr;
+}
+UINT timer_interval() {
+  return main_timer() != nullptr ? main_timer()->interval : 0;
+}
 
 // A paint that the dispatcher leaves invalid is validated after a few
 // rounds, so that the pump always ends.
@@ -140,20 +156,32 @@ bool choose_menu_item(int command) {
   return true;
 }
 
-const std::vector<MessageBoxRecord>& message_boxes() { return layer().message_boxes; }
+const std::vector<MessageBoxRecord>& message_boxes() {
+  return layer().message_boxes;
+}
 void on_message_box(std::function<void(const MessageBoxRecord&)> callback) {
   layer().on_message_box = std::move(callback);
 }
-const std::vector<std::string>& sounds_played() { return layer().sounds; }
-int help_requests() { return layer().help_requests; }
-std::string help_file() { return layer().help_file; }
+const std::vector<std::string>& sounds_played() {
+  return layer().sounds;
+}
+int help_requests() {
+  return layer().help_requests;
+}
+std::string help_file() {
+  return layer().help_file;
+}
 
 // ---------------------------------------------------------------------------
 // 4. Dialogs and pictures
 // ---------------------------------------------------------------------------
 
-void script_next_dialog(const std::vector<int>& commands) { layer().dialog_script = commands; }
-void on_dialog_open(std::function<void(HWND dialog)> callback) { layer().on_dialog_open = std::move(callback); }
+void script_next_dialog(const std::vector<int>& commands) {
+  layer().dialog_script = commands;
+}
+void on_dialog_open(std::function<void(HWND dialog)> callback) {
+  layer().on_dialog_open = std::move(callback);
+}
 
 namespace {
 

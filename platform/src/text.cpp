@@ -48,8 +48,12 @@ const Cp932Table& cp932() {
   return table;
 }
 
-bool is_lead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool is_lead(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool is_trail(unsigned char b) {
+  return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 // Windows-1252 at 0x80..0x9F; the five unassigned bytes decode as the
 // replacement character.
@@ -147,7 +151,9 @@ int rule_index(const LOGFONT& logfont) {
   return -1;
 }
 
-const FaceRule& rule_at(int index) { return index < 0 ? default_rule : face_rules[index]; }
+const FaceRule& rule_at(int index) {
+  return index < 0 ? default_rule : face_rules[index];
+}
 
 // The installed families, asked for once: the font database is slow to
 // query and start-up time matters.
@@ -195,7 +201,8 @@ const ResolvedRule& resolve(int index, bool bold) {
   QFont font = base_font(r.families, bold, false, rule.hint);
   font.setPixelSize(100);
   QFontMetricsF metrics(font);
-  if (metrics.ascent() + metrics.descent() > 0) r.cell_per_pixel = (metrics.ascent() + metrics.descent()) / 100.0;
+  if (metrics.ascent() + metrics.descent() > 0)
+    r.cell_per_pixel = (metrics.ascent() + metrics.descent()) / 100.0;
   if (metrics.averageCharWidth() > 0) r.average_per_pixel = metrics.averageCharWidth() / 100.0;
   r.ready = true;
   return r;
@@ -328,9 +335,15 @@ FontObject* system_font() {
   return font;
 }
 
-const QFont& system_qfont() { return system_font()->face->font; }
-int system_char_width() { return SYSTEM_WIDTH; }
-int system_char_height() { return SYSTEM_CELL; }
+const QFont& system_qfont() {
+  return system_font()->face->font;
+}
+int system_char_width() {
+  return SYSTEM_WIDTH;
+}
+int system_char_height() {
+  return SYSTEM_CELL;
+}
 
 // ---------------------------------------------------------------------------
 // 3. Drawing text
@@ -355,7 +368,8 @@ int width_of(const FontFace& face, const QString& text) {
 // One run of text with its first cell's top-left at (x, y). Characters are
 // placed one by one at their advances, as cells: no kerning, no ligatures.
 // `bounds`, when not null, clips the run further.
-void draw_run(Surface* surface, const FontFace& face, const QString& text, int x, int y, const QRect* bounds) {
+void draw_run(Surface* surface, const FontFace& face, const QString& text, int x, int y,
+              const QRect* bounds) {
   if (face.empty || text.isEmpty()) return;
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return;

@@ -168,7 +168,8 @@ constexpr int DEFAULT_HEIGHT = 480;
 }  // namespace
 
 ATOM RegisterClass(const WNDCLASS* window_class) {
-  if (window_class == nullptr || window_class->lpszClassName == nullptr || window_class->lpfnWndProc == nullptr) {
+  if (window_class == nullptr || window_class->lpszClassName == nullptr ||
+      window_class->lpfnWndProc == nullptr) {
     return 0;
   }
   WindowClass* existing = find_class(window_class->lpszClassName);
@@ -202,7 +203,8 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int, int, in
   top->setAttribute(Qt::WA_QuitOnClose, false);
   if (window_class->info.hIcon != nullptr) top->setWindowIcon(icon_for(window_class->info.hIcon));
   HINSTANCE resources = window_class->info.hInstance != nullptr ? window_class->info.hInstance : instance;
-  if (!window_class->menu_name.empty()) window->menu = build_menu(window, resources, window_class->menu_name.c_str());
+  if (!window_class->menu_name.empty())
+    window->menu = build_menu(window, resources, window_class->menu_name.c_str());
   top->resize(width, height);
   layer().windows.push_back(window);
   SendMessage(window, WM_CREATE, 0, 0);
@@ -452,7 +454,8 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
       continue;
     }
     int command = row.command;
-    QObject::connect(action, &QAction::triggered, action, [window, command] { menu_chosen(window, command); });
+    QObject::connect(action, &QAction::triggered, action,
+                     [window, command] { menu_chosen(window, command); });
     menu->items.push_back(MenuItem{command, action, false, false});
   }
   return menu;
@@ -461,12 +464,15 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
 // F10 through the default processing opens the bar's first pop-up (Alt on
 // its own is the menu bar's own business, see MenuBarStyle).
 void give_menu_keyboard_focus(Window* window) {
-  if (layer().scripted || window->bar == nullptr || window->top == nullptr || !window->top->isVisible()) return;
+  if (layer().scripted || window->bar == nullptr || window->top == nullptr || !window->top->isVisible())
+    return;
   if (QApplication::activePopupWidget() != nullptr || window->bar->actions().isEmpty()) return;
   window->bar->setActiveAction(window->bar->actions().first());
 }
 
-HMENU GetMenu(HWND window) { return live_window(window) ? window->menu : nullptr; }
+HMENU GetMenu(HWND window) {
+  return live_window(window) ? window->menu : nullptr;
+}
 
 BOOL EnableMenuItem(HMENU menu, UINT command, UINT flags) {
   if (menu == nullptr) return -1;
@@ -505,8 +511,10 @@ UINT GetMenuState(HMENU menu, UINT command, UINT) {
 HICON LoadIcon(HINSTANCE instance, const char* name) {
   static std::deque<IconObject> icons;
   std::string path;
-  if (reinterpret_cast<std::uintptr_t>(name) >= 0x10000) path = resource_file(instance, FileResourceKind::Icon, name);
-  if (path.empty() && instance != nullptr && reinterpret_cast<std::uintptr_t>(name) >= 0x10000) return nullptr;
+  if (reinterpret_cast<std::uintptr_t>(name) >= 0x10000)
+    path = resource_file(instance, FileResourceKind::Icon, name);
+  if (path.empty() && instance != nullptr && reinterpret_cast<std::uintptr_t>(name) >= 0x10000)
+    return nullptr;
   for (IconObject& icon : icons) {
     if (icon.path == path) return &icon;
   }
