@@ -20,6 +20,12 @@
 
 namespace {
 
+// A literal with its NUL bytes, without the terminator.
+template <size_t N>
+std::string bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
 class profile : public testing::Test {
  protected:
   void SetUp() override { platform_test::set_config_dir(dir.path()); }
@@ -65,9 +71,9 @@ TEST_F(profile, reading_follows_the_window_systems_rules) {
       {"no final line break", "[a]\nk=last", "a", "k", "last"},
       {"CR LF lines", "[a]\r\nk=v\r\n", "a", "k", "v"},
       {"an empty value is a value", "[a]\nk=\n", "a", "k", ""},
-      {"binary bytes around the section", std::string("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0", 24), "a", "k",
+      {"binary bytes around the section", bytes("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0"), "a", "k",
        "v"},
-      {"a NUL ends the value", std::string("[a]\nk=ab\0cd\n", 12), "a", "k", "ab"},
+      {"a NUL ends the value", bytes("[a]\nk=ab\0cd\n"), "a", "k", "ab"},
       {"a 1 MB line before the key", long_line + "\n[a]\nk=v\n", "a", "k", "v"},
       {"a 1 MB value is cut to the buffer", "[a]\nk=" + long_line + "\n", "a", "k", std::string(63, 'x')},
       {"a line without = is no key", "[a]\nk\nk=v\n", "a", "k", "v"},
@@ -135,8 +141,8 @@ TEST_F(profile, writing_keeps_every_other_byte) {
       {"CR LF files get CR LF lines", "[x]\r\ny=1\r\n", "nobody", "Sound", "on",
        "[x]\r\ny=1\r\n[nobody]\r\nSound=on\r\n"},
       {"the first of repeated sections", "[a]\nk=1\n[a]\nk=2\n", "a", "k", "3", "[a]\nk=3\n[a]\nk=2\n"},
-      {"binary content elsewhere stays", std::string("\xff\0\x80\n[a]\nk=1\n", 12), "a", "k", "2",
-       std::string("\xff\0\x80\n[a]\nk=2\n", 12)},
+      {"binary content elsewhere stays", bytes("\xff\0\x80\n[a]\nk=1\n"), "a", "k", "2",
+       bytes("\xff\0\x80\n[a]\nk=2\n")},
       {"a null value removes the key", "[a]\nk=1\nj=2\n", "a", "k", nullptr, "[a]\nj=2\n"},
       {"a null key removes the section", "[a]\nk=1\n[b]\nj=2\n", "a", nullptr, nullptr, "[b]\nj=2\n"},
   };
