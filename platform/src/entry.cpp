@@ -16,6 +16,10 @@
 
 #include "layer.h"
 
+#ifdef ZV_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 namespace {
 
 bool set(const char* name) {
@@ -27,6 +31,22 @@ bool headless_platform_asked() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   if (platform == nullptr) return false;
   return std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
+}
+
+// Whether the X display the toolkit would open can be opened: the toolkit
+// aborts when it cannot. Only asked when X is the platform that will be used.
+bool x_display_opens() {
+#ifdef ZV_HAVE_XCB
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  bool x = set("QT_QPA_PLATFORM") ? std::strncmp(platform, "xcb", 3) == 0 : !set("WAYLAND_DISPLAY");
+  if (!x || !set("DISPLAY")) return true;
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  bool ok = xcb_connection_has_error(connection) == 0;
+  xcb_disconnect(connection);
+  return ok;
+#else
+  return true;
+#endif
 }
 
 // The toolkit keeps references to argc and argv for its whole life.
@@ -68,6 +88,11 @@ Instance other_copy;  // what the previous-instance argument points at
 int platform_main(int argc, char** argv, const ResourceTable* resources, win_main_fn win_main) {
   if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !headless_platform_asked()) {
     std::fputs("zorvanta: a graphical session is needed (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+    return 1;
+  }
+  if (!x_display_opens()) {
+    std::fprintf(stderr, "zorvanta: cannot open the display %s; a graphical session is needed\n",
+                 std::getenv("DISPLAY"));
     return 1;
   }
   start_toolkit(argc, argv);
