@@ -198,9 +198,16 @@ bool save_dialog_png(HWND dialog, const std::string& path) {
   return save(dialog_widget(dialog), path);
 }
 
+// A window never shown has not laid out its menu bar (the right-hand part
+// stands there only after a layout): it is shown off the screen first.
 bool save_window_png(const std::string& path) {
   Window* window = main_window_of_layer();
-  return window != nullptr && save(window->top, path);
+  if (window == nullptr || window->top == nullptr) return false;
+  if (!window->top->isVisible()) {
+    window->top->setAttribute(Qt::WA_DontShowOnScreen);
+    window->top->show();
+  }
+  return save(window->top, path);
 }
 
 // The index counts the pop-ups of the bar from the left (前へ and 次へ,
