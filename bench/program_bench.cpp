@@ -12,8 +12,10 @@
 //   4. main
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "core/app_state.h"
 #include "core/host.h"
@@ -218,6 +220,43 @@ BENCHMARK(BM_read_words_with_loading);
 // 4. main
 // ---------------------------------------------------------------------------
 
+// The console output, followed by each budgeted benchmark's time (the median
+// when repeated) against its budget.
+class budget_reporter : public benchmark::ConsoleReporter {
+ public:
+  budget_reporter() : benchmark::ConsoleReporter(OO_None) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    benchmark::ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto budget = run.counters.find("budget_us");
+      if (budget == run.counters.end() || run.error_occurred) continue;
+      bool repeated = run.run_type == Run::RT_Aggregate;
+      if (repeated && run.aggregate_name != "median") continue;
+      double us = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
+      lines_.push_back({run.run_name.str() + (repeated ? " (median)" : ""), us, budget->second.value});
+    }
+  }
+
+  void Finalize() override {
+    benchmark::ConsoleReporter::Finalize();
+    if (lines_.empty()) return;
+    std::printf("\n%-46s %12s %12s\n", "against the budget", "time", "budget");
+    for (const line& l : lines_) {
+      std::printf("%-46s %9.1f us %9.0f us  %s\n", l.name.c_str(), l.us, l.budget_us,
+                  l.us <= l.budget_us ? "within" : "OVER");
+    }
+    std::fflush(stdout);
+  }
+
+ private:
+  struct line {
+    std::string name;
+    double us, budget_us;
+  };
+  std::vector<line> lines_;
+};
+
 int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
   benchmark::AddCustomContext("budget.BM_drill_key_press_release/632/434", "100 us");
   benchmark::AddCustomContext("budget.BM_drill_key_press_release/3840/2160", "1000 us");
@@ -225,7 +264,8 @@ int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
   benchmark::AddCustomContext("budget.BM_drill_full_paint/3840/2160", "16000 us");
   benchmark::AddCustomContext("drill.platform",
                               "toolkit offscreen screen, window shown, widget repaint included");
-  benchmark::RunSpecifiedBenchmarks();
+  budget_reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;
 }
