@@ -12,3 +12,13 @@ int last_key_down = 0;
 void panic(const char* text) {
   MessageBox(nullptr, text, "PANIC", MB_OK);
 }
+
+void reset_app_state() {
+  main_window = nullptr;
+  app_instance = nullptr;
+  lefthand = nullptr;
+  righthand = nullptr;
+  key_accel = nullptr;
+  window_resized = false;
+  last_key_down = 0;
+}

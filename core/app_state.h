@@ -16,3 +16,6 @@ extern int last_key_down;
 
 // The message box of a failed window-system call: no owner, caption "PANIC".
 void panic(const char* text);
+
+// Back to the start values, for a fresh program in the same process.
+void reset_app_state();

@@ -120,3 +120,9 @@ void free_dialog_procs() {
   FreeProcInstance(prkey_dlg_instance);
   FreeProcInstance(version_dlg_instance);
 }
+
+void reset_dialogs_state() {
+  saved_key_set = KEYSET_LETTERS_DIGITS;
+  prkey_dlg_instance = nullptr;
+  version_dlg_instance = nullptr;
+}

@@ -11,3 +11,6 @@ BOOL PRKEY_DLG_PROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL VERSION_DLG_PROC(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void init_for_dialog(HINSTANCE instance);
 void free_dialog_procs();
+
+// Back to the start values, for a fresh program in the same process.
+void reset_dialogs_state();

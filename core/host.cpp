@@ -123,3 +123,10 @@ void show_resume_screen() {
   current_step = RESUME_STEP;
   enter_step(EV_START);
 }
+
+void reset_host_state() {
+  step_table = nullptr;
+  current_step = 0;
+  unlocked_step = 0;
+  sub_step = 0;
+}

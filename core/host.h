@@ -46,3 +46,6 @@ void show_resume_screen();
 
 // Calls the handler of the current step.
 void call_current_step(HDC surface, int event, int key);
+
+// Back to the start values, for a fresh program in the same process.
+void reset_host_state();

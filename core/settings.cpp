@@ -62,3 +62,10 @@ void write_setting_number(const char* key, int value) {
   std::snprintf(text, sizeof text, "%d", value);
   write_setting(key, text);
 }
+
+void reset_settings_state() {
+  settings_section[0] = '\0';
+  sound_on = false;
+  practice_key_set = KEYSET_LETTERS_DIGITS;
+  level = 0;
+}

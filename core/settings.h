@@ -20,3 +20,6 @@ void load_settings(HWND window);
 // One write of a key of the section.
 void write_setting(const char* key, const char* value);
 void write_setting_number(const char* key, int value);
+
+// Back to the start values, for a fresh program in the same process.
+void reset_settings_state();

@@ -461,3 +461,11 @@ void home_timed_run(HDC surface, int event, int key) {
       break;
   }
 }
+
+void reset_home_row_state() {
+  home_drill_phase = 0;
+  home_run_state = 0;
+  run_timed_out = false;
+  home_drill_keyboard_saved = false;
+  home_run_keyboard_saved = false;
+}

@@ -49,3 +49,6 @@ extern const int home_entry_count;
 
 int home_drill_transition(HDC surface, int event, int phase);
 const char* home_drill_message(int phase);
+
+// Back to the start values, for a fresh program in the same process.
+void reset_home_row_state();

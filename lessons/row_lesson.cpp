@@ -353,3 +353,7 @@ void row_lesson_step(const row_lesson& lesson, HDC surface, int event, int key) 
       break;
   }
 }
+
+void reset_row_lessons_state() {
+  for (row_lesson_state& state : row_lessons) state = row_lesson_state{};
+}

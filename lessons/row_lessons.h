@@ -14,3 +14,6 @@ extern row_lesson_state row_lessons[3];
 extern const int step_row_mask[5];
 extern const int step_key_count[5];
 extern const char* const step_title[5];
+
+// Back to the start values, for a fresh program in the same process.
+void reset_row_lessons_state();

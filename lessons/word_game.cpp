@@ -436,3 +436,15 @@ void word_game_step(HDC surface, int event, int key) {
     }
   }
 }
+
+void reset_word_game_state() {
+  close_word_list();
+  game_state = GAME_INTRO;
+  result_kind = 0;
+  std::memset(game_text, 0, sizeof game_text);
+  text_cursor = 0;
+  run_misses = run_keystrokes = run_speed = run_miss_rate = 0;
+  word_count = 0;
+  std::memset(word_buffer, 0, sizeof word_buffer);
+  for (char*& entry : word_table) entry = nullptr;
+}

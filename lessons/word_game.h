@@ -41,3 +41,7 @@ constexpr int RESULT_LEVEL_UP = 2;
 constexpr int RESULT_TOP_CLEARED = 3;
 constexpr int RESULT_MAX_LEVEL = 4;
 constexpr int TOP_LEVEL = 10;  // above it the level is MAX
+
+// Back to the start values, for a fresh program in the same process; a word
+// list still open is closed.
+void reset_word_game_state();

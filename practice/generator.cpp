@@ -307,3 +307,10 @@ void pr_string(bool adaptive) {
   for (int k = 0; k <= last_counted_key(); ++k) miss_counts[k] = 0;
   practice_cursor = 0;
 }
+
+void reset_generator_state() {
+  for (int& entry : practice_string) entry = 0;
+  practice_cursor = 0;
+  for (int& count : miss_counts) count = 0;
+  key_count = 0;
+}

@@ -31,3 +31,7 @@ void lay_out_adaptive(int total, int most_missed);
 void break_doubles();
 void filter_keys();
 int random_index(int n);  // (rand * n) / 32768
+
+// Back to the start values (all zero), for a fresh program in the same
+// process.
+void reset_generator_state();

@@ -78,3 +78,8 @@ void invalidate_countdown(HDC) {
 void play_miss_sound() {
   if (sound_on) sndPlaySound("zorvan.wav", SND_ASYNC);
 }
+
+void reset_timer_state() {
+  timer_active = false;
+  remaining_seconds = 0;
+}

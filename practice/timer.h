@@ -15,3 +15,6 @@ void draw_countdown(HDC surface, int seconds);
 void draw_countdown_number(HDC surface, int seconds);
 void invalidate_countdown(HDC surface);
 void play_miss_sound();
+
+// Back to the start values, for a fresh program in the same process.
+void reset_timer_state();

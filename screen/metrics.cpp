@@ -230,3 +230,18 @@ void delete_memory_dc() {
   report_if(!DeleteDC(memory_dc_handle), "fail to DeleteDC(memory_dc_handle)");
   memory_dc_handle = nullptr;
 }
+
+void reset_metrics_state() {
+  client_width = client_height = 0;
+  key_width = quarter_width = row_height = 0;
+  keyboard_left = keyboard_top = 0;
+  alpha_label_x = upper_label_y = kana_label_x = lower_label_y = 0;
+  hand_bitmap_width = hand_bitmap_height = 0;
+  hand_width = hand_height = 0;
+  font_template = LOGFONT{};
+  alpha_font = kana_font = small_alpha_font = small_kana_font = nullptr;
+  large_kana_font = medium_alpha_font = medium_kana_font = medium_fixed_font = nullptr;
+  keybitmap = nullptr;
+  down_brush = light_brush = nullptr;
+  memory_dc_handle = nullptr;
+}

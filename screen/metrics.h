@@ -33,3 +33,7 @@ void delete_fonts();
 void release_metrics_resources();
 void delete_drawing_objects();
 void delete_memory_dc();
+
+// Back to the start values (every metric and handle zero), for a fresh
+// program in the same process.
+void reset_metrics_state();

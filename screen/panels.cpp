@@ -104,3 +104,7 @@ void draw_centered_lines(HDC surface, const char* text) {
   }
   SelectObject(surface, displaced);
 }
+
+void reset_panels_state() {
+  std::strcpy(prompt_text, "     ");
+}

@@ -11,3 +11,6 @@ void draw_text_in(HDC surface, const char* text, int left, int top, int right, i
 void draw_prompt_box(HDC surface, const char* text);
 void show_prompt_key(HDC surface, int key, int with_guide);
 void draw_centered_lines(HDC surface, const char* text);
+
+// Back to the start values, for a fresh program in the same process.
+void reset_panels_state();
