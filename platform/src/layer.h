@@ -300,6 +300,9 @@ bool live_window(HWND window);
 bool same_name(const char* a, const char* b);
 void set_layer_clock(long seconds);
 void reset_generator();
+// Deletes every instance CreateInstance made (platform_test::reset: they
+// belong to earlier program runs in this process).
+void free_instances();
 std::string& resource_dir_override();
 std::string& config_dir_override();
 

@@ -55,6 +55,13 @@ HINSTANCE& current_instance() {
   return instance;
 }
 
+// Every instance made, so that a test that starts the program many times in
+// one process can free them (free_instances).
+std::vector<HINSTANCE>& made_instances() {
+  static auto* instances = new std::vector<HINSTANCE>();
+  return *instances;
+}
+
 bool is_folder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
@@ -100,7 +107,14 @@ HINSTANCE CreateInstance(const ResourceTable* resources) {
     instance->folder = ZV_SOURCE_RESOURCES;
   }
   current_instance() = instance;
+  made_instances().push_back(instance);
   return instance;
+}
+
+void free_instances() {
+  for (HINSTANCE instance : made_instances()) delete instance;
+  made_instances().clear();
+  current_instance() = nullptr;
 }
 
 const char* ResourcePath(HINSTANCE instance, const char* relative) {

@@ -56,6 +56,7 @@ void reset() {
   l.last_dialog_marks.clear();
   l.open_dialog = nullptr;
   reset_generator();
+  free_instances();
 }
 
 void set_resource_dir(const std::string& dir) {
