@@ -8,17 +8,21 @@
 //   3. Surfaces of a window, painting, invalidation
 //   4. Menus
 //   5. Icons and cursors
+//   6. Test hooks that need the widgets
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "layer.h"
@@ -40,6 +44,25 @@ bool scan_codes_are_evdev() {
 
 }  // namespace
 
+// Device pixels of the client widget from its logical ones and back. A
+// logical size becomes the device size the toolkit gives the window's
+// backing store (rounded); a device rectangle becomes the logical one that
+// covers it.
+QSize logical_to_device(const QWidget* widget, QSize size) {
+  qreal ratio = widget->devicePixelRatio();
+  return QSize(qRound(size.width() * ratio), qRound(size.height() * ratio));
+}
+
+QRect device_to_logical(const QWidget* widget, const QRect& rect) {
+  qreal ratio = widget->devicePixelRatio();
+  if (ratio == 1.0 || rect.isEmpty()) return rect;
+  int left = static_cast<int>(std::floor(rect.left() / ratio));
+  int top = static_cast<int>(std::floor(rect.top() / ratio));
+  int right = static_cast<int>(std::ceil((rect.right() + 1) / ratio));
+  int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / ratio));
+  return QRect(left, top, right - left, bottom - top);
+}
+
 // The client area. It only shows the window's image; drawing happens on the
 // image through surfaces. It takes every key itself (Tab included) and never
 // talks to an input method, so that an active one cannot swallow or compose
@@ -52,25 +75,45 @@ class ClientWidget : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
   }
 
+  // Scripted mode: from now on the sizes and repaints are the widget's, as
+  // on a real screen (platform_test::show_window).
+  void use_own_sizes() {
+    own_sizes_ = true;
+    deliver_widget_size();
+  }
+  bool shows_itself() const { return !layer().scripted || own_sizes_; }
+
  protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
       return true;
     }
+    if (event->type() == QEvent::ScreenChangeInternal) deliver_widget_size();
     return QWidget::event(event);
   }
 
+  // The image is at device pixels: a view of it that says so is drawn
+  // 1:1 onto the device pixels of the screen, never scaled.
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QImage& image = window_->image;
-    QRegion outside = event->region().subtracted(QRegion(image.rect()));
-    for (const QRect& r : event->region().intersected(image.rect())) painter.drawImage(r, image, r);
-    for (const QRect& r : outside) painter.fillRect(r, Qt::white);
+    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+    view.setDevicePixelRatio(devicePixelRatio());
+    QRect shown = device_to_logical(this, image.rect());
+    painter.setClipRegion(event->region().intersected(shown));
+    if (!view.isNull()) painter.drawImage(QPointF(0, 0), view);
+    painter.setClipping(false);
+    for (const QRect& r : event->region().subtracted(QRegion(shown))) painter.fillRect(r, Qt::white);
   }
 
-  void resizeEvent(QResizeEvent*) override {
-    if (!layer().scripted && window_->alive) deliver_size(window_, width(), height());
+  void resizeEvent(QResizeEvent*) override { deliver_widget_size(); }
+
+  // A move to a screen of another pixel ratio keeps the logical size but
+  // changes the device size.
+  void changeEvent(QEvent* event) override {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ScreenChangeInternal) deliver_widget_size();
   }
 
   // Keys let go while another window had the focus never come back here.
@@ -87,7 +130,18 @@ class ClientWidget : public QWidget {
     input_key(vk, down, down && event->isAutoRepeat(), evdev);
   }
 
+  // The program sees the client area in device pixels, so that it draws
+  // as finely as the screen shows. In scripted mode the sizes come from the
+  // test unless it asked for the widget's own (platform_test::show_window).
+  void deliver_widget_size() {
+    if (!window_->alive || (layer().scripted && !own_sizes_)) return;
+    QSize device = logical_to_device(this, size());
+    if (device.width() == window_->client_width && device.height() == window_->client_height) return;
+    deliver_size(window_, device.width(), device.height());
+  }
+
   Window* window_;
+  bool own_sizes_ = false;
 };
 
 namespace {
@@ -304,7 +358,7 @@ void deliver_size(Window* window, int width, int height) {
 
 void flush_window(Window* window, const QRect& rect) {
   if (window == nullptr || rect.isEmpty() || !window->alive || window->client == nullptr) return;
-  if (!layer().scripted) window->client->update(rect);
+  if (window->client->shows_itself()) window->client->update(device_to_logical(window->client, rect));
 }
 
 QPoint client_to_global(Window* window, QPoint point) {
@@ -531,3 +585,50 @@ HCURSOR LoadCursor(HINSTANCE, const char*) {
   static CursorObject arrow;
   return &arrow;
 }
+
+// ---------------------------------------------------------------------------
+// 6. Test hooks that need the widgets
+// ---------------------------------------------------------------------------
+
+namespace platform_test {
+
+// The frame around the client area (menu bar, layout margins) is whatever
+// the style makes it: the outer size is corrected until the client widget
+// has the size asked for.
+bool show_window(int width, int height) {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->top == nullptr) return false;
+  QMainWindow* top = window->top;
+  top->setAttribute(Qt::WA_DontShowOnScreen);
+  top->show();
+  QSize wanted(std::max(width, 1), std::max(height, 1));
+  for (int round = 0; round < 3 && window->client->size() != wanted; ++round) {
+    top->resize(top->size() + wanted - window->client->size());
+    if (top->layout() != nullptr) top->layout()->activate();
+    QCoreApplication::processEvents();
+  }
+  window->client->use_own_sizes();
+  return window->client->size() == wanted;
+}
+
+double client_pixel_ratio() {
+  Window* window = main_window_of_layer();
+  return window != nullptr && window->client != nullptr ? window->client->devicePixelRatio() : 1.0;
+}
+
+Picture shown_client_picture() {
+  Picture picture;
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->client == nullptr || !window->client->isVisible()) return picture;
+  QImage image = window->client->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  picture.width = image.width();
+  picture.height = image.height();
+  picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) picture.pixels.push_back(to_colorref(row[x]));
+  }
+  return picture;
+}
+
+}  // namespace platform_test

@@ -70,8 +70,8 @@ const std::vector<MessageBoxRecord>& message_boxes();
 void on_message_box(std::function<void(const MessageBoxRecord&)> callback);
 
 const std::vector<std::string>& sounds_played();  // names given to sndPlaySound
-int help_requests();  // WinHelp calls
-std::string help_file();  // file named by the last WinHelp call
+int help_requests();                              // WinHelp calls
+std::string help_file();                          // file named by the last WinHelp call
 
 // The next DialogBox builds the real dialog widget, runs the template's
 // procedure with WM_INITDIALOG and then plays these steps one by one while
@@ -104,5 +104,21 @@ int client_width();
 int client_height();
 // Writes the client area as a PNG file. False on failure.
 bool save_client_png(const std::string& path);
+
+// Shows the main window off the screen with a client area of width x height
+// logical pixels. From then on the client size the program gets is the
+// widget's own, in device pixels (at a device pixel ratio of 2, twice the
+// logical size), and the widget repaints what the program draws, as on a
+// screen. False without a main window.
+bool show_window(int width, int height);
+// The device pixel ratio of the main window's client widget (1 without one).
+double client_pixel_ratio();
+// What the shown client widget puts on the screen, in device pixels
+// (0x00BBGGRR, row by row), as a grab of the widget gives it.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<COLORREF> pixels;
+};
+Picture shown_client_picture();
 
 }  // namespace platform_test
