@@ -62,6 +62,13 @@ void run_modal_loop(Done done) {
   }
 }
 
+// A closed dialog hands the keyboard back to its owner. A window manager
+// would do that by itself; without one (a bare X server) the focus went
+// nowhere and the menu's Alt mnemonics did nothing until a click.
+void give_back_keyboard(Window* owner) {
+  if (!layer().scripted && owner != nullptr && owner->alive) activate_window(owner);
+}
+
 // ---------------------------------------------------------------------------
 // 2. The dialog widget and its controls
 // ---------------------------------------------------------------------------
@@ -366,6 +373,7 @@ int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC
   dialog->alive = false;
   dialog->dialog = nullptr;
   layer().open_dialog = outer;
+  if (outer == nullptr) give_back_keyboard(owner);
   return state.result;
 }
 
@@ -435,5 +443,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
   QObject::connect(&box, &QMessageBox::finished, &box, [&done] { done = true; });
   box.show();
   run_modal_loop([&] { return done || !box.isVisible(); });
+  box.hide();
+  if (layer().open_dialog == nullptr) give_back_keyboard(main_window_of_layer());
   return IDOK;
 }

@@ -250,6 +250,8 @@ QPoint client_to_global(Window* window, QPoint point);
 Window* main_window_of_layer();
 void destroy_window_widgets(Window* window);
 void give_menu_keyboard_focus(Window* window);
+// The window becomes the active one with the keyboard on its client area.
+void activate_window(Window* window);
 Menu* build_menu(Window* window, HINSTANCE instance, const char* name);
 QWidget* dialog_widget(Window* dialog);
 QIcon icon_for(const IconObject* icon);

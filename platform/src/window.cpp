@@ -524,6 +524,12 @@ void give_menu_keyboard_focus(Window* window) {
   window->bar->setActiveAction(window->bar->actions().first());
 }
 
+void activate_window(Window* window) {
+  if (window->top == nullptr || !window->top->isVisible()) return;
+  window->top->activateWindow();
+  window->client->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 HMENU GetMenu(HWND window) {
   return live_window(window) ? window->menu : nullptr;
 }
