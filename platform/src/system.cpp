@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -95,6 +96,25 @@ bool live_window(HWND window) {
   return std::find(all.begin(), all.end(), window) != all.end() && window->alive;
 }
 
+namespace {
+
+// A file of the resource table that the folder lacks is told on stderr, one
+// line each, when the real program starts: the program itself only shows a
+// panic box for a missing hand picture, and a missing sound or help page
+// would go unnoticed.
+void report_missing_files(const Instance& instance) {
+  if (layer().scripted || instance.resources == nullptr) return;
+  for (int i = 0; i < instance.resources->file_count; ++i) {
+    const FileResource& file = instance.resources->files[i];
+    if (file.path == nullptr) continue;
+    std::string path = instance.folder + "/" + file.path;
+    if (::access(path.c_str(), R_OK) != 0)
+      std::fprintf(stderr, "zorvanta: missing resource file %s\n", path.c_str());
+  }
+}
+
+}  // namespace
+
 HINSTANCE CreateInstance(const ResourceTable* resources) {
   auto* instance = new Instance();
   instance->resources = resources;
@@ -108,6 +128,7 @@ HINSTANCE CreateInstance(const ResourceTable* resources) {
   }
   current_instance() = instance;
   made_instances().push_back(instance);
+  report_missing_files(*instance);
   return instance;
 }
 

@@ -86,6 +86,8 @@ struct ResourceTable {
 // Makes the program's instance handle. The resource folder is, in this
 // order: one set by a test (platform/testing.h), <exe>/../share/zorvanta when
 // that exists (an installed program), else the source tree's resources/.
+// Outside scripted mode, each file of the table that the folder lacks is told
+// on stderr in one line ("zorvanta: missing resource file PATH").
 HINSTANCE CreateInstance(const ResourceTable* resources);
 // The full path of a file in the instance's resource folder ("" when the
 // instance has none).

@@ -1,0 +1,160 @@
+// Installation: `cmake --install` of this build into a temporary prefix
+// gives a tree a desktop accepts (the desktop entry and the AppStream
+// metadata pass their validators) and a program that runs from that prefix
+// with nothing but the installed files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "resources/resources.h"
+#include "support/files.h"
+#include "support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* DESKTOP_ENTRY = "share/applications/org.zorvanta.Zorvanta.desktop";
+constexpr const char* METAINFO = "share/metainfo/org.zorvanta.Zorvanta.metainfo.xml";
+constexpr const char* RESOURCE_FOLDER = "share/zorvanta/";
+
+struct command_result {
+  int status = -1;
+  std::string output;  // standard output and standard error
+};
+
+command_result run(const temp_dir& scratch, const std::vector<std::string>& argv) {
+  process_options options;
+  options.stdout_path = scratch.file("out.txt");
+  options.stderr_path = scratch.file("err.txt");
+  child_process child = child_process::start(argv, options);
+  command_result result;
+  result.status = child.wait(60);
+  result.output = read_file(options.stdout_path) + read_file(options.stderr_path);
+  return result;
+}
+
+// A program looked up on PATH; "" when it is not installed.
+std::string on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path != nullptr ? path : "/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    std::string candidate = folders.substr(start, end - start) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+class installed : public testing::Test {
+ protected:
+  void SetUp() override {
+    command_result r = run(scratch, {ZV_CMAKE, "--install", ZV_BUILD_DIR, "--prefix", prefix.path()});
+    ASSERT_EQ(r.status, 0) << r.output;
+  }
+
+  // Starts <root>/bin/zorvanta the way a desktop would, from a folder of
+  // its own far from the source tree, with a fresh home; the program stands
+  // in the course once it has taken its single-copy lock (the step right
+  // before it makes its instance and checks its resource files).
+  child_process start_from(const std::string& root, const temp_dir& home) {
+    process_options options;
+    options.working_dir = home.path();
+    options.stderr_path = home.file("stderr.txt");
+    options.env = {{"HOME", home.path()},
+                   {"XDG_CONFIG_HOME", home.file("config")},
+                   {"XDG_DATA_HOME", home.file("data")},
+                   {"XDG_RUNTIME_DIR", home.path()},
+                   {"DISPLAY", ""},
+                   {"WAYLAND_DISPLAY", ""}};
+    return child_process::start({root + "/bin/zorvanta"}, options);
+  }
+
+  static bool wait_for_file(const std::string& path, child_process& program) {
+    for (int i = 0; i < 1000 && program.running(); ++i) {
+      if (fs::exists(path)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return fs::exists(path);
+  }
+
+  temp_dir scratch;
+  temp_dir prefix;
+};
+
+// Every file the program's resource table names is there, with the
+// program, the entry, the metadata and the icons, and both validators
+// accept what a desktop reads.
+TEST_F(installed, tree_has_every_resource_and_passes_the_desktop_validators) {
+  for (const char* path :
+       {"bin/zorvanta", DESKTOP_ENTRY, METAINFO, "share/icons/hicolor/128x128/apps/org.zorvanta.Zorvanta.png",
+        "share/icons/hicolor/scalable/apps/org.zorvanta.Zorvanta.svg"}) {
+    EXPECT_TRUE(fs::is_regular_file(prefix.file(path))) << path;
+  }
+  for (int i = 0; i < zorvanta_resources.file_count; ++i) {
+    std::string path = std::string(RESOURCE_FOLDER) + zorvanta_resources.files[i].path;
+    EXPECT_TRUE(fs::is_regular_file(prefix.file(path))) << path;
+  }
+
+  struct validator {
+    const char* program;
+    std::vector<std::string> arguments;
+  };
+  const validator validators[] = {
+      {"desktop-file-validate", {prefix.file(DESKTOP_ENTRY)}},
+      {"appstreamcli", {"validate", "--no-net", prefix.file(METAINFO)}},
+  };
+  for (const validator& v : validators) {
+    SCOPED_TRACE(v.program);
+    std::string program = on_path(v.program);
+    ASSERT_FALSE(program.empty()) << v.program
+                                  << " is not installed (tools/install-deps.sh, run by ./test.sh)";
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), v.arguments.begin(), v.arguments.end());
+    command_result r = run(scratch, argv);
+    EXPECT_EQ(r.status, 0) << r.output;
+  }
+  // The entry starts the installed program by name and shows its icon.
+  std::string entry = read_file(prefix.file(DESKTOP_ENTRY));
+  EXPECT_NE(entry.find("\nExec=zorvanta\n"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("\nIcon=org.zorvanta.Zorvanta\n"), std::string::npos) << entry;
+}
+
+// Started from the prefix the program finds its resources there and stays
+// up; a copy of the prefix somewhere else that lacks a hand picture says so
+// on stderr, naming the file in that copy: the program looks beside itself
+// and nowhere else.
+TEST_F(installed, program_runs_from_the_prefix_on_the_installed_files_alone) {
+  {
+    temp_dir home;
+    child_process program = start_from(prefix.path(), home);
+    ASSERT_TRUE(wait_for_file(home.file("zorvanta.lock"), program)) << read_file(home.file("stderr.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_TRUE(program.running()) << read_file(home.file("stderr.txt"));
+    std::string errors = read_file(home.file("stderr.txt"));
+    EXPECT_EQ(errors.find("missing resource file"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("fail to"), std::string::npos) << errors;
+  }
+  {
+    temp_dir moved, home;
+    fs::copy(prefix.path(), moved.path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::remove(moved.file(std::string(RESOURCE_FOLDER) + "righthand.bmp")));
+    child_process program = start_from(moved.path(), home);
+    std::string expected =
+        "zorvanta: missing resource file " + moved.path() + "/bin/../share/zorvanta/righthand.bmp\n";
+    std::string errors;
+    for (int i = 0; i < 1000 && errors.find(expected) == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      errors = read_file(home.file("stderr.txt"));
+    }
+    EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+  }
+}
+
+}  // namespace
