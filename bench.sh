@@ -31,9 +31,13 @@ startup_budget_mib=50
 # ---- 1. Packages and the build -------------------------------------------
 
 ZV_EXTRA_PACKAGES="xvfb libxcb1-dev tuxtype klavaro ${ZV_EXTRA_PACKAGES:-}" "$root/tools/install-deps.sh"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zorvanta zorvanta-bench zorvanta-first-window >/dev/null
 mkdir -p "$results"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=ON &&
+  cmake --build "$build" -j"$(nproc)" --target zorvanta zorvanta-bench zorvanta-first-window; } >"$results/build.log" 2>&1; then
+  tail -n 40 "$results/build.log" >&2
+  echo "bench.sh: the build failed (whole log: $results/build.log)" >&2
+  exit 1
+fi
 
 # ---- 2. The benchmark suite -----------------------------------------------
 
