@@ -1,0 +1,517 @@
+// Bad input: settings files, word lists, resource files and window sizes
+// that are not what the program writes or ships. Each case runs the whole
+// program and must give what the program promises (the defaults, the named
+// message boxes, the program carrying on), never a crash, a hang or a
+// settings file changed when nothing was meant to be written.
+//
+// Sections:
+//   1. Settings files
+//   2. Settings files the program cannot write
+//   3. Word lists
+//   4. Resource files
+//   5. Window sizes
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app_state.h"
+#include "core/host.h"
+#include "core/program_state.h"
+#include "core/settings.h"
+#include "keyboard/key_tables.h"
+#include "lesson_driver.h"
+#include "lessons/word_game.h"
+#include "platform/sjis.h"
+#include "platform/testing.h"
+#include "practice/generator.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/replay.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr int SOUND_COMMAND = 7;
+constexpr int HELP_COMMAND = 12;
+constexpr int GAME_STEP = 5;
+constexpr int SPACE = 32;
+
+// Bytes that look like nothing a person writes: a fixed pseudo-random run.
+std::string noise(std::size_t n, unsigned seed) {
+  std::string out(n, '\0');
+  for (auto& c : out) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 16);
+  }
+  return out;
+}
+
+// An uncompressed 24-bit white BMP of that size.
+std::string white_bmp(int width, int height) {
+  int row = (width * 3 + 3) / 4 * 4;
+  int pixels = row * height;
+  std::string out;
+  auto put = [&out](unsigned value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  out += "BM";
+  put(54 + pixels, 4);
+  put(0, 4);
+  put(54, 4);
+  put(40, 4);
+  put(width, 4);
+  put(height, 4);
+  put(1, 2);
+  put(24, 2);
+  put(0, 4);
+  put(pixels, 4);
+  put(2835, 4);
+  put(2835, 4);
+  put(0, 4);
+  put(0, 4);
+  out += std::string(pixels, '\xFF');
+  return out;
+}
+
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+// ---------------------------------------------------------------------------
+// 1. Settings files
+// ---------------------------------------------------------------------------
+
+struct settings_values {
+  bool sound;
+  int key_set;
+  int unlocked;
+  int level;  // -1: whatever it is, as long as it is 0 or more
+};
+
+struct settings_file_case {
+  const char* what;
+  std::string file;
+  settings_values expected;
+};
+
+std::vector<settings_file_case> settings_file_cases() {
+  std::string megabyte(1 << 20, 'x');
+  std::string binary = noise(4096, 7);
+  return {
+      {"binary", binary, {false, 101, 0, 0}},
+      {"binary around a good section",
+       noise(300, 1) + "\n[nobody]\nStep=2\nSound=on\n" + noise(300, 2),
+       {true, 101, 2, -1}},
+      {"NUL bytes", "[nobody]\nStep=2\0junk\n\0\0\0\nLevel=3\nSymbol=on\n"s, {false, 103, 2, 3}},
+      {"a line of a megabyte",
+       "[nobody]\nStep=3\nJunk=" + megabyte + "\nSound=o" + megabyte + "\nLevel=2\n",
+       {false, 101, 3, 2}},
+      {"a megabyte without a line break", "[nobody]\nStep=1\n" + megabyte, {false, 101, 1, 0}},
+      {"no final newline", "[nobody]\nSound=on\nStep=4", {true, 101, 4, 0}},
+      {"repeated sections: the first one counts",
+       "[nobody]\nStep=1\nLevel=2\n[other]\nStep=5\n[nobody]\nStep=4\nSound=on\n",
+       {false, 101, 1, 2}},
+      {"values with blanks",
+       "[ nobody ]\n Sound = on \nStep = 3 \nSymbol= o n\nLevel =\t2\t\n",
+       {true, 101, 3, 2}},
+  };
+}
+
+void expect_values(const json& state, const settings_values& v) {
+  EXPECT_EQ(state["sound_on"].as_bool(), v.sound);
+  EXPECT_EQ(state["sound_checked"].as_bool(), v.sound);
+  EXPECT_EQ(state["practice_key_set"].as_int(), v.key_set);
+  EXPECT_EQ(state["unlocked_step"].as_int(), v.unlocked);
+  if (v.level >= 0) {
+    EXPECT_EQ(state["level"].as_int(), v.level);
+  } else {
+    EXPECT_GE(state["level"].as_int(), 0);
+  }
+}
+
+// Keys into the course that write nothing: the resume screen or the basics,
+// then a step's first keys.
+constexpr const char* keys_that_write_nothing = "state\nkey 32\nkey 65\nkey 32\nkey 83\nstate\n";
+
+TEST(bad_settings, odd_files_give_their_values_and_are_left_as_they_were) {
+  for (const auto& c : settings_file_cases()) {
+    SCOPED_TRACE(c.what);
+    replay_options o;
+    o.ini = c.file;
+    replay_result r = run_replay(keys_that_write_nothing, o);
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    ASSERT_EQ(r.states().size(), 2u);
+    expect_values(r.states()[0], c.expected);
+    EXPECT_TRUE(r.message_boxes().empty());
+    EXPECT_TRUE(r.ini() == c.file) << "the file was changed by a run that writes nothing";
+  }
+}
+
+// A write into such a file leaves a file that the next start reads back with
+// the new value and every other value as before.
+TEST(bad_settings, a_write_into_an_odd_file_is_read_back_whole) {
+  for (const auto& c : settings_file_cases()) {
+    SCOPED_TRACE(c.what);
+    replay_options o;
+    o.ini = c.file;
+    replay_result written = run_replay("menu 7\nstate\n", o);
+    ASSERT_EQ(written.exit_status, 0) << written.errors;
+    settings_values after = c.expected;
+    after.sound = !after.sound;
+    expect_values(written.last_state(), after);
+
+    o.ini = written.ini();
+    replay_result again = run_replay("state\n", o);
+    ASSERT_EQ(again.exit_status, 0) << again.errors;
+    expect_values(again.last_state(), after);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 2. Settings files the program cannot write
+// ---------------------------------------------------------------------------
+
+// The program in-process, its state fresh, with the course's own steps.
+class in_process : public testing::Test {
+ protected:
+  void start(const std::string& config_dir, int width = 640, int height = 480) {
+    reset_program_state();
+    start_program(config_dir, course_steps, width, height);
+    started_ = true;
+  }
+  void TearDown() override {
+    if (started_) stop_program();
+    platform_test::set_resource_dir("");
+  }
+  static void choose(int command) {
+    platform_test::choose_menu_item(command);
+    settle();
+  }
+  static void press(int vk) {
+    platform_test::key_down(vk);
+    settle();
+    platform_test::key_up(vk);
+    settle();
+  }
+  static std::vector<std::string> message_texts() {
+    std::vector<std::string> texts;
+    for (const auto& box : platform_test::message_boxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+ private:
+  bool started_ = false;
+};
+
+// A folder no one may change: immutable for root (whom permissions do not
+// stop), read-only for anyone else. Put back as it was at the end.
+class locked_folder {
+ public:
+  explicit locked_folder(const std::string& path) : path_(path) {
+    if (geteuid() == 0) {
+      immutable_ = std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) == 0;
+      locked_ = immutable_;
+    } else {
+      locked_ = chmod(path.c_str(), 0500) == 0;
+    }
+  }
+  ~locked_folder() {
+    if (immutable_) {
+      if (std::system(("chattr -i '" + path_ + "'").c_str()) != 0) ADD_FAILURE() << "cannot unlock " << path_;
+    } else {
+      chmod(path_.c_str(), 0700);
+    }
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  std::string path_;
+  bool immutable_ = false;
+  bool locked_ = false;
+};
+
+using unwritable_settings = in_process;
+
+TEST_F(unwritable_settings, in_a_read_only_folder_changes_stay_in_memory_and_the_file_as_it_was) {
+  temp_dir dir;
+  const std::string file = "[nobody]\nStep=1\n";
+  write_file(dir.file("ZORVAN.INI"), file);
+  locked_folder lock(dir.path());
+  if (!lock.locked()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  start(dir.path());
+  EXPECT_EQ(unlocked_step, 1);
+  choose(SOUND_COMMAND);
+  EXPECT_TRUE(sound_on);
+  EXPECT_TRUE(menu_item_checked(SOUND_COMMAND));
+  // Through the home-row lesson: passing it opens step 2 in memory.
+  lesson_test::lesson_driver::reset_lessons();
+  choose(1);
+  press(SPACE);
+  for (int stage = 0; stage < 4; ++stage) {
+    while (current_step == 1 && practice_cursor < PRACTICE_LENGTH && current_key() != 0) press(current_key());
+    press(SPACE);
+  }
+  EXPECT_EQ(unlocked_step, 2) << "step 2 is open for the rest of the run";
+  EXPECT_EQ(current_step, 2);
+  EXPECT_EQ(message_texts(), std::vector<std::string>{}) << "a failed write is not reported";
+  EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), file);
+}
+
+TEST_F(unwritable_settings, a_folder_in_the_files_place_gives_the_defaults_and_stays_a_folder) {
+  temp_dir dir;
+  ASSERT_EQ(mkdir(dir.file("ZORVAN.INI").c_str(), 0700), 0);
+  write_file(dir.file("ZORVAN.INI") + "/inside", "Step=3\n");
+  start(dir.path());
+  EXPECT_FALSE(sound_on);
+  EXPECT_EQ(practice_key_set, KEYSET_LETTERS_DIGITS);
+  EXPECT_EQ(unlocked_step, 0);
+  EXPECT_EQ(level, 0);
+  choose(SOUND_COMMAND);
+  EXPECT_TRUE(sound_on) << "the change holds for the run";
+  struct stat info {};
+  ASSERT_EQ(stat(dir.file("ZORVAN.INI").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(read_file(dir.file("ZORVAN.INI") + "/inside"), "Step=3\n");
+  EXPECT_TRUE(message_texts().empty());
+}
+
+// ---------------------------------------------------------------------------
+// 3. Word lists
+// ---------------------------------------------------------------------------
+
+std::set<std::string> builtin_word_set() {
+  std::set<std::string> words;
+  std::string list = builtin_words;
+  for (char& c : list) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (const auto& w : words_of(list)) words.insert(w);
+  return words;
+}
+
+struct word_file_case {
+  const char* what;
+  std::string file;
+  std::set<std::string> words;  // what a text is made of; empty: not checked
+  bool typable;                 // every character has a key, so the run can end
+};
+
+std::vector<word_file_case> word_file_cases() {
+  std::string big;
+  while (big.size() < 4095) big += "cat\r\n";
+  big.resize(4095);
+  big += "\n";  // the 4096th byte ends a line; what follows is never read
+  for (int i = 0; i < 100; ++i) big += "zebra\r\n";
+  std::string binary = noise(3000, 3);
+  for (std::size_t i = 9; i < binary.size(); i += 10) binary[i] = '\n';
+  return {
+      {"empty", "", builtin_word_set(), true},
+      {"blank lines only: the built-in words", "   \r\n \r\n\r\n \r\n", builtin_word_set(), true},
+      {"binary", binary, {}, false},
+      {"larger than 4096 bytes", big, {"CAT"}, true},
+      {"LF line ends", "cat\ndog\nsea\n", {"CAT", "DOG", "SEA"}, true},
+      {"CR line ends", "cat\rdog\rsea", {"CAT", "DOG", "SEA"}, true},
+      {"Shift-JIS kana", std::string(SJ("ねこ")) + "\r\n" + SJ("いぬ") + "\r\n", {"ねこ", "いぬ"}, false},
+      {"UTF-8", "\xE3\x81\xAD\xE3\x81\x93\r\n\xE3\x81\x84\xE3\x81\xAC\r\n", {}, false},
+  };
+}
+
+// A run of the game at a fixed clock: the resume screen, the game's
+// introduction, Space.
+std::string game_run_script(const std::string& more) {
+  return "clock 5000\nkey 32\nkey 32\nstate\n" + more;
+}
+
+replay_options game_options(const std::string& words) {
+  replay_options o;
+  o.ini = "[nobody]\nStep=5\n";
+  o.files = {{"words.txt", words}};
+  return o;
+}
+
+TEST(bad_words, every_word_list_gives_a_run_that_can_be_left) {
+  for (const auto& c : word_file_cases()) {
+    SCOPED_TRACE(c.what);
+    // Some keys, a new run, the introduction, another step.
+    replay_result r =
+        run_replay(game_run_script("key 65\nkey 32\nstate\nctrl 78\nstate\nctrl 80\nstate\nmenu "
+                                   "0\nstate\n"),
+                   game_options(c.file));
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    ASSERT_EQ(r.states().size(), 5u);
+    json run = r.states()[0];
+    EXPECT_EQ(run["current_step"].as_int(), GAME_STEP);
+    EXPECT_EQ(run["game_state"].as_int(), 1);
+    EXPECT_GT(run["word_count"].as_int(), 0);
+    const std::string text = run["game_text"].as_string();
+    EXPECT_FALSE(text.empty());
+    if (!c.words.empty()) {
+      for (const auto& w : words_of(text)) EXPECT_TRUE(c.words.count(w)) << "'" << w << "' in " << text;
+    }
+    EXPECT_EQ(r.states()[2]["game_state"].as_int(), 1) << "Next starts a new run";
+    EXPECT_EQ(r.states()[2]["text_cursor"].as_int(), 0);
+    EXPECT_EQ(r.states()[3]["game_state"].as_int(), 0) << "Previous leaves the run";
+    EXPECT_EQ(r.states()[4]["current_step"].as_int(), 0);
+    EXPECT_FALSE(r.states()[4]["timer_active"].as_bool());
+    EXPECT_TRUE(r.message_boxes().empty());
+    EXPECT_EQ(r.ini(), "[nobody]\nStep=5\n");
+  }
+}
+
+// Where every character has a key, the text can be typed to its end.
+TEST(bad_words, a_typable_list_gives_a_run_that_ends) {
+  for (const auto& c : word_file_cases()) {
+    if (!c.typable) continue;
+    SCOPED_TRACE(c.what);
+    replay_result first = run_replay(game_run_script(""), game_options(c.file));
+    ASSERT_EQ(first.exit_status, 0) << first.errors;
+    std::string text = first.last_state()["game_text"].as_string();
+    replay_result typed =
+        run_replay(game_run_script("tick 20\ntype " + text + "\nstate\n"), game_options(c.file));
+    ASSERT_EQ(typed.exit_status, 0) << typed.errors;
+    EXPECT_EQ(typed.last_state()["game_state"].as_int(), 2) << text;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Resource files
+// ---------------------------------------------------------------------------
+
+enum class damage { missing, garbage, other_size };
+
+struct resource_case {
+  const char* what;
+  const char* file;  // in the resource folder
+  damage how;
+  std::vector<std::string> first_messages;  // the message boxes at start-up begin so
+};
+
+// A copy of the program's resource folder with one file taken away, replaced
+// by noise, or (for a bitmap) by a picture of another size.
+class resource_copy {
+ public:
+  resource_copy(const char* file, damage how) {
+    namespace fs = std::filesystem;
+    fs::copy(std::string(ZV_SOURCE_DIR) + "/resources", dir_.path(), fs::copy_options::recursive);
+    std::string path = dir_.path() + "/" + file;
+    if (how == damage::missing) fs::remove(path);
+    if (how == damage::garbage) write_file(path, noise(5000, 11));
+    if (how == damage::other_size) write_file(path, white_bmp(96, 120));
+  }
+  const std::string& path() const { return dir_.path(); }
+
+ private:
+  temp_dir dir_;
+};
+
+using bad_resources = in_process;
+
+TEST_F(bad_resources, the_program_reports_what_it_must_and_carries_on) {
+  const resource_case cases[] = {
+      {"left hand missing", "lefthand.bmp", damage::missing, {"fail to LoadBitmap(lefthand)"}},
+      {"right hand broken", "righthand.bmp", damage::garbage, {"fail to LoadBitmap(righthand)"}},
+      {"right hand of another size",
+       "righthand.bmp",
+       damage::other_size,
+       {"left and right fingers are not same size"}},
+      {"wave file missing", "zorvan.wav", damage::missing, {}},
+      {"wave file broken", "zorvan.wav", damage::garbage, {}},
+      {"help missing", "help/index.html", damage::missing, {}},
+      {"help broken", "help/index.html", damage::garbage, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resource_copy resources(c.file, c.how);
+    platform_test::set_resource_dir(resources.path());
+    temp_dir config;
+    write_file(config.file("ZORVAN.INI"), "[nobody]\nStep=1\nSound=on\n");
+    start(config.path());
+    std::vector<std::string> shown = message_texts();
+    ASSERT_GE(shown.size(), c.first_messages.size());
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + c.first_messages.size()),
+              c.first_messages);
+    for (const auto& text : shown)
+      EXPECT_TRUE(text == "left and right fingers are not same size" ||
+                  text.rfind("fail to LoadBitmap", 0) == 0)
+          << text;
+
+    // The home-row drill with a miss (the sound), its first stage, the help.
+    press(SPACE);
+    press(SPACE);
+    EXPECT_EQ(current_step, 1);
+    EXPECT_EQ(sub_step, 1);
+    press(current_key() == 'A' ? 'S' : 'A');
+    while (practice_cursor < PRACTICE_LENGTH && sub_step == 1 && home_drill_phase == 0) press(current_key());
+    EXPECT_EQ(home_drill_phase, 2) << "the first stage passed";
+    EXPECT_EQ(platform_test::sounds_played(), std::vector<std::string>{"zorvan.wav"});
+    choose(HELP_COMMAND);
+    EXPECT_EQ(platform_test::help_requests(), 1);
+    EXPECT_EQ(message_texts().size(), shown.size()) << "nothing more is reported after start-up";
+    stop_program();
+    reset_program_state();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 5. Window sizes
+// ---------------------------------------------------------------------------
+
+struct size_case {
+  int width, height;
+};
+
+constexpr size_case sizes[] = {{0, 0}, {1, 1}, {16, 11}, {17, 12}, {7680, 4320}};
+
+TEST(bad_sizes, a_drill_runs_at_every_window_size) {
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+    reset_program_state();
+    lesson_test::lesson_driver d(1, 1);
+    platform_test::resize_client(s.width, s.height);
+    settle();
+    d.play("S run0 S run5 S run0");
+    EXPECT_EQ(d.where(), "1:drill 5");
+    d.play("S run0");
+    EXPECT_EQ(d.where(), "1:run 0");
+    // The countdown starts with the run's first paint. A window too small to
+    // have a text area is never painted there: the run waits, without a
+    // countdown, until the window is big enough to show it.
+    d.key(SPACE);
+    EXPECT_EQ(d.where(), "1:run 1");
+    if (!timer_running()) {
+      EXPECT_LT(s.width * s.height, 2) << "only a window without a text area waits";
+      platform_test::resize_client(640, 480);
+      settle();
+    }
+    EXPECT_TRUE(timer_running());
+    d.play("tick5 run0");
+    EXPECT_EQ(d.where(), "2:phase 0") << "the timed run passed";
+  }
+}
+
+TEST(bad_sizes, a_game_runs_at_every_window_size) {
+  for (const auto& s : sizes) {
+    SCOPED_TRACE(std::to_string(s.width) + " x " + std::to_string(s.height));
+    replay_options o;
+    o.ini = "[nobody]\nStep=5\n";
+    std::string start = "size " + std::to_string(s.width) + " " + std::to_string(s.height) + "\n";
+    replay_result first = run_replay(start + game_run_script(""), o);
+    ASSERT_EQ(first.exit_status, 0) << first.errors;
+    std::string text = first.last_state()["game_text"].as_string();
+    replay_result r = run_replay(start + game_run_script("tick 30\nkey 16\ntype " + text + "\nstate\n"), o);
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    EXPECT_EQ(r.last_state()["game_state"].as_int(), 2);
+    EXPECT_EQ(r.last_state()["client_width"].as_int(), s.width);
+  }
+}
+
+}  // namespace
