@@ -22,3 +22,20 @@ export QT_QPA_PLATFORM=offscreen
 # Every test is its own ctest entry, so -j spreads them over the cores; the
 # summary ("N% tests passed, M tests failed out of T") closes the output.
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
+
+# Robustness, unless ZV_SKIP_SANITIZERS=1 (a quicker run for developers):
+# the fuzzer for a bounded time over its committed seeds (fuzz/run.sh), then
+# the whole suite once more under AddressSanitizer and UndefinedBehavior-
+# Sanitizer. LeakSanitizer skips only system libraries' leaks (fuzz/lsan.supp).
+if [ "${ZV_SKIP_SANITIZERS:-0}" != 1 ]; then
+  ZV_FUZZ_BUILD=build/test-fuzz fuzz/run.sh "${ZV_FUZZ_SECONDS:-90}"
+
+  sanitize=build/test-sanitize
+  echo "zorvanta: building with the sanitizers in $sanitize ($jobs jobs)"
+  cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_TESTS=ON -DZV_SANITIZE=ON >/dev/null
+  cmake --build "$sanitize" -j"$jobs" >/dev/null
+  export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  ctest --test-dir "$sanitize" -j"$jobs" --output-on-failure --no-tests=error
+fi

@@ -17,6 +17,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 build=${ZV_FUZZ_BUILD:-build/fuzz}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)  # absolute: the fuzzer runs each input in a folder of its own
 jobs=${ZV_FUZZ_JOBS:-$(($(nproc) < 2 ? $(nproc) : 2))}
 
 echo "zorvanta: building the fuzzer with clang in $build"
@@ -36,9 +38,10 @@ if [ "$jobs" -gt 1 ]; then options+=(-fork="$jobs"); fi
 
 echo "zorvanta: fuzzing for $seconds s with $jobs process(es)"
 status=0
-"$build/fuzz/program_fuzzer" "${options[@]}" "$@" "$work_corpus" fuzz/corpus >"$build/fuzz.log" 2>&1 || status=$?
-grep -E '^#[0-9]+ +(INITED|DONE)|stat::number_of_executed_units|Done [0-9]+ runs|ERROR|invariant broken|Test unit written' \
-  "$build/fuzz.log" || true
+"$build/fuzz/program_fuzzer" "${options[@]}" "$@" "$work_corpus" "$PWD/fuzz/corpus" >"$build/fuzz.log" 2>&1 || status=$?
+# The last progress line (executions, coverage, corpus) and any fault.
+grep -E '^#[0-9]+' "$build/fuzz.log" | tail -n 1 || true
+grep -E 'Done [0-9]+ runs|INFO: exiting|ERROR|invariant broken|Test unit written|CRASH' "$build/fuzz.log" || true
 if [ "$status" -ne 0 ]; then
   echo "zorvanta: the fuzzer found a fault (status $status); the log is $build/fuzz.log" >&2
   tail -n 60 "$build/fuzz.log" >&2
