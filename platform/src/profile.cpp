@@ -307,7 +307,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     if (key == nullptr || value == nullptr) return TRUE;  // nothing to remove
     out = text;
     if (!out.empty() && out.back() != '\n') out += eol;
-    out += "[" + std::string(section) + "]" + eol + entry;
+    out.append("[").append(section).append("]").append(eol).append(entry);
   } else if (key == nullptr) {
     out = text.substr(0, start_of(found.section)) + text.substr(start_of(found.section_end));
   } else if (found.key >= 0) {
