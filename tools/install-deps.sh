@@ -6,10 +6,16 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # the check that the X display opens, before the toolkit would abort on it
+  libxcb1-dev
+  # sound through ALSA (without it the program builds silent)
+  libasound2-dev
   # the offscreen and remote-framebuffer screens the tests run the program on
   qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
-  libasound2-dev
+  # the Debian package: cpack reads the program's library needs with these
+  dpkg-dev file
+  # the faces the program asks for by name
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation2
 )
 if [ "${ZV_EXTRA_PACKAGES:-}" != "" ]; then
@@ -25,6 +31,10 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "zorvanta: these Debian packages are missing (install them or their equivalents): ${missing[*]}" >&2
+  exit 1
+fi
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1; then sudo="sudo"; else
