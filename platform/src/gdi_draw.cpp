@@ -9,6 +9,7 @@
 //   3. Polygons
 //   4. Block transfers
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -222,14 +223,94 @@ bool source_of(Surface* target, Surface* source, Source& out) {
   return true;
 }
 
-// One row of a transfer. The images are opaque (alpha 0xFF), so the AND of
-// two pixels is opaque too.
-void copy_row(uint32_t* to, const uint32_t* from, int n, DWORD rop) {
-  if (rop == SRCCOPY) {
-    std::memcpy(to, from, static_cast<size_t>(n) * 4);
-  } else {
-    for (int i = 0; i < n; ++i) to[i] &= from[i];
+constexpr uint32_t WHITE = 0xFFFFFFFFu;
+
+// The rows a transfer changed, gathered into bands of consecutive rows and
+// marked dirty band by band: an AND over an area mostly unchanged (the hand
+// laid again where it already lies) marks only the parts it altered, and two
+// changed places side by side on the same rows stay two bands.
+class ChangedRows {
+ public:
+  explicit ChangedRows(Surface* surface) : surface_(surface) {}
+  ~ChangedRows() {
+    for (int i = 0; i < open_; ++i) mark_dirty(surface_, bands_[i]);
   }
+  // Row y changed in [from, to). Rows come in order, top to bottom.
+  void row(int y, int from, int to) {
+    if (from >= to) return;
+    QRect line(from, y, to - from, 1);
+    for (int i = 0; i < open_;) {
+      QRect& band = bands_[i];
+      if (band.bottom() < y - 1) {
+        close(i);  // a row without change under it ends a band
+        continue;
+      }
+      if (from <= band.right() + 1 && to >= band.left()) {
+        band = band.united(line);
+        return;
+      }
+      ++i;
+    }
+    if (open_ == MAX_OPEN) close(0);
+    bands_[open_++] = line;
+  }
+
+ private:
+  static constexpr int MAX_OPEN = 4;
+  void close(int i) {
+    mark_dirty(surface_, bands_[i]);
+    bands_[i] = bands_[--open_];
+  }
+  Surface* surface_;
+  std::array<QRect, MAX_OPEN> bands_;
+  int open_ = 0;
+};
+
+// One row of a plain copy.
+void copy_row(uint32_t* to, const uint32_t* from, int n, int x, int y, ChangedRows& changed) {
+  std::memcpy(to, from, static_cast<size_t>(n) * 4);
+  changed.row(y, x, x + n);
+}
+
+// One row of an AND, by blocks: a block where the target has no bit the
+// source lacks is left alone unwritten. The images are opaque (alpha 0xFF),
+// so the AND of two pixels is opaque too. The changed blocks are reported
+// as runs; a long unchanged stretch splits a run in two.
+constexpr int AND_BLOCK = 16;
+constexpr int AND_GAP = 4 * AND_BLOCK;
+
+void and_row(uint32_t* to, const uint32_t* from, int n, int x, int y, ChangedRows& changed) {
+  int run_first = -1, run_end = -1;
+  for (int i = 0; i < n; i += AND_BLOCK) {
+    int m = std::min(AND_BLOCK, n - i);
+    uint32_t lost = 0;
+    for (int k = 0; k < m; ++k) lost |= to[i + k] & ~from[i + k];
+    if (lost == 0) continue;
+    for (int k = 0; k < m; ++k) to[i + k] &= from[i + k];
+    if (run_first >= 0 && i - run_end > AND_GAP) {
+      changed.row(y, x + run_first, x + run_end);
+      run_first = -1;
+    }
+    if (run_first < 0) run_first = i;
+    run_end = i + m;
+  }
+  if (run_first >= 0) changed.row(y, x + run_first, x + run_end);
+}
+
+void transfer_row(uint32_t* to, const uint32_t* from, int n, DWORD rop, int x, int y, ChangedRows& changed) {
+  if (rop == SRCCOPY) {
+    copy_row(to, from, n, x, y, changed);
+  } else {
+    and_row(to, from, n, x, y, changed);
+  }
+}
+
+// The part of a source row that is not white, as [first, end).
+void non_white_span(const uint32_t* row, int first, int end, int& out_first, int& out_end) {
+  while (first < end && row[first] == WHITE) ++first;
+  while (end > first && row[end - 1] == WHITE) --end;
+  out_first = first;
+  out_end = end;
 }
 
 }  // namespace
@@ -247,13 +328,15 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
   canvas.for_each_rect([&](const QRect& clip) {
     QRect r = wanted.intersected(clip);
     if (r.isEmpty()) return;
+    ChangedRows changed(target);
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
       const auto* row =
           reinterpret_cast<const uint32_t*>(image.constScanLine(sy + ty - y)) + (sx + r.left() - x);
-      copy_row(to, row, r.width(), rop);
+      int first = 0, end = r.width();
+      if (rop == SRCAND) non_white_span(row, 0, r.width(), first, end);
+      transfer_row(to + first, row + first, end - first, rop, r.left() + first, ty, changed);
     }
-    mark_dirty(target, r);
   });
   return TRUE;
 }
@@ -290,20 +373,34 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
       }
     }
     if (first >= end) return;
-    int scaled_from = -1;  // the source row `scaled` holds
+    int scaled_from = -1;                  // the source row `scaled` holds
+    int row_first = first, row_end = end;  // what of it a transfer uses
+    ChangedRows changed(target);
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       int from_y = sy + static_cast<int>(static_cast<long long>(ty - y) * sh / height);
       if (from_y < 0 || from_y >= image.height()) continue;
       if (from_y != scaled_from) {
         const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
-        for (int i = first; i < end; ++i)
+        row_first = first;
+        row_end = end;
+        if (rop == SRCAND) {
+          // Only the target columns between the source row's first and last
+          // pixel that is not white are scaled and ANDed.
+          int src_first, src_end;
+          non_white_span(row, columns[static_cast<size_t>(first)], columns[static_cast<size_t>(end - 1)] + 1,
+                         src_first, src_end);
+          auto from_column = columns.begin() + first, to_column = columns.begin() + end;
+          row_first = static_cast<int>(std::lower_bound(from_column, to_column, src_first) - columns.begin());
+          row_end = static_cast<int>(std::lower_bound(from_column, to_column, src_end) - columns.begin());
+        }
+        for (int i = row_first; i < row_end; ++i)
           scaled[static_cast<size_t>(i)] = row[columns[static_cast<size_t>(i)]];
         scaled_from = from_y;
       }
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
-      copy_row(to + first, scaled.data() + first, end - first, rop);
+      transfer_row(to + row_first, scaled.data() + row_first, row_end - row_first, rop, r.left() + row_first,
+                   ty, changed);
     }
-    mark_dirty(target, QRect(r.left() + first, r.top(), end - first, r.height()));
   });
   return TRUE;
 }

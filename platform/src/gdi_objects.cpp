@@ -434,9 +434,97 @@ Canvas canvas_of(Surface* surface) {
   return canvas;
 }
 
+namespace {
+
+long long area_of(const QRect& r) {
+  return static_cast<long long>(r.width()) * r.height();
+}
+
+// The area a union of two rectangles covers beyond what they cover.
+long long waste_of(const QRect& a, const QRect& b) {
+  QRect both = a.intersected(b);
+  long long shared = both.isEmpty() ? 0 : area_of(both);
+  return area_of(a.united(b)) - area_of(a) - area_of(b) + shared;
+}
+
+// Close enough to be one rectangle: what the union adds is small beside
+// the two (neighbouring glyphs of a line, a key and its legend).
+bool worth_merging(const QRect& a, const QRect& b) {
+  return waste_of(a, b) <= (area_of(a) + area_of(b)) / 4 + 256;
+}
+
+}  // namespace
+
+void DirtyArea::add(QRect rect) {
+  if (rect.isEmpty()) return;
+  // A merge makes a larger rectangle that may now be close to others, so
+  // the search starts again with it.
+  for (;;) {
+    int merge = -1;
+    for (int i = 0; i < count; ++i) {
+      if (rects[i].contains(rect)) return;
+      if (rect.contains(rects[i]) || worth_merging(rects[i], rect)) {
+        merge = i;
+        break;
+      }
+    }
+    if (merge < 0 && count < LIMIT) {
+      rects[count++] = rect;
+      return;
+    }
+    if (merge < 0) {
+      long long least = -1;
+      for (int i = 0; i < count; ++i) {
+        long long waste = waste_of(rects[i], rect);
+        if (least < 0 || waste < least) {
+          least = waste;
+          merge = i;
+        }
+      }
+    }
+    rect = rect.united(rects[merge]);
+    rects[merge] = rects[--count];
+  }
+}
+
+QRect DirtyArea::bounds() const {
+  QRect all;
+  for (int i = 0; i < count; ++i) all = all.united(rects[i]);
+  return all;
+}
+
 void mark_dirty(Surface* surface, const QRect& rect) {
-  if (surface->window == nullptr || rect.isEmpty()) return;
-  surface->dirty = surface->dirty.isNull() ? rect : surface->dirty.united(rect);
+  if (surface->window == nullptr) return;
+  surface->dirty.add(rect);
+}
+
+namespace {
+
+// What the flushes put on the client widget, for platform_test; a test
+// takes them after the action it looks at. Bounded, so that a long run
+// that never asks does not grow without end.
+constexpr size_t FLUSH_RECORD_LIMIT = 4096;
+
+std::vector<RECT>& flush_record() {
+  static auto* rects = new std::vector<RECT>();
+  return *rects;
+}
+
+}  // namespace
+
+void flush_window(Window* window, const DirtyArea& area) {
+  for (int i = 0; i < area.count; ++i) {
+    const QRect& r = area.rects[i];
+    if (flush_record().size() < FLUSH_RECORD_LIMIT)
+      flush_record().push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    flush_window(window, r);
+  }
+}
+
+std::vector<RECT> platform_test::take_flushed_rects() {
+  std::vector<RECT> rects;
+  rects.swap(flush_record());
+  return rects;
 }
 
 void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb) {

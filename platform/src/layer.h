@@ -113,6 +113,20 @@ int system_char_height();
 
 struct Window;
 
+// What drawing changed on a window surface since the last flush, as a few
+// rectangles: a key event then repaints the keys it touched, not the box
+// around all of them and the hand between. A rectangle close to another
+// merges with it, and past the limit the pair adding the least area merges,
+// so that a paint of hundreds of glyphs stays a handful of rectangles.
+struct DirtyArea {
+  static constexpr int LIMIT = 8;
+  std::array<QRect, LIMIT> rects;
+  int count = 0;
+  void add(QRect rect);
+  bool empty() const { return count == 0; }
+  QRect bounds() const;
+};
+
 struct Surface {
   Window* window = nullptr;            // a window surface, else a memory surface
   BitmapObject* bitmap = nullptr;      // memory surface: the selected bitmap
@@ -128,7 +142,7 @@ struct Surface {
   bool clipped = false;
   QRegion clip;
   std::vector<QRect> clip_rects;  // clip intersected with the image
-  QRect dirty;                    // what drawing changed since the last flush
+  DirtyArea dirty;                // what drawing changed since the last flush
 };
 
 Surface* new_surface(Window* window);  // with the defaults of a fresh surface
@@ -246,6 +260,7 @@ struct Window {
 void resize_client_image(Window* window, int width, int height);
 void deliver_size(Window* window, int width, int height);
 void flush_window(Window* window, const QRect& rect);
+void flush_window(Window* window, const DirtyArea& area);
 QPoint client_to_global(Window* window, QPoint point);
 Window* main_window_of_layer();
 void destroy_window_widgets(Window* window);

@@ -104,6 +104,10 @@ int client_width();
 int client_height();
 // Writes the client area as a PNG file. False on failure.
 bool save_client_png(const std::string& path);
+// The rectangles of the client area that drawing has sent to the client
+// widget to be shown (as ReleaseDC and EndPaint flush them) since the last
+// call, in device pixels. A key event should send only what it changed.
+std::vector<RECT> take_flushed_rects();
 
 // Shows the main window off the screen with a client area of width x height
 // logical pixels. From then on the client size the program gets is the
