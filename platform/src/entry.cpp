@@ -33,19 +33,43 @@ bool headless_platform_asked() {
   return std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
 }
 
+#ifdef ZV_HAVE_XCB
+// The connection that found the display open, held until the toolkit has
+// its own: an X server with no client left resets itself and drops the
+// connections that come in meanwhile, so letting go of it first made a bare
+// X server (Xvfb without a window manager) now and then refuse the toolkit.
+xcb_connection_t* display_check = nullptr;
+#endif
+
 // Whether the X display the toolkit would open can be opened: the toolkit
 // aborts when it cannot. Only asked when X is the platform that will be used.
+// A server that is resetting drops a connection at once, so a refusal is
+// asked again a few times over a quarter of a second.
 bool x_display_opens() {
 #ifdef ZV_HAVE_XCB
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   bool x = set("QT_QPA_PLATFORM") ? std::strncmp(platform, "xcb", 3) == 0 : !set("WAYLAND_DISPLAY");
   if (!x || !set("DISPLAY")) return true;
-  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-  bool ok = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return ok;
+  constexpr int ATTEMPTS = 6;
+  for (int attempt = 0; attempt < ATTEMPTS; ++attempt) {
+    if (attempt > 0) ::usleep(50 * 1000);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) == 0) {
+      display_check = connection;
+      return true;
+    }
+    xcb_disconnect(connection);
+  }
+  return false;
 #else
   return true;
+#endif
+}
+
+void end_display_check() {
+#ifdef ZV_HAVE_XCB
+  if (display_check != nullptr) xcb_disconnect(display_check);
+  display_check = nullptr;
 #endif
 }
 
@@ -96,6 +120,7 @@ int platform_main(int argc, char** argv, const ResourceTable* resources, win_mai
     return 1;
   }
   start_toolkit(argc, argv);
+  end_display_check();
   HINSTANCE previous = take_single_copy_lock() ? nullptr : &other_copy;
   HINSTANCE instance = CreateInstance(resources);
   return win_main(instance, previous, "", SW_SHOWNORMAL);
