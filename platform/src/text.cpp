@@ -8,6 +8,7 @@
 //   4. Character widths
 #include <QFontDatabase>
 #include <QPainter>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -168,6 +169,10 @@ struct ResolvedRule {
   QStringList families;
   double cell_per_pixel = 1;  // (ascent + descent) / pixel size
   double average_per_pixel = 0.5;
+  // The first family's face, for trying sizes: a copy at another size is
+  // the same face scaled, with no font match, where a font of each size
+  // tried would ask fontconfig afresh.
+  QRawFont probe;
 };
 
 QFont base_font(const QStringList& families, bool bold, bool italic, QFont::StyleHint hint) {
@@ -204,26 +209,33 @@ const ResolvedRule& resolve(int index, bool bold) {
   if (metrics.ascent() + metrics.descent() > 0)
     r.cell_per_pixel = (metrics.ascent() + metrics.descent()) / 100.0;
   if (metrics.averageCharWidth() > 0) r.average_per_pixel = metrics.averageCharWidth() / 100.0;
+  r.probe = QRawFont::fromFont(font);
   r.ready = true;
   return r;
 }
 
-int cell_of(const QFont& font) {
+// Ascent + descent at that pixel size, as the font's metrics round them. A
+// font's ascent is its first family's.
+int cell_of(QFont font, const ResolvedRule& r, int pixels) {
+  if (r.probe.isValid()) {
+    QRawFont sized = r.probe;
+    sized.setPixelSize(pixels);
+    return qRound(sized.ascent()) + qRound(sized.descent());
+  }
+  font.setPixelSize(pixels);
   QFontMetrics metrics(font);
   return metrics.ascent() + metrics.descent();
 }
 
 // The largest pixel size whose ascent + descent fits the cell height.
-int pixel_size_for_cell(QFont font, const ResolvedRule& r, int cell) {
+int pixel_size_for_cell(const QFont& font, const ResolvedRule& r, int cell) {
   int pixels = std::max(1, static_cast<int>(cell / r.cell_per_pixel));
   for (int i = 0; i < 4 && pixels > 1; ++i) {
-    font.setPixelSize(pixels);
-    if (cell_of(font) <= cell) break;
+    if (cell_of(font, r, pixels) <= cell) break;
     --pixels;
   }
   for (int i = 0; i < 4; ++i) {
-    font.setPixelSize(pixels + 1);
-    if (cell_of(font) > cell) break;
+    if (cell_of(font, r, pixels + 1) > cell) break;
     ++pixels;
   }
   return pixels;
