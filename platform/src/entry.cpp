@@ -80,6 +80,10 @@ void start_toolkit(int argc, char** argv) {
   static char* fallback[] = {const_cast<char*>("zorvanta"), nullptr};
   toolkit_argc = argc > 0 && argv != nullptr ? argc : 1;
   char** toolkit_argv = argc > 0 && argv != nullptr ? argv : fallback;
+  // The menu bar is always the window's own. Without this every menu bar
+  // would first ask the session bus whether the desktop has a global menu,
+  // waiting for the answer (or for a bus to be started) at start-up.
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   auto* app = new QApplication(toolkit_argc, toolkit_argv);
   app->setQuitOnLastWindowClosed(false);
 }

@@ -345,12 +345,16 @@ BOOL DeleteObject(HRGN region) {
 // ---------------------------------------------------------------------------
 
 // The bitmap resources are BMP files; any depth the reader knows becomes 32
-// bits. A missing, truncated or foreign file gives null.
+// bits. A missing, truncated or foreign file gives null. The reader is the
+// toolkit's own for BMP: asked to detect the format, it would first load
+// every image plugin (SVG, JPEG, ...) to ask each of them, which costs the
+// start-up several milliseconds.
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
   std::string path = resource_file(instance, FileResourceKind::Bitmap, name);
   if (path.empty()) return nullptr;
   QImageReader reader(QString::fromStdString(path), "BMP");
   reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
   QSize size = reader.size();
   if (!size.isValid() || size.width() > MAX_BITMAP_SIDE || size.height() > MAX_BITMAP_SIDE) return nullptr;
   QImage image = reader.read();

@@ -11,6 +11,7 @@
 //   6. Test hooks that need the widgets
 #include <QApplication>
 #include <QCloseEvent>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
@@ -179,9 +180,35 @@ class TopWindow : public QMainWindow {
   QSize outer_;
 };
 
-// Alt pressed and released on its own gives the menu bar the keyboard, as
-// in the window system this stands in for, whatever the desktop's style
-// says; the toolkit's menu bar does that itself when this hint is on.
+// The menu bar's button for entries that do not fit: two chevrons in the
+// text colour, drawn here. The style's own icon is a picture file, and
+// reading it would load every image plugin (SVG, JPEG, ...) to ask each
+// whether it reads the file, which costs the start-up milliseconds.
+QIcon extension_icon(bool vertical, const QPalette& palette) {
+  constexpr int SIDE = 16;
+  QPixmap pixmap(SIDE, SIDE);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setPen(QPen(palette.color(QPalette::ButtonText), 1));
+  if (vertical) {
+    painter.translate(SIDE, 0);
+    painter.rotate(90);
+  }
+  for (int x : {4, 8}) {
+    painter.drawLine(x, 4, x + 3, 7);
+    painter.drawLine(x + 3, 8, x, 11);
+  }
+  painter.end();
+  return QIcon(pixmap);
+}
+
+// The application's style: the desktop's own, with two changes for the
+// menu bar. Alt pressed and released on its own gives the menu bar the
+// keyboard, as in the window system this stands in for, whatever the
+// desktop's style says (the toolkit's menu bar does that itself when this
+// hint is on); and the bar's extension button gets the icon above. It has
+// to be the application's style, because the bar takes that icon while it
+// is being constructed.
 class MenuBarStyle : public QProxyStyle {
  public:
   using QProxyStyle::QProxyStyle;
@@ -190,15 +217,19 @@ class MenuBarStyle : public QProxyStyle {
     if (hint == SH_MenuBar_AltKeyNavigation) return 1;
     return QProxyStyle::styleHint(hint, option, widget, data);
   }
+  QIcon standardIcon(StandardPixmap which, const QStyleOption* option, const QWidget* widget) const override {
+    if (which == SP_ToolBarHorizontalExtensionButton || which == SP_ToolBarVerticalExtensionButton)
+      return extension_icon(which == SP_ToolBarVerticalExtensionButton,
+                            widget != nullptr ? widget->palette() : QApplication::palette());
+    return QProxyStyle::standardIcon(which, option, widget);
+  }
 };
 
-MenuBarStyle* menu_bar_style() {
-  static MenuBarStyle* style = [] {
-    auto* s = new MenuBarStyle(QStyleFactory::create(QApplication::style()->name()));
-    s->setParent(qApp);
-    return s;
-  }();
-  return style;
+void use_menu_bar_style() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  QApplication::setStyle(new MenuBarStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 }  // namespace
@@ -446,9 +477,9 @@ const MenuTemplate* find_menu_template(HINSTANCE instance, const char* name) {
 }
 
 QMenuBar* new_bar(QWidget* parent) {
+  use_menu_bar_style();
   auto* bar = new QMenuBar(parent);
   bar->setNativeMenuBar(false);
-  bar->setStyle(menu_bar_style());
   return bar;
 }
 
@@ -582,9 +613,17 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
   return &icons.back();
 }
 
+// The icons are PNG files, read by the toolkit's own reader: a plain QIcon
+// of the path would load every image plugin (SVG, JPEG, ...) at start-up to
+// ask each whether it reads the file.
 QIcon icon_for(const IconObject* icon) {
   if (icon == nullptr || icon->path.empty()) return QIcon();
-  return QIcon(QString::fromStdString(icon->path));
+  QImageReader reader(QString::fromStdString(icon->path), "PNG");
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoDetectImageFormat(false);
+  QImage image = reader.read();
+  if (image.isNull()) return QIcon();
+  return QIcon(QPixmap::fromImage(image));
 }
 
 HCURSOR LoadCursor(HINSTANCE, const char*) {
