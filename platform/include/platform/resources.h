@@ -49,7 +49,7 @@ enum class DialogControlKind { DefPushButton, PushButton, RadioButton, GroupBox,
 // the character height).
 struct DialogControlTemplate {
   DialogControlKind kind;
-  int id;  // -1 when the control has none
+  int id;            // -1 when the control has none
   const char* text;  // Shift-JIS; the resource name for an icon
   int x, y, width, height;
   DWORD style;  // WS_GROUP, WS_TABSTOP
