@@ -31,6 +31,7 @@ bool home_run_keyboard_saved = false;
 namespace {
 
 constexpr int home_step = 1;
+constexpr int home_drill_sub_step = 1;
 constexpr int home_key_count = 11;
 constexpr int no_labels = 0;
 constexpr int key_j = 74;
@@ -249,8 +250,12 @@ void drill_key_down(HDC surface, int key) {
     int total = count_miss();
     if (phase == 6 && total > stage_three_miss_limit) drop_to_stage_two(surface);
   }
-  if (phase == 3) press_key(surface, key);
-  if (phase == 6) press_key_labelled(surface, key);
+  // The key is lit by the phase now current: the last key of a run may
+  // have moved on to a message or to the timed run, whose first paint takes
+  // its snapshot of the keyboard as it stands and would keep the key lit.
+  if (sub_step != home_drill_sub_step) return;
+  if (home_drill_phase == 3) press_key(surface, key);
+  if (home_drill_phase == 6) press_key_labelled(surface, key);
 }
 
 void paint_drill(HDC surface) {

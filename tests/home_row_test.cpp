@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/host.h"
 #include "lesson_driver.h"
@@ -235,6 +236,25 @@ TEST(home_row, a_resize_retakes_the_keyboard_snapshot_before_keys_are_restored) 
     d.play(place + " resize miss1");
     EXPECT_EQ(lesson_driver::struck_key_corner(), 0x00FFFFFFu);
   }
+}
+
+// The last key of stage 3 is struck as the step goes on to the timed run,
+// whose first paint takes its keyboard snapshot: the key must not be lit
+// then, or every release of it would bring the red back.
+TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_from_the_end_of_stage_3) {
+  lesson_driver d(1, 1);
+  d.play(D6 + " run0");
+  ASSERT_EQ(lesson_driver::where(), "1:run 0");
+  auto keyboard_pixels = [] {
+    std::vector<COLORREF> p;
+    for (int y = keyboard_top; y < client_height; ++y)
+      for (int x = 0; x < client_width; ++x) p.push_back(platform_test::client_pixel(x, y));
+    return p;
+  };
+  std::vector<COLORREF> shown = keyboard_pixels();
+  InvalidateRect(main_window, nullptr, TRUE);
+  settle();
+  EXPECT_TRUE(shown == keyboard_pixels()) << "the keyboard differs from a fresh paint";
 }
 
 }  // namespace
