@@ -26,8 +26,16 @@ int readout_y() {
 int label_x() {
   return number_x() - (5 * key_width) / 3;
 }
-int square_side() {
+// Two digits wide. The height is the same side, but at least nine tenths
+// of the read-out's font cell: in a window much taller than wide the side
+// alone would leave the lower part of the old digits standing.
+int square_width() {
   return (2 * key_width) / 3;
+}
+int square_height() {
+  int side = square_width();
+  int digits = (3 * row_height) / 5;
+  return side > digits ? side : digits;
 }
 
 void draw_readout_text(HDC surface, int x, const char* text, int length) {
@@ -70,7 +78,7 @@ void draw_countdown_number(HDC surface, int seconds) {
 void invalidate_countdown(HDC) {
   int left = number_x();
   int top = readout_y();
-  HRGN square = CreateRectRgn(left, top, left + square_side(), top + square_side());
+  HRGN square = CreateRectRgn(left, top, left + square_width(), top + square_height());
   InvalidateRgn(main_window, square, TRUE);
   DeleteObject(square);
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "core/app_state.h"
+#include "core/host.h"
 #include "core/settings.h"
 #include "platform/testing.h"
 #include "screen/metrics.h"
@@ -124,6 +126,34 @@ TEST_F(Countdown, InvalidatesTheNumbersSquare) {
   EXPECT_EQ(pixel(338, 33), FILL_BLUE);
   EXPECT_EQ(pixel(337, 34), FILL_BLUE);
   EXPECT_EQ(count_color(0, 0, 629, 480, WHITE), 24 * 24);
+}
+
+// Steps whose paint is only the countdown's number, as a timed run paints it.
+void paint_number_only(HDC surface, int event, int) {
+  if (event == EV_PAINT) draw_countdown_number(surface, remaining_seconds);
+}
+const step_handler number_steps[STEP_COUNT] = {paint_number_only, paint_number_only, paint_number_only,
+                                               paint_number_only, paint_number_only, paint_number_only,
+                                               paint_number_only};
+
+// In a window taller than it is wide the digits stand higher than the key
+// width's square; a tick's repaint must still take all of the old number.
+TEST_F(Countdown, ATickInATallWindowLeavesOnlyTheNewNumber) {
+  const int sizes[][2] = {{800, 800}, {640, 960}, {300, 1000}};
+  for (const auto& size : sizes) {
+    open_window(size[0], size[1]);
+    step_table = number_steps;
+    remaining_seconds = 30;
+    clear();
+    remaining_seconds = 29;
+    invalidate_countdown(surface);
+    settle();
+    std::vector<COLORREF> ticked = pixels(0, 0, client_width, 2 * row_height);
+    clear();
+    std::vector<COLORREF> fresh = pixels(0, 0, client_width, 2 * row_height);
+    step_table = recording_steps;
+    EXPECT_TRUE(ticked == fresh) << size[0] << " x " << size[1] << ": parts of the old number are left";
+  }
 }
 
 TEST_F(Countdown, MissSoundFollowsTheSoundSetting) {
