@@ -68,7 +68,7 @@ struct FontFace {
 struct FontObject : GdiObject {
   LOGFONT logfont{};
   bool shift_jis = false;
-  std::shared_ptr<FontFace> face;
+  std::shared_ptr<FontFace> face;  // null until first needed: see face_of
   FontObject() : GdiObject(GdiKind::Font) {}
 };
 
@@ -102,6 +102,8 @@ void free_all_objects();
 
 // The typeface answering a logical-font record.
 std::shared_ptr<FontFace> face_for(const LOGFONT& logfont);
+// A font object's typeface, found on first use.
+const FontFace& face_of(FontObject* font);
 // The font of the dialogs: the system font's typeface at its size.
 const QFont& system_qfont();
 int system_char_width();

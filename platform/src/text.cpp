@@ -317,9 +317,16 @@ HFONT CreateFontIndirect(const LOGFONT* logfont) {
   font->logfont = *logfont;
   font->logfont.lfFaceName[LF_FACESIZE - 1] = 0;
   font->shift_jis = logfont->lfCharSet == SHIFTJIS_CHARSET;
-  font->face = face_for(font->logfont);
   register_object(font);
   return font;
+}
+
+// The typeface is found and measured when the font is first drawn with or
+// measured: a window size makes a set of fonts of which a screen draws a
+// few, and each typeface costs a font match.
+const FontFace& face_of(FontObject* font) {
+  if (font->face == nullptr) font->face = face_for(font->logfont);
+  return *font->face;
 }
 
 namespace {
@@ -340,7 +347,6 @@ FontObject* system_font() {
     f->logfont.lfCharSet = SHIFTJIS_CHARSET;
     std::strcpy(f->logfont.lfFaceName, "System");
     f->shift_jis = true;
-    f->face = face_for(f->logfont);
     register_object(f);
     return f;
   }();
@@ -348,7 +354,7 @@ FontObject* system_font() {
 }
 
 const QFont& system_qfont() {
-  return system_font()->face->font;
+  return face_of(system_font()).font;
 }
 int system_char_width() {
   return SYSTEM_WIDTH;
@@ -423,7 +429,7 @@ BOOL TextOut(HDC surface, int x, int y, const char* text, int n) {
   if (!is_live_surface(surface)) return FALSE;
   if (text == nullptr || n <= 0) return TRUE;
   FontObject* font = font_of(surface);
-  draw_run(surface, *font->face, decode_for(font, text, n), x, y, nullptr);
+  draw_run(surface, face_of(font), decode_for(font, text, n), x, y, nullptr);
   return TRUE;
 }
 
@@ -434,7 +440,7 @@ int DrawText(HDC surface, const char* text, int n, RECT* rect, UINT format) {
   if (text == nullptr) return 0;
   if (n < 0) n = static_cast<int>(std::strlen(text));
   FontObject* font = font_of(surface);
-  const FontFace& face = *font->face;
+  const FontFace& face = face_of(font);
   QRect bounds(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
   int y = rect->top;
   int start = 0;
@@ -462,7 +468,7 @@ int DrawText(HDC surface, const char* text, int n, RECT* rect, UINT format) {
 BOOL GetCharABCWidths(HDC surface, UINT first, UINT last, ABC* widths) {
   if (!is_live_surface(surface) || widths == nullptr || last < first || last > 0xFFFF) return FALSE;
   FontObject* font = font_of(surface);
-  const FontFace& face = *font->face;
+  const FontFace& face = face_of(font);
   for (UINT code = first; code <= last; ++code) {
     char bytes[2];
     int n = 0;
