@@ -119,6 +119,7 @@ std::vector<settings_file_case> settings_file_cases() {
        {false, 101, 3, 2}},
       {"a megabyte without a line break", "[nobody]\nStep=1\n" + megabyte, {false, 101, 1, 0}},
       {"no final newline", "[nobody]\nSound=on\nStep=4", {true, 101, 4, 0}},
+      {"a lone CR at the end", "[nobody]\nStep=2\r", {false, 101, 2, 0}},
       {"repeated sections: the first one counts",
        "[nobody]\nStep=1\nLevel=2\n[other]\nStep=5\n[nobody]\nStep=4\nSound=on\n",
        {false, 101, 1, 2}},

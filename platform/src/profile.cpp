@@ -326,7 +326,9 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     }
     const Line& after = lines[static_cast<size_t>(last)];
     out = text.substr(0, after.next);
-    if (after.next == after.end) out += eol;  // the last line had no line break
+    // The last line had no line break (a lone CR at the end of the file is
+    // none either: a key added after it would join that line and be lost).
+    if (after.next == 0 || text[after.next - 1] != '\n') out += eol;
     out += entry + text.substr(after.next);
   }
   return replace_file(path, out, mode) ? TRUE : FALSE;
