@@ -8,6 +8,10 @@
 // event goes in through the window-system layer as a person's would, the
 // queued messages (paints included) being run after each one.
 //
+// Each input runs in a temporary working folder of its own (the word list is
+// looked up in the current folder), so give libFuzzer absolute paths for its
+// corpus and -artifact_prefix; fuzz/run.sh does.
+//
 // Sections:
 //   1. The input
 //   2. Files before start-up
@@ -106,7 +110,8 @@ class input_reader {
 
 std::string base_dir;     // made once per process
 std::string config_dir;   // the settings file's folder
-std::string working_dir;  // the current folder, where words.txt is looked up
+std::string working_dir;  // the current folder during a run, where words.txt is looked up
+std::string home_dir;     // the current folder between runs, for libFuzzer's own files
 
 void remove_tree(const std::string& path) {
   struct stat info {};
@@ -135,7 +140,8 @@ void put_file(const std::string& path, const std::string& contents, bool as_fold
   std::fclose(file);
 }
 
-void prepare_files(input_reader& in) {
+// Returns whether the program can write its settings file.
+bool prepare_files(input_reader& in) {
   unsigned flags = in.byte();
   clear_folder(config_dir);
   clear_folder(working_dir);
@@ -147,6 +153,7 @@ void prepare_files(input_reader& in) {
     std::string text = in.bytes(in.u16());
     put_file(working_dir + "/words.txt", text, flags & FLAG_WORDS_FOLDER);
   }
+  return !((flags & FLAG_SETTINGS) && (flags & FLAG_SETTINGS_FOLDER));
 }
 
 // ---------------------------------------------------------------------------
@@ -419,6 +426,41 @@ void check_invariants() {
          text_cursor);
 }
 
+// What the settings file keeps. Every change the program makes to one of
+// these is written through at once, so at the end of a run the file holds
+// each value that differs from the start.
+struct stored_values {
+  int unlocked, level, key_set;
+  bool sound;
+};
+
+stored_values values_in_memory() {
+  return {unlocked_step, level, practice_key_set, sound_on};
+}
+
+bool file_says_on(const char* key) {
+  char value[8];
+  GetPrivateProfileString("nobody", key, "", value, sizeof value, settings_file);
+  return std::strcmp(value, "on") == 0;
+}
+
+void check_settings_file(const stored_values& at_start) {
+  stored_values now = values_in_memory();
+  if (now.unlocked != at_start.unlocked) {
+    int stored = static_cast<int>(GetPrivateProfileInt("nobody", "Step", -1, settings_file));
+    expect(stored == now.unlocked, "the file holds the step opened", stored);
+  }
+  if (now.level != at_start.level) {
+    int stored = static_cast<int>(GetPrivateProfileInt("nobody", "Level", -1, settings_file));
+    expect(stored == now.level, "the file holds the level reached", stored);
+  }
+  if (now.sound != at_start.sound)
+    expect(file_says_on("Sound") == now.sound, "the file holds Sound", now.sound);
+  if (now.key_set != at_start.key_set) {
+    expect(file_says_on("Symbol") == (now.key_set == KEYSET_ALL_KEYS), "the file holds Symbol", now.key_set);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -432,9 +474,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   base_dir = pattern;
   config_dir = base_dir + "/config";
   working_dir = base_dir + "/work";
-  clear_folder(working_dir);
-  if (::chdir(working_dir.c_str()) != 0) std::abort();
   platform_test::set_config_dir(config_dir);
+  char here[4096];
+  if (::getcwd(here, sizeof here) == nullptr) std::abort();
+  home_dir = here;
   std::atexit([] { remove_tree(base_dir); });
   return 0;
 }
@@ -444,7 +487,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   reset_program_state();
   platform_test::enable_scripted_mode();
   // The working folder is emptied and made anew, so go back into it.
-  prepare_files(in);
+  bool settings_writable = prepare_files(in);
   if (::chdir(working_dir.c_str()) != 0) std::abort();
   platform_test::set_clock(static_cast<long>(in.u32()));
   program_quit = false;
@@ -453,8 +496,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ticks_left = MAX_TICKS;
 
   // The layer's reset freed the instance of the previous input.
-  if (app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL) != -2) return 0;
+  if (app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL) != -2) {
+    if (::chdir(home_dir.c_str()) != 0) std::abort();
+    return 0;
+  }
   check_invariants();
+  const stored_values at_start = values_in_memory();
   platform_test::resize_client(640, 480);
   settle();
   check_invariants();
@@ -463,6 +510,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_invariants();
     trace(n);
   }
+  if (settings_writable) check_settings_file(at_start);
   app_shutdown();
+  if (::chdir(home_dir.c_str()) != 0) std::abort();
   return 0;
 }
