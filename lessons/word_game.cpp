@@ -239,6 +239,18 @@ int char_advance(HDC surface, char c) {
   return widths.abcA + static_cast<int>(widths.abcB) + widths.abcC;
 }
 
+// The elapsed seconds and the miss count, in the blanks before "秒" and
+// "回". There is room for two digits from 4.5 key widths; a longer number
+// (a slow beginner's run takes over 100 seconds) starts one digit further
+// left for each digit beyond two, so that its cells never cover the kanji.
+void draw_count(HDC surface, int y, int value) {
+  int digits = 1;
+  for (int rest = value / 10; rest != 0; rest /= 10) ++digits;
+  int x = key_width * 9 / 2;
+  if (digits > 2) x -= (digits - 2) * char_advance(surface, '0');
+  draw_number(surface, x, y, value);
+}
+
 }  // namespace
 
 void draw_stats(HDC surface) {
@@ -251,12 +263,12 @@ void draw_stats(HDC surface) {
   TextOut(surface, key_width, time_y, time_label, static_cast<int>(std::strlen(time_label)));
   TextOut(surface, key_width, miss_y, miss_label, static_cast<int>(std::strlen(miss_label)));
 
-  draw_number(surface, key_width * 9 / 2, time_y, remaining_seconds);
+  draw_count(surface, time_y, remaining_seconds);
   if (remaining_seconds != 0) {
     run_speed = text_cursor * 60 / remaining_seconds;
     draw_number(surface, 13 * key_width, time_y, run_speed);
   }
-  draw_number(surface, key_width * 9 / 2, miss_y, run_misses);
+  draw_count(surface, miss_y, run_misses);
   if (run_keystrokes != 0) {
     run_miss_rate = static_cast<int>(static_cast<long>(run_misses) * 100 / run_keystrokes);
     draw_number(surface, 12 * key_width, miss_y, run_miss_rate);

@@ -34,6 +34,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
+#include "support/surface_fixture.h"
 
 namespace {
 
@@ -555,6 +556,72 @@ TEST(GameScreen, PreviousLeavesARunForTheIntroduction) {
   platform_test::choose_menu_item(10);
   settle();
   EXPECT_EQ(current_step, 4);
+}
+
+// The elapsed seconds and the miss count stand in the blanks before "秒" and
+// "回". Two digits start at 4.5 key widths; a longer number starts a digit
+// further left for each digit beyond two, so that it never covers the kanji.
+class GameStats : public surface_fixture {
+ protected:
+  void SetUp() override { open_window(640, 480); }
+  void TearDown() override {
+    remaining_seconds = 0;
+    run_misses = 0;
+    surface_fixture::TearDown();
+  }
+  // The statistics as they are drawn, in the band of one line's cells,
+  // from `left` to `right`.
+  std::vector<COLORREF> stats_band(int seconds, int misses, int line_y, int left, int right) {
+    remaining_seconds = seconds;
+    run_misses = misses;
+    clear();
+    draw_stats(surface);
+    return pixels(left, line_y, right, line_y + 2 * row_height / 3);
+  }
+  // The number alone, drawn as the statistics draw it at x.
+  std::vector<COLORREF> lone_number(const char* digits, int x, int line_y, int length) {
+    clear();
+    HFONT displaced = SelectObject(surface, medium_kana_font);
+    SetTextColor(surface, CAPTION_RED);
+    TextOut(surface, x, line_y, digits, static_cast<int>(std::strlen(digits)));
+    SelectObject(surface, displaced);
+    return pixels(x, line_y, x + length, line_y + 2 * row_height / 3);
+  }
+  int digit_advance() {
+    HFONT displaced = SelectObject(surface, medium_kana_font);
+    ABC widths{};
+    GetCharABCWidths(surface, '0', '0', &widths);
+    SelectObject(surface, displaced);
+    return widths.abcA + static_cast<int>(widths.abcB) + widths.abcC;
+  }
+};
+
+TEST_F(GameStats, LongNumbersEndWhereTwoDigitsWouldAndLeaveTheKanjiWhole) {
+  const int time_y = row_height * 3 / 2, miss_y = row_height * 3;
+  const int x = key_width * 9 / 2, advance = digit_advance();
+  ASSERT_GT(advance, 0);
+  struct stats_case {
+    int seconds, misses;
+    const char* digits;  // the number looked at
+    int y, left;
+  };
+  const stats_case cases[] = {
+      {59, 1, "59", time_y, x},
+      {102, 1, "102", time_y, x - advance},
+      {1, 100, "100", miss_y, x - advance},
+      {1, 1234, "1234", miss_y, x - 2 * advance},
+  };
+  for (const stats_case& c : cases) {
+    SCOPED_TRACE(c.digits);
+    int length = static_cast<int>(std::strlen(c.digits)) * advance;
+    std::vector<COLORREF> drawn = stats_band(c.seconds, c.misses, c.y, c.left, c.left + length);
+    EXPECT_TRUE(drawn == lone_number(c.digits, c.left, c.y, length)) << "the number is not where it belongs";
+    // Right of where two digits end, the label is as it is beside a short
+    // number: the blank before the kanji and the whole kanji.
+    std::vector<COLORREF> beside_long =
+        stats_band(c.seconds, c.misses, c.y, x + 2 * advance, x + 5 * advance);
+    EXPECT_TRUE(beside_long == stats_band(1, 1, c.y, x + 2 * advance, x + 5 * advance)) << "the kanji is cut";
+  }
 }
 
 // ---------------------------------------------------------------------------
