@@ -5,7 +5,8 @@ Each seed is an input in the fuzzer's format (see the top of
 program_fuzzer.cpp): flags, the settings file, the word list, the clock, then
 events. The seeds walk deep into the course so that fuzzing starts from the
 drills, the timed runs, the game and the dialogs rather than from the first
-screen.
+screen. The other files in fuzz/corpus/ are inputs that once showed a fault,
+kept so that every run tries them again.
 """
 import os
 import struct
