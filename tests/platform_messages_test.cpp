@@ -180,6 +180,30 @@ TEST_F(messages, accelerators_match_key_and_ctrl_state_of_the_messages_taken) {
   EXPECT_EQ(TranslateAccelerator(window, nullptr, &up), 0);
 }
 
+// An entry's Shift state is matched exactly, as Ctrl is: with Shift held the
+// Ctrl entries do not match, and N goes on as a key.
+TEST_F(messages, accelerators_without_shift_do_not_match_with_shift_held) {
+  HACCEL accelerators = LoadAccelerators(instance, "keys");
+  ASSERT_NE(accelerators, nullptr);
+  platform_test::key_down(VK_CONTROL);
+  platform_test::key_down(VK_SHIFT);
+  platform_test::key_down('N');
+  platform_test::key_up('N');
+  platform_test::key_up(VK_SHIFT);
+  platform_test::key_down('N');
+  pump(accelerators);
+  std::vector<WPARAM> commands;
+  for (const MSG& m : received_of({WM_COMMAND})) commands.push_back(m.wParam);
+  EXPECT_EQ(commands, std::vector<WPARAM>{11}) << "only Ctrl+N";
+  std::vector<key_message> downs;
+  for (const key_message& k : key_messages()) {
+    if (k.message == WM_KEYDOWN) downs.push_back(k);
+  }
+  EXPECT_EQ(downs,
+            (std::vector<key_message>{
+                {WM_KEYDOWN, VK_CONTROL, false}, {WM_KEYDOWN, VK_SHIFT, false}, {WM_KEYDOWN, 'N', false}}));
+}
+
 // ---------------------------------------------------------------------------
 // 3. The queue and timers
 // ---------------------------------------------------------------------------

@@ -218,17 +218,19 @@ HACCEL LoadAccelerators(HINSTANCE instance, const char* name) {
   return nullptr;
 }
 
-// A key-down whose key and Ctrl state match a row becomes that row's
-// command, sent to the window procedure at once.
+// A key-down whose key and Shift, Ctrl and Alt states match a row becomes
+// that row's command, sent to the window procedure at once. Each modifier
+// must be held exactly when the row names it: Ctrl+Shift+N is not Ctrl+N.
 int TranslateAccelerator(HWND window, HACCEL table, MSG* msg) {
   if (table == nullptr || table->accel == nullptr || msg == nullptr || !live_window(window)) return 0;
   if (msg->message != WM_KEYDOWN) return 0;
-  bool ctrl = GetKeyState(VK_CONTROL) < 0;
+  int held = (GetKeyState(VK_SHIFT) < 0 ? FSHIFT : 0) | (GetKeyState(VK_CONTROL) < 0 ? FCONTROL : 0) |
+             (GetKeyState(VK_MENU) < 0 ? FALT : 0);
   const AccelTemplate& t = *table->accel;
   for (int i = 0; i < t.count; ++i) {
     const AccelTemplateRow& row = t.rows[i];
     if (!(row.flags & FVIRTKEY) || static_cast<WPARAM>(row.key) != msg->wParam) continue;
-    if (ctrl != ((row.flags & FCONTROL) != 0)) continue;
+    if ((row.flags & (FSHIFT | FCONTROL | FALT)) != held) continue;
     SendMessage(window, WM_COMMAND, static_cast<WPARAM>(row.command), MAKELPARAM(0, 1));
     return 1;
   }

@@ -28,10 +28,12 @@ struct MenuTemplate {
 };
 
 constexpr int FVIRTKEY = 0x01;
+constexpr int FSHIFT = 0x04;
 constexpr int FCONTROL = 0x08;
+constexpr int FALT = 0x10;
 
 struct AccelTemplateRow {
-  int flags;  // FVIRTKEY | FCONTROL
+  int flags;  // FVIRTKEY with FSHIFT, FCONTROL, FALT: the modifiers held
   int key;    // virtual-key code
   int command;
 };
