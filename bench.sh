@@ -30,7 +30,7 @@ startup_budget_mib=50
 
 # ---- 1. Packages and the build -------------------------------------------
 
-ZV_EXTRA_PACKAGES="xvfb libxcb1-dev tuxtype klavaro ${ZV_EXTRA_PACKAGES:-}" "$root/tools/install-deps.sh"
+ZV_EXTRA_PACKAGES="xvfb libxcb1-dev dbus tuxtype klavaro ${ZV_EXTRA_PACKAGES:-}" "$root/tools/install-deps.sh"
 mkdir -p "$results"
 if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZV_BENCH=ON &&
   cmake --build "$build" -j"$(nproc)" --target zorvanta zorvanta-bench zorvanta-first-window; } >"$results/build.log" 2>&1; then
@@ -50,8 +50,10 @@ echo "== benchmarks (medians of $repetitions repetitions)"
 
 work=$(mktemp -d)
 xvfb_pid=""
+bus_pid=""
 cleanup() {
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$bus_pid" ]; then kill "$bus_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -70,6 +72,16 @@ if [ ! -s "$work/display" ]; then
 fi
 display=":$(head -n 1 "$work/display")"
 
+# A desktop session has a session bus; without one the toolkit's
+# accessibility bridge spends start-up time looking for it. Every program
+# measured gets the same private bus.
+bus_address=""
+if command -v dbus-daemon >/dev/null 2>&1; then
+  bus_info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1 2>/dev/null || true)
+  bus_address=$(echo "$bus_info" | sed -n 1p)
+  bus_pid=$(echo "$bus_info" | sed -n 2p)
+fi
+
 names=(zorvanta tuxtype klavaro)
 commands=("$build/app/zorvanta" /usr/games/tuxtype "$(command -v klavaro || echo /usr/bin/klavaro)")
 
@@ -78,7 +90,7 @@ commands=("$build/app/zorvanta" /usr/games/tuxtype "$(command -v klavaro || echo
 start_once() {
   local home
   home=$(mktemp -d "$work/home.XXXXXX")
-  env DISPLAY="$display" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
+  env DISPLAY="$display" DBUS_SESSION_BUS_ADDRESS="$bus_address" HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$home/.local/share" \
     XDG_CACHE_HOME="$home/.cache" XDG_RUNTIME_DIR="$home" \
     "$build/bench/zorvanta-first-window" "$settle_ms" "$1" 2>>"$work/programs.log" </dev/null ||
     echo '{"first_window_ms": -1, "rss_kib": 0, "pss_kib": 0, "processes": 0}'
