@@ -5,8 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # Beyond the build's own packages, the tests validate the desktop entry and
-# the AppStream metadata and may start a real window under Xvfb.
-ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth clang libclang-rt-dev" tools/install-deps.sh
+# the AppStream metadata and may start a real window under Xvfb (typed on
+# with xdotool).
+ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool clang libclang-rt-dev" tools/install-deps.sh
 
 jobs=$(nproc)
 build=build/test

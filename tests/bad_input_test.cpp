@@ -10,15 +10,19 @@
 //   3. Word lists
 //   4. Resource files
 //   5. Window sizes
+//   6. The installed program with a broken wave file and help
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/app_state.h"
@@ -32,6 +36,7 @@
 #include "platform/testing.h"
 #include "practice/generator.h"
 #include "support/files.h"
+#include "support/process.h"
 #include "support/program.h"
 #include "support/replay.h"
 
@@ -513,6 +518,100 @@ TEST(bad_sizes, a_game_runs_at_every_window_size) {
     EXPECT_EQ(r.last_state()["game_state"].as_int(), 2);
     EXPECT_EQ(r.last_state()["client_width"].as_int(), s.width);
   }
+}
+
+// ---------------------------------------------------------------------------
+// 6. The installed program with a broken wave file and help
+// ---------------------------------------------------------------------------
+
+// In scripted mode the sound and the help are only recorded. Here the real
+// program, installed into a temporary prefix whose wave file and help page
+// are broken or missing, runs on a virtual X screen; a miss plays the sound
+// and the help opens through the real code, and the program must still be
+// running afterwards.
+class installed_program : public testing::Test {
+ protected:
+  // Debian's paths of the two tools (the child is started without a search
+  // of PATH).
+  static constexpr const char* XVFB = "/usr/bin/Xvfb";
+  static constexpr const char* XDOTOOL = "/usr/bin/xdotool";
+
+  // Runs a command to its end; its status.
+  int run(const std::vector<std::string>& argv, std::vector<std::pair<std::string, std::string>> env = {}) {
+    process_options o;
+    o.env = std::move(env);
+    o.stderr_path = scratch.file("command-errors.txt");
+    return child_process::start(argv, o).wait(60);
+  }
+
+  void SetUp() override {
+    if (access(XVFB, X_OK) != 0 || access(XDOTOOL, X_OK) != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
+    ASSERT_EQ(run({ZV_CMAKE, "--install", ZV_BUILD_DIR, "--prefix", prefix.path()}), 0);
+    display = ":" + std::to_string(90 + getpid() % 500);
+    process_options o;
+    screen = child_process::start({XVFB, display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, o);
+    std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
+    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "the virtual screen did not start";
+    chmod(runtime.path().c_str(), 0700);
+    write_file(config.path() + "/zorvanta/ZORVAN.INI", "[nobody]\nStep=1\nSound=on\n");
+  }
+
+  std::string resource(const char* name) const { return prefix.path() + "/share/zorvanta/" + name; }
+
+  // Starts the program, and once its window is there presses the keys:
+  // Space twice into the home-row drill, a miss, then the help from the
+  // menu. Whether it is still running a second later.
+  bool runs_through_a_miss_and_the_help() {
+    process_options o;
+    o.env = {{"DISPLAY", display},
+             {"QT_QPA_PLATFORM", "xcb"},
+             {"XDG_CONFIG_HOME", config.path()},
+             {"XDG_RUNTIME_DIR", runtime.path()},
+             {"WAYLAND_DISPLAY", ""}};
+    o.stderr_path = scratch.file("program-errors.txt");
+    child_process program = child_process::start({prefix.path() + "/bin/zorvanta"}, o);
+    std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", display}};
+    EXPECT_EQ(
+        run({XDOTOOL, "search", "--sync", "--onlyvisible", "--name", "^Zorvanta$", "windowfocus", "--sync"},
+            env),
+        0);
+    for (const char* keys : {"space", "space", "z", "z", "alt+h", "h"}) {
+      run({XDOTOOL, "key", "--clearmodifiers", keys}, env);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // The help is a second visible window of the program.
+    process_options list;
+    list.env = env;
+    list.stdout_path = scratch.file("windows.txt");
+    child_process::start({XDOTOOL, "search", "--onlyvisible", "--class", "zorvanta"}, list).wait(30);
+    std::string windows = read_file(scratch.file("windows.txt"));
+    EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 2) << "the help did not open";
+    bool running = program.running();
+    if (!running) ADD_FAILURE() << read_file(scratch.file("program-errors.txt"));
+    return running;
+  }
+
+  temp_dir prefix, scratch, config, runtime;
+  std::string display;
+  child_process screen;
+};
+
+TEST_F(installed_program, a_broken_wave_file_and_help_page_are_shown_nothing_and_the_program_goes_on) {
+  // A wave file whose chunks claim more than the file holds, and a page of noise.
+  std::string wave = "RIFF\xff\xff\xff\x7fWAVEfmt \xf0\xff\xff\xff\x01\x00\x02\x00data\xff\xff\xff\xff";
+  write_file(resource("zorvan.wav"), wave + noise(300, 5));
+  write_file(resource("help/index.html"), noise(2000, 6));
+  EXPECT_TRUE(runs_through_a_miss_and_the_help());
+}
+
+TEST_F(installed_program, a_missing_wave_file_and_help_page_are_shown_nothing_and_the_program_goes_on) {
+  std::filesystem::remove(resource("zorvan.wav"));
+  std::filesystem::remove(resource("help/index.html"));
+  EXPECT_TRUE(runs_through_a_miss_and_the_help());
 }
 
 }  // namespace
