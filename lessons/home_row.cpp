@@ -454,9 +454,11 @@ void home_timed_run(HDC surface, int event, int key) {
       run_keyset_changed(surface);
       break;
     case EV_START:
+      // Arriving from stage 3 a key may still be held and lit; the first
+      // paint redraws the whole keyboard, so that the new snapshot has none.
       home_run_keyboard_saved = false;
       home_run_state = run_intro;
-      invalidate_text_area(surface);
+      invalidate_all(surface);
       break;
     case EV_START_LAST:
       home_run_keyboard_saved = false;

@@ -238,23 +238,55 @@ TEST(home_row, a_resize_retakes_the_keyboard_snapshot_before_keys_are_restored) 
   }
 }
 
-// The last key of stage 3 is struck as the step goes on to the timed run,
-// whose first paint takes its keyboard snapshot: the key must not be lit
-// then, or every release of it would bring the red back.
-TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_from_the_end_of_stage_3) {
-  lesson_driver d(1, 1);
-  d.play(D6 + " run0");
-  ASSERT_EQ(lesson_driver::where(), "1:run 0");
-  auto keyboard_pixels = [] {
-    std::vector<COLORREF> p;
-    for (int y = keyboard_top; y < client_height; ++y)
-      for (int x = 0; x < client_width; ++x) p.push_back(platform_test::client_pixel(x, y));
-    return p;
+// The timed run takes its keyboard snapshot on its first paint. A key lit
+// in stage 3 must not be in it, or every release of that key would bring
+// the red back: not the last key of the stage, struck as the step moves on,
+// nor a key still held then (rolled over the last one, or held while Next
+// is chosen).
+std::vector<COLORREF> keyboard_pixels() {
+  std::vector<COLORREF> p;
+  for (int y = keyboard_top; y < client_height; ++y)
+    for (int x = 0; x < client_width; ++x) p.push_back(platform_test::client_pixel(x, y));
+  return p;
+}
+
+TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_in_stage_3) {
+  auto hold = [](int vk) {
+    platform_test::key_down(vk);
+    settle();
   };
-  std::vector<COLORREF> shown = keyboard_pixels();
-  InvalidateRect(main_window, nullptr, TRUE);
-  settle();
-  EXPECT_TRUE(shown == keyboard_pixels()) << "the keyboard differs from a fresh paint";
+  auto let_go = [](int vk) {
+    platform_test::key_up(vk);
+    settle();
+  };
+  enum way { last_key, last_key_rolled_over, key_held_over_next };
+  for (way w : {last_key, last_key_rolled_over, key_held_over_next}) {
+    SCOPED_TRACE(w);
+    lesson_driver d(1, 1);
+    d.play(D6);
+    if (w == last_key) {
+      d.play("run0");
+    } else if (w == last_key_rolled_over) {
+      d.play("type28");
+      int held = current_key();
+      hold(held);
+      int last = current_key();
+      ASSERT_NE(last, held);
+      hold(last);
+      let_go(held);
+      let_go(last);
+    } else {
+      int held = lesson_driver::wrong_key();
+      hold(held);
+      d.play("N");
+      let_go(held);
+    }
+    ASSERT_EQ(lesson_driver::where(), "1:run 0");
+    std::vector<COLORREF> shown = keyboard_pixels();
+    InvalidateRect(main_window, nullptr, TRUE);
+    settle();
+    EXPECT_TRUE(shown == keyboard_pixels()) << "the keyboard differs from a fresh paint";
+  }
 }
 
 }  // namespace
