@@ -547,14 +547,18 @@ class installed_program : public testing::Test {
   void SetUp() override {
     if (access(XVFB, X_OK) != 0 || access(XDOTOOL, X_OK) != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
     ASSERT_EQ(run({ZV_CMAKE, "--install", ZV_BUILD_DIR, "--prefix", prefix.path()}), 0);
-    display = ":" + std::to_string(90 + getpid() % 500);
+    // The screen takes a free display number and writes it out.
     process_options o;
-    screen = child_process::start({XVFB, display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, o);
-    std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-    for (int i = 0; i < 200 && access(socket.c_str(), F_OK) != 0; ++i) {
+    o.stdout_path = scratch.file("display.txt");
+    screen =
+        child_process::start({XVFB, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, o);
+    std::string number;
+    for (int i = 0; i < 400 && number.find('\n') == std::string::npos; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      number = read_file(o.stdout_path);
     }
-    ASSERT_EQ(access(socket.c_str(), F_OK), 0) << "the virtual screen did not start";
+    ASSERT_NE(number.find('\n'), std::string::npos) << "the virtual screen did not start";
+    display = ":" + number.substr(0, number.find('\n'));
     chmod(runtime.path().c_str(), 0700);
     write_file(config.path() + "/zorvanta/ZORVAN.INI", "[nobody]\nStep=1\nSound=on\n");
   }
