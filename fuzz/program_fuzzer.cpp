@@ -341,6 +341,8 @@ void run_event(input_reader& in) {
       break;
     case OP_RIGHT_KEYS: {
       int n = static_cast<int>(in.byte() % 32) + 1;
+      // In a large window every key redraws millions of pixels.
+      if (large_events_left > 0) n = std::min(n, 4);
       for (int i = 0; i < n && !program_quit; ++i) press(right_key());
       break;
     }
