@@ -33,7 +33,7 @@ if [ "${ZV_SKIP_SANITIZERS:-0}" != 1 ]; then
 
   sanitize=build/test-sanitize
   echo "zorvanta: building with the sanitizers in $sanitize ($jobs jobs)"
-  # -O1 and line tables only: half the build time of -O2 -g on two cores,
+  # -O1 and line tables only: a quicker build than -O2 -g on two cores,
   # with stack traces that still name the lines.
   cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
     -DZV_TESTS=ON -DZV_SANITIZE=ON >/dev/null
