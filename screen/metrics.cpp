@@ -56,7 +56,7 @@ struct fraction {
   int numerator, denominator;
 };
 
-struct font_spec {
+struct font_row {
   HFONT* handle;
   fraction height;  // of row_height
   fraction width;   // of key_width
@@ -71,7 +71,7 @@ const char* const ARIAL_BOLD = "Arial Bold";
 const char* const COURIER_NEW = "Courier New";
 
 // In the order the fonts are created and deleted.
-const font_spec font_specs[] = {
+const font_row font_rows[] = {
     {&alpha_font,
      {2, 5},
      {1, 5},
@@ -163,15 +163,15 @@ void init_drawing(HDC surface) {
 }
 
 void create_fonts() {
-  for (const auto& spec : font_specs) {
+  for (const auto& row : font_rows) {
     LOGFONT font = font_template;
-    font.lfHeight = scaled(row_height, spec.height);
-    font.lfWidth = scaled(key_width, spec.width);
-    font.lfCharSet = spec.charset;
+    font.lfHeight = scaled(row_height, row.height);
+    font.lfWidth = scaled(key_width, row.width);
+    font.lfCharSet = row.charset;
     std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    std::strncpy(font.lfFaceName, spec.face, sizeof font.lfFaceName - 1);
-    *spec.handle = CreateFontIndirect(&font);
-    report_if(*spec.handle == nullptr, spec.create_failure);
+    std::strncpy(font.lfFaceName, row.face, sizeof font.lfFaceName - 1);
+    *row.handle = CreateFontIndirect(&font);
+    report_if(*row.handle == nullptr, row.create_failure);
   }
 }
 
@@ -208,7 +208,7 @@ void compute_metrics(HDC surface, int width, int height) {
 // ---------------------------------------------------------------------------
 
 void delete_fonts() {
-  for (const auto& spec : font_specs) delete_handle(*spec.handle, spec.delete_failure);
+  for (const auto& row : font_rows) delete_handle(*row.handle, row.delete_failure);
 }
 
 void release_metrics_resources() {
