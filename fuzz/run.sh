@@ -28,6 +28,11 @@ cmake --build "$build" -j"$(nproc)" --target program_fuzzer >/dev/null
 work_corpus="$build/corpus"
 artifacts="$build/artifacts"
 mkdir -p "$work_corpus" "$artifacts"
+# libFuzzer keeps the files of its fork mode under TMPDIR; a folder of the
+# run's own keeps them away from anything that tidies /tmp meanwhile.
+export TMPDIR="$build/tmp"
+rm -rf "$TMPDIR"
+mkdir -p "$TMPDIR"
 
 export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
