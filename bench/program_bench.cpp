@@ -45,11 +45,7 @@ temp_dir* config_dir = nullptr;
 // Runs the queued messages until no paint is left. The layer takes the
 // toolkit's events before it looks at its queue, so the last, empty look
 // also runs the repaint of the client widget that the drawing asked for.
-void settle() {
-  for (int round = 0; round < 1000; ++round) {
-    if (!platform_test::pump(dispatch_one) || !platform_test::paint_pending()) return;
-  }
-}
+void settle() { platform_test::settle(dispatch_one); }
 
 void press(int key) {
   platform_test::key_down(key);

@@ -184,13 +184,7 @@ int ticks_left = 0;
 
 void settle() {
   if (program_quit) return;
-  for (int round = 0; round < 1000; ++round) {
-    if (!platform_test::pump(dispatch_one)) {
-      program_quit = true;
-      return;
-    }
-    if (!platform_test::paint_pending()) return;
-  }
+  if (!platform_test::settle(dispatch_one)) program_quit = true;
 }
 
 void press(int vk) {

@@ -247,13 +247,7 @@ bool window_sized = false;
 // program has posted its quit message nothing more is run.
 void settle() {
   if (program_quit) return;
-  for (int round = 0; round < 1000; ++round) {
-    if (!platform_test::pump(dispatch_one)) {
-      program_quit = true;
-      return;
-    }
-    if (!platform_test::paint_pending()) return;
-  }
+  if (!platform_test::settle(dispatch_one)) program_quit = true;
 }
 
 // Each input event is settled before the next, as a person's keys would be.

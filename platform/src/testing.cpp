@@ -143,6 +143,14 @@ bool paint_pending() {
   return window != nullptr && !window->invalid.isEmpty();
 }
 
+bool settle(const std::function<void(MSG&)>& dispatch) {
+  for (int round = 0; round < 1000; ++round) {
+    if (!pump(dispatch)) return false;
+    if (!paint_pending()) return true;
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // 3. Menus and records
 // ---------------------------------------------------------------------------

@@ -54,13 +54,7 @@ void start_program(const std::string& config_dir, const step_handler* steps, int
   settle();
 }
 
-bool settle() {
-  for (int round = 0; round < 1000; ++round) {
-    if (!platform_test::pump(dispatch_one)) return false;
-    if (!platform_test::paint_pending()) return true;
-  }
-  return true;
-}
+bool settle() { return platform_test::settle(dispatch_one); }
 
 void stop_program() {
   app_shutdown();

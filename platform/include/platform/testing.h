@@ -54,6 +54,10 @@ UINT timer_interval();
 // accelerators go through it. Returns false once WM_QUIT has been seen.
 bool pump(const std::function<void(MSG&)>& dispatch);
 bool paint_pending();
+// pump, again and again, until no paint is pending (at most 1000 rounds, so
+// a paint that keeps invalidating cannot hold a test for ever). Returns
+// false once WM_QUIT has been seen.
+bool settle(const std::function<void(MSG&)>& dispatch);
 
 // Chooses a menu item as a person would: nothing when it is greyed or absent,
 // or while a dialog is open. The command goes to the window procedure at
