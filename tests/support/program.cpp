@@ -54,7 +54,9 @@ void start_program(const std::string& config_dir, const step_handler* steps, int
   settle();
 }
 
-bool settle() { return platform_test::settle(dispatch_one); }
+bool settle() {
+  return platform_test::settle(dispatch_one);
+}
 
 void stop_program() {
   app_shutdown();
