@@ -203,15 +203,12 @@ TEST(replay_text, every_shift_jis_character_comes_back_as_its_own_utf8) {
   EXPECT_EQ(sjis_to_utf8(SJ("ｱｲｳ \\_")), "ｱｲｳ \\_");
   // Each byte sequence of the table decodes to a character that encodes
   // back to the same bytes (some bytes stand for more than one character).
-  std::vector<std::uint16_t> code_of(0x10000, 0);
-  for (const auto& pair : zv_sjis::table) code_of[pair.unicode] = pair.sjis;
   for (const auto& pair : zv_sjis::table) {
     char bytes[2] = {static_cast<char>(pair.sjis >> 8), static_cast<char>(pair.sjis & 0xFF)};
-    std::string utf8 = pair.sjis < 0x100 ? sjis_to_utf8(bytes + 1, 1) : sjis_to_utf8(bytes, 2);
-    std::size_t at = 0;
-    std::uint32_t back = zv_sjis::decode_utf8(utf8.c_str(), at);
-    ASSERT_EQ(at, utf8.size());
-    ASSERT_EQ(code_of[back], pair.sjis) << std::hex << "bytes " << pair.sjis;
+    std::string sjis = pair.sjis < 0x100 ? std::string(bytes + 1, 1) : std::string(bytes, 2);
+    std::string back;
+    ASSERT_TRUE(zv_sjis::utf8_to_sjis(sjis_to_utf8(sjis), back)) << std::hex << "bytes " << pair.sjis;
+    ASSERT_EQ(back, sjis) << std::hex << "bytes " << pair.sjis;
   }
 }
 

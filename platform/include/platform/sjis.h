@@ -1,10 +1,11 @@
-// Shift-JIS text literals made at compile time.
+// Shift-JIS texts: literals made at compile time, and UTF-8 read at run time.
 //
 // Every text the program shows is held in memory as code page 932 bytes, as
 // the drawing code and the byte counts of the lessons expect. The sources are
 // UTF-8, so SJ("ステップ") converts its literal while compiling and yields a
 // pointer to a zero-terminated Shift-JIS array with static storage. A
-// character that code page 932 cannot encode is a compile error.
+// character that code page 932 cannot encode is a compile error. Texts read
+// from files in UTF-8 go through utf8_to_sjis, which uses the same table.
 //
 // Pitfall: the backslash is the byte 0x5C, which the kana fonts draw as the
 // yen sign. Write it as "\\" in the literal.
@@ -13,6 +14,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/sjis_table.h"
 
@@ -26,38 +29,65 @@ struct Utf8Literal {
   }
 };
 
-// Decodes one UTF-8 sequence at bytes[i]; advances i.
-constexpr std::uint32_t decode_utf8(const char* bytes, std::size_t& i) {
+// One UTF-8 sequence: its code point and its length in bytes. The length is
+// 0 when the bytes at i are not a well-formed sequence: a stray continuation
+// byte, a sequence cut off by the end, an overlong form, a surrogate, or a
+// code point beyond U+10FFFF.
+struct Utf8Char {
+  std::uint32_t code;
+  std::size_t length;
+};
+
+constexpr Utf8Char decode_utf8(const char* bytes, std::size_t n, std::size_t i) {
   auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-  std::uint32_t c = b(i);
-  if (c < 0x80) { i += 1; return c; }
-  if ((c & 0xE0) == 0xC0) { std::uint32_t r = ((c & 0x1F) << 6) | (b(i + 1) & 0x3F); i += 2; return r; }
-  if ((c & 0xF0) == 0xE0) {
-    std::uint32_t r = ((c & 0x0F) << 12) | ((b(i + 1) & 0x3F) << 6) | (b(i + 2) & 0x3F);
-    i += 3;
-    return r;
+  std::uint32_t lead = b(i);
+  if (lead < 0x80) return {lead, 1};
+  std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+  if (length == 0 || lead > 0xF4 || i + length > n) return {0, 0};
+  std::uint32_t code = lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((b(i + k) & 0xC0) != 0x80) return {0, 0};
+    code = (code << 6) | (b(i + k) & 0x3F);
   }
-  throw "characters outside the Basic Multilingual Plane have no Shift-JIS form";
+  constexpr std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+  bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (code < smallest[length] || code > 0x10FFFF || surrogate) return {0, 0};
+  return {code, length};
 }
 
-constexpr std::uint16_t lookup(std::uint32_t unicode) {
+// The code page 932 form of a code point: ASCII as itself, one byte below
+// 0x100, otherwise the lead byte in the high half; -1 when it has none.
+constexpr std::int32_t find_sjis(std::uint32_t unicode) {
+  if (unicode < 0x80) return static_cast<std::int32_t>(unicode);
   std::size_t lo = 0, hi = sizeof(table) / sizeof(table[0]);
   while (lo < hi) {
     std::size_t mid = (lo + hi) / 2;
     if (table[mid].unicode == unicode) return table[mid].sjis;
-    if (table[mid].unicode < unicode) lo = mid + 1; else hi = mid;
+    if (table[mid].unicode < unicode)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
-  throw "character has no Shift-JIS form";
+  return -1;
+}
+
+// A literal's character at i as its code page 932 form; a character the code
+// page cannot hold stops the compilation here.
+constexpr std::int32_t literal_char(const char* bytes, std::size_t n, std::size_t& i) {
+  Utf8Char c = decode_utf8(bytes, n, i);
+  if (c.length == 0) throw "the literal is not well-formed UTF-8";
+  std::int32_t code = find_sjis(c.code);
+  if (code < 0) throw "character has no Shift-JIS form";
+  i += c.length;
+  return code;
 }
 
 // Number of Shift-JIS bytes, terminator included.
 template <Utf8Literal S>
 constexpr std::size_t encoded_size() {
   std::size_t n = 0;
-  for (std::size_t i = 0; i + 1 < sizeof(S.bytes);) {
-    std::uint32_t c = decode_utf8(S.bytes, i);
-    n += (c < 0x80 || lookup(c) < 0x100) ? 1 : 2;
-  }
+  for (std::size_t i = 0; i + 1 < sizeof(S.bytes);)
+    n += literal_char(S.bytes, sizeof(S.bytes) - 1, i) < 0x100 ? 1 : 2;
   return n + 1;
 }
 
@@ -66,9 +96,7 @@ constexpr std::array<char, encoded_size<S>()> encode() {
   std::array<char, encoded_size<S>()> out{};
   std::size_t o = 0;
   for (std::size_t i = 0; i + 1 < sizeof(S.bytes);) {
-    std::uint32_t c = decode_utf8(S.bytes, i);
-    if (c < 0x80) { out[o++] = static_cast<char>(c); continue; }
-    std::uint16_t code = lookup(c);
+    std::int32_t code = literal_char(S.bytes, sizeof(S.bytes) - 1, i);
     if (code >= 0x100) out[o++] = static_cast<char>(code >> 8);
     out[o++] = static_cast<char>(code & 0xFF);
   }
@@ -78,6 +106,17 @@ constexpr std::array<char, encoded_size<S>()> encode() {
 
 template <Utf8Literal S>
 inline constexpr auto literal = encode<S>();
+
+// Run-time conversion of texts read from files.
+
+// Whether the bytes are well-formed UTF-8 throughout (ASCII is).
+bool is_utf8(std::string_view bytes);
+// The bytes without a leading UTF-8 byte-order mark.
+std::string_view without_utf8_bom(std::string_view bytes);
+// Appends the code page 932 form of a UTF-8 text to out. Returns false at the
+// first character that is not well-formed UTF-8 or that the code page cannot
+// hold; out then ends with the characters before it.
+bool utf8_to_sjis(std::string_view utf8, std::string& out);
 
 }  // namespace zv_sjis
 
