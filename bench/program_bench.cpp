@@ -17,9 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/main_window.h"
+#include "host/app_state.h"
+#include "host/host.h"
 #include "keyboard/render.h"
 #include "lessons/home_row.h"
 #include "lessons/word_game.h"
@@ -27,8 +26,10 @@
 #include "platform/testing.h"
 #include "practice/cursor.h"
 #include "practice/generator.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "support/files.h"
+#include "window/main_window.h"
 
 namespace {
 
@@ -36,16 +37,16 @@ namespace {
 // 1. Starting the program and pumping its messages
 // ---------------------------------------------------------------------------
 
-constexpr int SPACE = 32;
-constexpr int HOME_ROW_STEP = 1;  // the menu command of step 1
-constexpr int WRONG_KEY = 'Q';    // never in the home row's strings
+constexpr int WRONG_KEY = 'Q';  // never in the home row's strings
 
 temp_dir* config_dir = nullptr;
 
 // Runs the queued messages until no paint is left. The layer takes the
 // toolkit's events before it looks at its queue, so the last, empty look
 // also runs the repaint of the client widget that the drawing asked for.
-void settle() { platform_test::settle(dispatch_one); }
+void settle() {
+  platform_test::settle(dispatch_one);
+}
 
 void press(int key) {
   platform_test::key_down(key);
@@ -71,7 +72,7 @@ bool start_in_drill(int width, int height) {
   settle();
   platform_test::choose_menu_item(HOME_ROW_STEP);
   settle();
-  press(SPACE);  // the introduction's Space starts the drill
+  press(KEY_SPACE);  // the introduction's Space starts the drill
   settle();
   return current_step == HOME_ROW_STEP && sub_step == 1 && home_drill_phase == 0 &&
          platform_test::client_width() == width && platform_test::client_height() == height;

@@ -29,11 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/main_window.h"
-#include "core/program_state.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
 #include "lessons/row_lessons.h"
@@ -43,7 +41,10 @@
 #include "practice/cursor.h"
 #include "practice/generator.h"
 #include "practice/timer.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
+#include "window/main_window.h"
+#include "window/program_state.h"
 
 namespace {
 
@@ -236,7 +237,7 @@ bool in_practice_phase() {
 
 // The key that types a character of the game's text, or 0.
 int key_for_char(char c) {
-  if (c == ' ') return 32;
+  if (c == ' ') return KEY_SPACE;
   for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {
     if (vk_to_char(practice_key_codes[i]) == c) return practice_key_codes[i];
   }
@@ -249,11 +250,11 @@ int right_key() {
   if (in_practice_phase() && practice_cursor >= 0 && practice_cursor < PRACTICE_LENGTH) return current_key();
   if (current_step == 5 && game_state == GAME_RUNNING) {
     int key = key_for_char(game_text[text_cursor]);
-    return key != 0 ? key : 32;
+    return key != 0 ? key : KEY_SPACE;
   }
-  if (current_step == 0 && sub_step == 1) return 74;
-  if (current_step == 0 && sub_step == 3) return 70;
-  return 32;
+  if (current_step == 0 && sub_step == 1) return KEY_J;
+  if (current_step == 0 && sub_step == 3) return KEY_F;
+  return KEY_SPACE;
 }
 
 bool is_large(int w, int h) {
@@ -316,7 +317,7 @@ void run_event(input_reader& in) {
     }
     case OP_MENU:
     case OP_COMMAND: {
-      int command = static_cast<int>(in.byte() % 14);
+      int command = static_cast<int>(in.byte() % (VERSION_COMMAND + 1));
       platform_test::script_next_dialog(dialog_answer(in.byte()));
       if (op == OP_MENU) {
         platform_test::choose_menu_item(command);
@@ -350,7 +351,7 @@ void run_event(input_reader& in) {
     }
     case OP_KEY_SET:
       platform_test::script_next_dialog({in.byte() % 2 ? KEYSET_ALL_KEYS : KEYSET_LETTERS_DIGITS, IDOK});
-      platform_test::choose_menu_item(8);
+      platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND);
       break;
     case OP_PRACTICE_KEY:
       press(practice_key_codes[in.byte() % PRACTICE_KEY_COUNT]);
@@ -400,7 +401,7 @@ void trace(int event) {
 }
 
 void check_invariants() {
-  expect(unlocked_step >= 0 && unlocked_step <= 5, "unlocked_step in 0..5", unlocked_step);
+  expect(unlocked_step >= 0 && unlocked_step <= LAST_COURSE_STEP, "unlocked_step in 0..5", unlocked_step);
   expect(current_step >= 0 && current_step <= 6, "current_step in 0..6", current_step);
   expect(practice_cursor >= 0 && practice_cursor <= PRACTICE_LENGTH, "practice_cursor in 0..30",
          practice_cursor);

@@ -25,29 +25,25 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/program_state.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lesson_driver.h"
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
 #include "practice/generator.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/program.h"
 #include "support/replay.h"
+#include "window/program_state.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-constexpr int SOUND_COMMAND = 7;
-constexpr int HELP_COMMAND = 12;
-constexpr int GAME_STEP = 5;
-constexpr int SPACE = 32;
 
 // Bytes that look like nothing a person writes: a fixed pseudo-random run.
 std::string noise(std::size_t n, unsigned seed) {
@@ -263,10 +259,10 @@ TEST_F(unwritable_settings, in_a_read_only_folder_changes_stay_in_memory_and_the
   // Through the home-row lesson: passing it opens step 2 in memory.
   lesson_test::lesson_driver::reset_lessons();
   choose(1);
-  press(SPACE);
+  press(KEY_SPACE);
   for (int stage = 0; stage < 4; ++stage) {
     while (current_step == 1 && practice_cursor < PRACTICE_LENGTH && current_key() != 0) press(current_key());
-    press(SPACE);
+    press(KEY_SPACE);
   }
   EXPECT_EQ(unlocked_step, 2) << "step 2 is open for the rest of the run";
   EXPECT_EQ(current_step, 2);
@@ -355,7 +351,7 @@ TEST(bad_words, every_word_list_gives_a_run_that_can_be_left) {
     ASSERT_EQ(r.exit_status, 0) << r.errors;
     ASSERT_EQ(r.states().size(), 5u);
     json run = r.states()[0];
-    EXPECT_EQ(run["current_step"].as_int(), GAME_STEP);
+    EXPECT_EQ(run["current_step"].as_int(), WORD_GAME_STEP);
     EXPECT_EQ(run["game_state"].as_int(), 1);
     EXPECT_GT(run["word_count"].as_int(), 0);
     const std::string text = run["game_text"].as_string();
@@ -451,8 +447,8 @@ TEST_F(bad_resources, the_program_reports_what_it_must_and_carries_on) {
           << text;
 
     // The home-row drill with a miss (the sound), its first stage, the help.
-    press(SPACE);
-    press(SPACE);
+    press(KEY_SPACE);
+    press(KEY_SPACE);
     EXPECT_EQ(current_step, 1);
     EXPECT_EQ(sub_step, 1);
     press(current_key() == 'A' ? 'S' : 'A');
@@ -491,7 +487,7 @@ TEST(bad_sizes, a_drill_runs_at_every_window_size) {
     // The countdown starts with the run's first paint. A window too small to
     // have a text area is never painted there: the run waits, without a
     // countdown, until the window is big enough to show it.
-    d.key(SPACE);
+    d.key(KEY_SPACE);
     EXPECT_EQ(d.where(), "1:run 1");
     if (!timer_running()) {
       EXPECT_LT(s.width * s.height, 2) << "only a window without a text area waits";

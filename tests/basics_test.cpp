@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
+#include "host/app_state.h"
+#include "host/host.h"
 #include "keyboard/key_tables.h"
 #include "platform/testing.h"
+#include "resources/ids.h"
 #include "screen/metrics.h"
 #include "support/files.h"
 #include "support/program.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr COLORREF RED_FACE = 0x004040FF;  // down_brush
-constexpr int NEXT = 11, PREVIOUS = 10;    // menu commands
 
 class basics_program {
  public:
@@ -114,18 +114,18 @@ TEST(BasicsLesson, HomeKeysGoBackToTheirGuideColourAfterARelease) {
 
 TEST(BasicsLesson, NextAndPreviousWalkTheSubSteps) {
   basics_program lesson;
-  lesson.menu(PREVIOUS);  // nothing before the introduction
+  lesson.menu(PREVIOUS_COMMAND);  // nothing before the introduction
   EXPECT_EQ(current_step, 0);
   EXPECT_EQ(sub_step, 0);
   lesson.press(65);
   lesson.press(74);
   lesson.press(32);
   ASSERT_EQ(sub_step, 3);
-  lesson.menu(NEXT);  // skips the search for F
+  lesson.menu(NEXT_COMMAND);  // skips the search for F
   EXPECT_EQ(sub_step, 4);
   for (int code : {70, 68, 83, 65}) EXPECT_GE(green_of(face_pixel(code)), 128) << code;
   EXPECT_EQ(face_pixel(74), WHITE);  // the right hand's guide is gone
-  lesson.menu(PREVIOUS);
+  lesson.menu(PREVIOUS_COMMAND);
   EXPECT_EQ(sub_step, 3);
   EXPECT_EQ(red_of(face_pixel(70)), 255);
   // A tick is nothing to this lesson.
@@ -169,7 +169,7 @@ COLORREF special_pixel(int entry) {
 TEST(BasicsLesson, FingerMapColoursEveryKeyByItsFinger) {
   basics_program lesson;
   lesson.press(65);
-  for (int k = 0; k < 4; ++k) lesson.menu(NEXT);
+  for (int k = 0; k < 4; ++k) lesson.menu(NEXT_COMMAND);
   ASSERT_EQ(sub_step, 5);
 
   int coloured = 0;

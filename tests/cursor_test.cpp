@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/settings.h"
+#include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "platform/testing.h"
 #include "practice/generator.h"

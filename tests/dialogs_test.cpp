@@ -9,7 +9,7 @@
 //   3. The version box
 //   4. The main window while a dialog is open
 //   5. A key-set change reaching the lesson on screen
-#include "core/dialogs.h"
+#include "window/dialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "platform/testing.h"
 #include "practice/timer.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
@@ -33,9 +34,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // 1. A running program whose steps record what reaches them
 // ---------------------------------------------------------------------------
-
-constexpr int KEYS_COMMAND = 8;
-constexpr int VERSION_COMMAND = 13;
 
 // What reached a step, with what the dialog tests need beside it.
 struct dialog_event {
@@ -144,7 +142,7 @@ TEST_F(dialog_test, radio_mark_shows_the_key_set_in_force_when_the_dialog_opens)
       marked = platform_test::last_dialog_radio_checked(r.marked);
       unmarked = platform_test::last_dialog_radio_checked(r.unmarked);
     };
-    open_from_menu(KEYS_COMMAND, {2});
+    open_from_menu(PRACTICE_KEYS_COMMAND, {2});
     EXPECT_TRUE(marked);
     EXPECT_FALSE(unmarked);
     TearDown();
@@ -158,7 +156,7 @@ TEST_F(dialog_test, every_way_of_cancelling_restores_the_set_and_writes_nothing)
   for (int way : {2, platform_test::DIALOG_ESCAPE, platform_test::DIALOG_CLOSE}) {
     SCOPED_TRACE(way);
     start(original);
-    open_from_menu(KEYS_COMMAND, {101, way});
+    open_from_menu(PRACTICE_KEYS_COMMAND, {101, way});
     EXPECT_TRUE(platform_test::last_dialog_radio_checked(101)) << "the click moved the mark";
     EXPECT_EQ(practice_key_set, 103);
     EXPECT_EQ(count_events(EV_KEYSET_CHANGED), 0);
@@ -171,7 +169,7 @@ TEST_F(dialog_test, no_change_on_ok_sends_nothing_and_writes_nothing) {
   for (const std::vector<int>& steps : {std::vector<int>{101, 103, 101, 1}, std::vector<int>{1},
                                         std::vector<int>{101, platform_test::DIALOG_ENTER}}) {
     start();
-    open_from_menu(KEYS_COMMAND, steps);
+    open_from_menu(PRACTICE_KEYS_COMMAND, steps);
     EXPECT_EQ(practice_key_set, 101);
     EXPECT_EQ(count_events(EV_KEYSET_CHANGED), 0);
     EXPECT_FALSE(std::filesystem::exists(ini_path)) << "nothing may create the settings file";
@@ -198,7 +196,7 @@ TEST_F(dialog_test, a_change_confirmed_reaches_the_lesson_before_the_file) {
     SCOPED_TRACE(r.written);
     start(r.ini);
     current_step = 2;
-    open_from_menu(KEYS_COMMAND, r.steps);
+    open_from_menu(PRACTICE_KEYS_COMMAND, r.steps);
     EXPECT_EQ(practice_key_set, r.key_set);
     ASSERT_EQ(count_events(EV_KEYSET_CHANGED), 1);
     for (const dialog_event& e : recorded) {
@@ -266,7 +264,7 @@ TEST_F(dialog_test, a_dialog_without_procedure_instance_is_reported) {
   FARPROC kept = prkey_dlg_instance;
   prkey_dlg_instance = nullptr;
   platform_test::script_next_dialog({1});
-  EXPECT_TRUE(platform_test::choose_menu_item(KEYS_COMMAND));
+  EXPECT_TRUE(platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND));
   settle();
   prkey_dlg_instance = kept;
   ASSERT_EQ(platform_test::message_boxes().size(), 1u);
@@ -281,7 +279,7 @@ TEST_F(dialog_test, a_dialog_without_procedure_instance_is_reported) {
 // Paints and countdown ticks go on reaching the lesson; keys, Ctrl+N among
 // them, do not reach it while the dialog is open.
 TEST_F(dialog_test, paints_and_ticks_reach_the_lesson_while_keys_do_not) {
-  for (int command : {KEYS_COMMAND, VERSION_COMMAND}) {
+  for (int command : {PRACTICE_KEYS_COMMAND, VERSION_COMMAND}) {
     SCOPED_TRACE(command);
     start();
     start_timer(1000);

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "core/settings.h"
+#include "host/settings.h"
 #include "platform/testing.h"
 
 namespace {

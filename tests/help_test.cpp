@@ -11,18 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "host/app_state.h"
 #include "lessons/word_game.h"
 #include "platform/resources.h"
 #include "platform/testing.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
 
 namespace {
-
-constexpr int HELP_COMMAND = 12;
 
 // The file the resource table gives for "zorvan.hlp", relative to the
 // resource folder.

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/host.h"
+#include "host/host.h"
 #include "platform/testing.h"
 #include "support/files.h"
 #include "support/program.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/host.h"
+#include "host/host.h"
 #include "lesson_driver.h"
 #include "lessons/lessons.h"
 #include "practice/timer.h"

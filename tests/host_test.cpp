@@ -1,14 +1,14 @@
 // The lesson host: which step a request leads to, which handler hears about
 // it, what is unlocked and recorded, and the step menu that follows.
-#include "core/host.h"
+#include "host/host.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 
-#include "core/app_state.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/settings.h"
 #include "support/files.h"
 #include "support/program.h"
 

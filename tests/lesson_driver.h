@@ -24,9 +24,9 @@
 #include <sstream>
 #include <string>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
 #include "lessons/row_lessons.h"
@@ -34,16 +34,13 @@
 #include "practice/cursor.h"
 #include "practice/generator.h"
 #include "practice/timer.h"
+#include "resources/ids.h"
 #include "screen/metrics.h"
 #include "support/files.h"
 #include "support/program.h"
 
 namespace lesson_test {
 
-constexpr int SPACE = 32;
-constexpr int PREV_COMMAND = 10;
-constexpr int NEXT_COMMAND = 11;
-constexpr int KEYS_COMMAND = 8;
 constexpr long START_CLOCK = 1700000000;
 
 using practice_state = std::array<int, PRACTICE_LENGTH>;
@@ -220,7 +217,7 @@ class lesson_driver {
   void change_key_set() {
     int other = practice_key_set == KEYSET_ALL_KEYS ? KEYSET_LETTERS_DIGITS : KEYSET_ALL_KEYS;
     platform_test::script_next_dialog({other, 1});
-    platform_test::choose_menu_item(KEYS_COMMAND);
+    platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND);
     settle();
     EXPECT_EQ(practice_key_set, other);
   }
@@ -241,11 +238,11 @@ class lesson_driver {
     misses_before = miss_counts_now();
     string_before = current_string();
     if (action == "S")
-      key(SPACE);
+      key(KEY_SPACE);
     else if (action == "N")
       command(NEXT_COMMAND);
     else if (action == "P")
-      command(PREV_COMMAND);
+      command(PREVIOUS_COMMAND);
     else if (action == "keyset")
       change_key_set();
     else if (action == "resize")

@@ -1,6 +1,6 @@
 // The main window's routing of window messages to the current step, driven
 // through the window-system layer as a person's keys would be.
-#include "core/main_window.h"
+#include "window/main_window.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "core/app_state.h"
-#include "core/host.h"
+#include "host/app_state.h"
+#include "host/host.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
 #include "resources/resources.h"

@@ -13,23 +13,17 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "platform/testing.h"
 #include "practice/timer.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
 
 namespace {
-
-constexpr int EXIT_COMMAND = 6;
-constexpr int SOUND_COMMAND = 7;
-constexpr int KEYS_COMMAND = 8;
-constexpr int PREVIOUS_COMMAND = 10;
-constexpr int NEXT_COMMAND = 11;
-constexpr int VERSION_COMMAND = 13;
 
 // ---------------------------------------------------------------------------
 // 1. Commands on a recording step table
@@ -267,7 +261,7 @@ TEST_F(menu_commands, pictures_of_the_menu_bar_menus_and_dialogs_can_be_taken) {
   platform_test::on_dialog_open(
       [&](HWND dialog) { dialog_saved = platform_test::save_dialog_png(dialog, shot("keys_dialog.png")); });
   platform_test::script_next_dialog({103});
-  EXPECT_TRUE(platform_test::choose_menu_item(KEYS_COMMAND));
+  EXPECT_TRUE(platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND));
   settle();
   EXPECT_TRUE(dialog_saved);
   dialog_saved = false;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "host/app_state.h"
 #include "platform/sjis.h"
 #include "support/surface_fixture.h"
 

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "core/settings.h"
+#include "host/settings.h"
 #include "platform/testing.h"
 #include "platform/win.h"
 #include "support/files.h"

@@ -1,5 +1,5 @@
 // The text panels, on the pixels of a real window.
-#include "screen/panels.h"
+#include "panels/panels.h"
 
 #include <gtest/gtest.h>
 

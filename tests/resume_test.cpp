@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/host.h"
+#include "host/host.h"
 #include "lessons/lessons.h"
+#include "panels/panels.h"
 #include "platform/sjis.h"
 #include "screen/metrics.h"
-#include "screen/panels.h"
 #include "support/program.h"
 #include "support/replay.h"
 #include "support/surface_fixture.h"

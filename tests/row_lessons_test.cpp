@@ -13,7 +13,7 @@
 #include <random>
 #include <string>
 
-#include "core/host.h"
+#include "host/host.h"
 #include "lesson_driver.h"
 #include "lessons/home_row.h"
 #include "lessons/row_lesson.h"

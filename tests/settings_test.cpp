@@ -1,20 +1,19 @@
 // The settings file as the program reads it at start-up, from hand-made
 // files, and as its writes leave it.
-#include "core/settings.h"
+#include "host/settings.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "core/app_state.h"
-#include "core/host.h"
+#include "host/app_state.h"
+#include "host/host.h"
 #include "platform/testing.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/program.h"
 
 namespace {
-
-constexpr int SOUND_COMMAND = 7;
 
 struct loaded {
   bool sound;

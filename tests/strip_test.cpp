@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/app_state.h"
+#include "host/app_state.h"
 #include "keyboard/key_tables.h"
 #include "platform/testing.h"
 #include "practice/generator.h"

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "platform/testing.h"
 #include "screen/metrics.h"
 #include "support/files.h"

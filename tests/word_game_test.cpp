@@ -22,15 +22,16 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
-#include "core/host.h"
-#include "core/settings.h"
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
 #include "keyboard/key_tables.h"
+#include "panels/panels.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
 #include "practice/timer.h"
+#include "resources/ids.h"
 #include "screen/metrics.h"
-#include "screen/panels.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
@@ -104,7 +105,7 @@ class game_program {
     write_file(config_.file("ZORVAN.INI"),
                "[nobody]\r\nStep=5\r\nLevel=" + std::to_string(start_level) + "\r\n");
     start_program(config_.path(), course_steps);
-    platform_test::choose_menu_item(5);
+    platform_test::choose_menu_item(WORD_GAME_STEP);
     settle();
   }
   ~game_program() { stop_program(); }
@@ -463,8 +464,8 @@ TEST(GameRun, AtMaxEveryRunShowsTheEndlessTitle) {
   EXPECT_EQ(running, expected_band(0, title_bottom, max_title));
   game.type_run(100, 0, VK_SHIFT);
   EXPECT_EQ(result_kind, RESULT_MAX_LEVEL);
-  game.tick();                          // no timer runs now: nothing changes
-  platform_test::choose_menu_item(11);  // Next: a new run, no level written
+  game.tick();                                    // no timer runs now: nothing changes
+  platform_test::choose_menu_item(NEXT_COMMAND);  // Next: a new run, no level written
   settle();
   std::vector<COLORREF> again = band(0, title_bottom);
   EXPECT_EQ(again, expected_band(0, title_bottom, max_title));
@@ -530,7 +531,7 @@ TEST(GameScreen, SpeedShowsFromTheFirstTickOfARun) {
   // but not shown until the first tick.
   std::string old_text = game_text;
   platform_test::set_clock(1000);
-  platform_test::choose_menu_item(11);
+  platform_test::choose_menu_item(NEXT_COMMAND);
   settle();
   EXPECT_EQ(game_state, GAME_RUNNING);
   EXPECT_EQ(text_cursor, 0);
@@ -548,12 +549,12 @@ TEST(GameScreen, PreviousLeavesARunForTheIntroduction) {
   game_program game(0, "ab\r\n");
   game.press(32);
   EXPECT_TRUE(timer_active);
-  platform_test::choose_menu_item(10);
+  platform_test::choose_menu_item(PREVIOUS_COMMAND);
   settle();
   EXPECT_EQ(game_state, GAME_INTRO);
   EXPECT_FALSE(timer_active);
   EXPECT_EQ(current_step, 5);
-  platform_test::choose_menu_item(10);
+  platform_test::choose_menu_item(PREVIOUS_COMMAND);
   settle();
   EXPECT_EQ(current_step, 4);
 }

@@ -1,9 +1,9 @@
 #include "support/program.h"
 
-#include "core/app_state.h"
-#include "core/main_window.h"
+#include "host/app_state.h"
 #include "platform/testing.h"
 #include "resources/resources.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "core/host.h"
+#include "host/host.h"
 
 // One call of a step handler.
 struct recorded_event {

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "core/app_state.h"
+#include "host/app_state.h"
 #include "keyboard/key_tables.h"
 #include "platform/testing.h"
 #include "platform/win.h"

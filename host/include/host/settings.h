@@ -1,0 +1,23 @@
+// The settings file ZORVAN.INI, section "nobody".
+#pragma once
+
+#include "platform/win.h"
+#include "resources/ids.h"  // KEYSET_LETTERS_DIGITS, KEYSET_ALL_KEYS
+
+extern char settings_section[8];
+extern bool sound_on;
+extern int practice_key_set;  // 101 or 103
+// The word game's level; kept here because the settings file fills it at
+// start-up before the game has run.
+extern int level;
+
+inline constexpr const char* settings_file = "ZORVAN.INI";
+
+// Reads the file once at start-up; needs the main window for its menu.
+void load_settings(HWND window);
+// One write of a key of the section.
+void write_setting(const char* key, const char* value);
+void write_setting_number(const char* key, int value);
+
+// Back to the start values, for a fresh program in the same process.
+void reset_settings_state();

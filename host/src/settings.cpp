@@ -1,0 +1,69 @@
+// The settings file: read once at start-up, each change written through at
+// once by the part of the program that makes it.
+#include "host/settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/host.h"
+#include "resources/ids.h"
+
+char settings_section[8] = "";
+bool sound_on = false;
+int practice_key_set = KEYSET_LETTERS_DIGITS;
+int level = 0;
+
+namespace {
+
+// A text value as the program sees it: at most 7 characters, so a longer
+// value is cut and then never equals "on".
+bool setting_is_on(const char* key) {
+  char value[8];
+  GetPrivateProfileString(settings_section, key, "off", value, sizeof value, settings_file);
+  return std::strcmp(value, "on") == 0;
+}
+
+int read_setting_number(const char* key) {
+  return static_cast<int>(GetPrivateProfileInt(settings_section, key, 0, settings_file));
+}
+
+}  // namespace
+
+void load_settings(HWND window) {
+  std::strcpy(settings_section, "nobody");
+
+  sound_on = setting_is_on("Sound");
+  HMENU menu = GetMenu(window);
+  CheckMenuItem(menu, SOUND_COMMAND, sound_on ? MF_CHECKED : MF_UNCHECKED);
+
+  practice_key_set = setting_is_on("Symbol") ? KEYSET_ALL_KEYS : KEYSET_LETTERS_DIGITS;
+
+  // Both numbers index tables, so a hand-edited negative value starts over
+  // from the beginning rather than reaching outside them.
+  unlocked_step = read_setting_number("Step");
+  if (unlocked_step > LAST_COURSE_STEP) unlocked_step = LAST_COURSE_STEP;
+  if (unlocked_step < 0) unlocked_step = 0;
+  update_step_menu();
+
+  level = read_setting_number("Level");
+  if (level < 0) level = 0;
+}
+
+void write_setting(const char* key, const char* value) {
+  // A failed write keeps the value in memory for the rest of the run; there
+  // is nothing to report.
+  WritePrivateProfileString(settings_section, key, value, settings_file);
+}
+
+void write_setting_number(const char* key, int value) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%d", value);
+  write_setting(key, text);
+}
+
+void reset_settings_state() {
+  settings_section[0] = '\0';
+  sound_on = false;
+  practice_key_set = KEYSET_LETTERS_DIGITS;
+  level = 0;
+}

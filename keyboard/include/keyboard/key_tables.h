@@ -1,0 +1,68 @@
+// The JIS keyboard: where each key sits on the drawing, its four legends,
+// its finger and its run-time flags; the special keys; the 48 practice keys.
+#pragma once
+
+#include "platform/win.h"
+
+constexpr int label_flag = 1;
+constexpr int pressed_flag = 2;
+constexpr int hand_flag = 4;
+
+constexpr int COLUMN_NONE = -1;     // the code has no key on the drawing
+constexpr int COLUMN_SPECIAL = -2;  // drawn from special_key_table
+
+struct key_info {
+  short column;              // quarter-key units, or COLUMN_NONE / COLUMN_SPECIAL
+  short row;                 // 0..4, or the special_key_table index
+  const char* shifted_char;  // Shift-JIS legends; nullptr when absent
+  const char* plain_char;
+  const char* shifted_kana;
+  const char* plain_kana;
+  short finger;  // 0..9
+  short flags;   // label_flag | pressed_flag | hand_flag
+};
+
+constexpr int KEY_TABLE_SIZE = 255;
+extern key_info key_table[KEY_TABLE_SIZE];
+
+struct special_label {
+  short x_divisor, y_divisor;
+  short font_kind;  // 0 none, 1 small_alpha_font, 2 small_kana_font
+  const char* text;
+};
+
+struct special_key {
+  short code;  // the code whose label_flag governs the legends
+  short rect_count;
+  short origin[2][2];  // (column, row) of each rectangle
+  short width;         // quarter-key units
+  short height;        // rows
+  special_label labels[2];
+  void (*draw_routine)(HDC surface, int mode);  // for rect_count 0
+};
+
+constexpr int SPECIAL_KEY_COUNT = 13;
+extern const special_key special_key_table[SPECIAL_KEY_COUNT];
+
+constexpr int PRACTICE_KEY_COUNT = 48;
+extern const char practice_keys[PRACTICE_KEY_COUNT];
+extern const short practice_key_codes[PRACTICE_KEY_COUNT];
+
+// Row masks of set_row_labels.
+constexpr int ROW_NUMBER = 1;
+constexpr int ROW_UPPER = 2;
+constexpr int ROW_HOME = 4;
+constexpr int ROW_LOWER = 8;
+
+// The key code for a code that may be out of the table's range: such codes
+// have no key (the layer never delivers them, but fuzzing does).
+key_info& key_of(int code);
+
+bool is_highlightable_special(int code);
+char practice_char(int index);
+int practice_vk(int index);
+int practice_index(int code);  // 32 when no practice key has the code
+char vk_to_char(int code);
+void set_row_labels(int row_mask);
+// Restores every key's flags to their start values (tests, a new run).
+void reset_key_flags();

@@ -1,0 +1,100 @@
+// The hand guide: a picture of a hand laid over the keyboard with the right
+// finger resting on the key to type. The picture is ANDed into the screen, so
+// key outlines and legends stay visible through the skin, and it is taken
+// away again by copying the area back from the keyboard snapshot.
+#include "keyboard/hand.h"
+
+#include "host/app_state.h"
+#include "keyboard/key_tables.h"
+#include "keyboard/render.h"
+#include "screen/metrics.h"
+
+namespace {
+
+// From a key's top-left corner to the picture's top-left corner, by finger:
+// x moves left by x_times × key_width / x_per, y moves up by
+// y_times × row_height / y_per (product first, then the truncating
+// division). The left little finger's quarter key width is key_width / 4,
+// which is how quarter_width is defined.
+struct finger_shift {
+  int x_times, x_per;
+  int y_times, y_per;
+};
+
+constexpr finger_shift finger_shifts[10] = {
+    {0, 1, 0, 1},  // 0 none
+    {3, 1, 1, 2},  // 1 left index
+    {2, 1, 0, 1},  // 2 left middle
+    {5, 4, 1, 4},  // 3 left ring
+    {1, 4, 5, 4},  // 4 left little
+    {0, 1, 0, 1},  // 5 right thumb
+    {5, 4, 1, 2},  // 6 right index
+    {9, 4, 0, 1},  // 7 right middle
+    {3, 1, 1, 4},  // 8 right ring
+    {4, 1, 5, 4},  // 9 right little
+};
+
+// The yen key is the one special key the hand is put on.
+constexpr int YEN_ENTRY = 12;
+
+}  // namespace
+
+void finger_offset(int finger, int& x, int& y) {
+  if (finger < 0 || finger > 9) return;
+  const finger_shift& shift = finger_shifts[finger];
+  x -= shift.x_times * key_width / shift.x_per;
+  y -= shift.y_times * row_height / shift.y_per;
+}
+
+bool hand_position(int code, int& x, int& y) {
+  const key_info& key = key_of(code);
+  if (key.column >= 0) {
+    x = key.column * quarter_width + keyboard_left;
+    y = key.row * row_height + keyboard_top;
+  } else if (key.column == COLUMN_SPECIAL && key.row == YEN_ENTRY) {
+    const special_key& entry = special_key_table[YEN_ENTRY];
+    x = entry.origin[0][0] * quarter_width + keyboard_left;
+    y = entry.origin[0][1] * row_height + keyboard_top;
+  } else {
+    return false;
+  }
+  finger_offset(key.finger, x, y);
+  return true;
+}
+
+void blend_hand(HDC surface, int x, int y, int finger) {
+  HBITMAP displaced = SelectObject(memory_dc_handle, finger <= 4 ? lefthand : righthand);
+  StretchBlt(surface, x, y, hand_width, hand_height, memory_dc_handle, 0, 0, hand_bitmap_width,
+             hand_bitmap_height, SRCAND);
+  SelectObject(memory_dc_handle, displaced);
+}
+
+void show_hand(HDC surface, int code) {
+  int x, y;
+  if (!hand_position(code, x, y)) return;
+  key_info& key = key_of(code);
+  blend_hand(surface, x, y, key.finger);
+  key.flags |= hand_flag;
+}
+
+void hide_hand(HDC surface, int code) {
+  int x, y;
+  if (!hand_position(code, x, y)) return;
+  // A hand on the number row starts above the snapshot area; the picture is
+  // white there, so that strip was never changed and is left alone.
+  restore_from_snapshot(surface, x, y, hand_width, hand_height);
+  key_of(code).flags &= ~hand_flag;
+}
+
+void clear_key_marks(HDC surface, int code) {
+  if (key_of(code).flags & pressed_flag) release_key(surface, code);
+  if (key_of(code).flags & hand_flag) hide_hand(surface, code);
+}
+
+void invalidate_hand(HDC /*surface*/, int code) {
+  // Only an ordinary key's hand area is asked to be repainted.
+  if (key_of(code).column < 0) return;
+  int x, y;
+  hand_position(code, x, y);
+  invalidate_rectangle(x, y, x + hand_width, y + hand_height);
+}

@@ -1,0 +1,341 @@
+// Drawing the keyboard, lighting keys and putting them back.
+//
+// The keyboard is drawn in full only on paint events; the lesson then copies
+// the keyboard area into keybitmap, and every highlight is undone by copying
+// the key's pixels back from that snapshot rather than by redrawing it.
+//
+// Sections:
+//   1. Geometry and small drawing helpers
+//   2. Ordinary keys
+//   3. Special keys, Enter and Shift
+//   4. The whole keyboard
+//   5. Lighting and releasing keys, the snapshot
+//   6. Repaint requests
+#include "keyboard/render.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/app_state.h"
+#include "screen/metrics.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Geometry and small drawing helpers
+// ---------------------------------------------------------------------------
+
+int column_x(int column) {
+  return column * quarter_width + keyboard_left;
+}
+int row_y(int row) {
+  return row * row_height + keyboard_top;
+}
+
+// Draws a legend when the key top carries one; absent and empty legends
+// draw nothing.
+void draw_legend(HDC surface, int x, int y, const char* text) {
+  if (text == nullptr || text[0] == '\0') return;
+  TextOut(surface, x, y, text, static_cast<int>(std::strlen(text)));
+}
+
+bool is_labelled(int code) {
+  return (key_of(code).flags & label_flag) != 0;
+}
+
+}  // namespace
+
+// Shared with the hand guide.
+void restore_from_snapshot(HDC surface, int x, int y, int width, int height) {
+  // The snapshot holds only its own area; whatever lies outside it on the
+  // screen is left as it is.
+  int snapshot_left = keyboard_left;
+  int snapshot_top = keyboard_top - row_height;
+  int left = std::max(x, snapshot_left);
+  int top = std::max(y, snapshot_top);
+  int right = std::min(x + width, snapshot_left + 15 * key_width);
+  int bottom = std::min(y + height, snapshot_top + 8 * row_height);
+  if (right <= left || bottom <= top) return;
+  HBITMAP displaced = SelectObject(memory_dc_handle, keybitmap);
+  BitBlt(surface, left, top, right - left, bottom - top, memory_dc_handle, left - snapshot_left,
+         top - snapshot_top, SRCCOPY);
+  SelectObject(memory_dc_handle, displaced);
+}
+
+void invalidate_rectangle(int left, int top, int right, int bottom) {
+  HRGN region = CreateRectRgn(left, top, right, bottom);
+  InvalidateRgn(main_window, region, TRUE);
+  DeleteObject(region);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Ordinary keys
+// ---------------------------------------------------------------------------
+
+void draw_key_face(HDC surface, const key_info& key) {
+  if (key.column < 0) return;
+  int left = column_x(key.column);
+  int top = row_y(key.row);
+  Rectangle(surface, left, top, left + key_width, top + row_height);
+  if ((key.flags & label_flag) == 0) return;
+  draw_legend(surface, left + alpha_label_x, top + upper_label_y, key.shifted_char);
+  draw_legend(surface, left + alpha_label_x, top + lower_label_y, key.plain_char);
+}
+
+void draw_key_kana(HDC surface, const key_info& key) {
+  if (key.column < 0 || (key.flags & label_flag) == 0) return;
+  int left = column_x(key.column);
+  int top = row_y(key.row);
+  draw_legend(surface, left + kana_label_x, top + upper_label_y, key.shifted_kana);
+  draw_legend(surface, left + kana_label_x, top + lower_label_y, key.plain_kana);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Special keys, Enter and Shift
+// ---------------------------------------------------------------------------
+
+namespace {
+
+RECT special_rect(const special_key& entry, int index) {
+  int left = column_x(entry.origin[index][0]);
+  int top = row_y(entry.origin[index][1]);
+  return {left, top, left + entry.width * quarter_width, top + entry.height * row_height};
+}
+
+bool has_position(const special_label& label) {
+  return label.x_divisor != 0 && label.y_divisor != 0;
+}
+
+void draw_special_label(HDC surface, const RECT& rect, const special_label& label) {
+  draw_legend(surface, rect.left + key_width / label.x_divisor, rect.top + row_height / label.y_divisor,
+              label.text);
+}
+
+// The legends of one font kind in one rectangle, the font already selected.
+void draw_special_labels_of_kind(HDC surface, const special_key& entry, const RECT& rect, int font_kind) {
+  for (const special_label& label : entry.labels) {
+    if (has_position(label) && label.font_kind == font_kind) draw_special_label(surface, rect, label);
+  }
+}
+
+void draw_rect(HDC surface, const RECT& rect) {
+  Rectangle(surface, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+void restore_rect(HDC surface, const RECT& rect) {
+  restore_from_snapshot(surface, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+// The two Shift keys differ only in where they start and how wide they are.
+struct shift_shape {
+  int column;
+  int width;  // quarter-key units
+};
+constexpr shift_shape left_shift_shape = {0, 9};
+constexpr shift_shape right_shift_shape = {53, 7};
+
+RECT shift_rect(const shift_shape& shape) {
+  int top = row_y(3);
+  return {column_x(shape.column), top, column_x(shape.column + shape.width), top + row_height};
+}
+
+// Draws a legend in small_alpha_font and selects the displaced font back.
+void draw_small_alpha_legend(HDC surface, int x, int y, const char* text) {
+  HFONT displaced = SelectObject(surface, small_alpha_font);
+  draw_legend(surface, x, y, text);
+  SelectObject(surface, displaced);
+}
+
+void draw_shift(HDC surface, int mode, const shift_shape& shape) {
+  RECT rect = shift_rect(shape);
+  if (mode == 0) {
+    draw_rect(surface, rect);
+    draw_small_alpha_legend(surface, rect.left + key_width / 5, rect.top + row_height / 3, "Shift");
+  } else if (mode == 1) {
+    restore_rect(surface, rect);
+  }
+}
+
+}  // namespace
+
+void draw_special_key(HDC surface, const special_key& entry) {
+  HFONT displaced = SelectObject(surface, small_alpha_font);
+  if (entry.rect_count == 0) {
+    if (entry.draw_routine != nullptr) entry.draw_routine(surface, 0);
+  } else {
+    for (int i = 0; i < entry.rect_count; ++i) {
+      RECT rect = special_rect(entry, i);
+      draw_rect(surface, rect);
+      if (!is_labelled(entry.code)) continue;
+      for (const special_label& label : entry.labels) {
+        if (!has_position(label)) continue;
+        SelectObject(surface, label.font_kind == 1 ? small_alpha_font : small_kana_font);
+        draw_special_label(surface, rect, label);
+      }
+    }
+  }
+  SelectObject(surface, displaced);
+}
+
+// Three passes, one per font, so that each font is selected only once.
+void draw_special_keys(HDC surface) {
+  HFONT displaced = SelectObject(surface, small_alpha_font);
+  for (const special_key& entry : special_key_table) {
+    for (int i = 0; i < entry.rect_count; ++i) {
+      RECT rect = special_rect(entry, i);
+      draw_rect(surface, rect);
+      if (is_labelled(entry.code)) draw_special_labels_of_kind(surface, entry, rect, 1);
+    }
+  }
+  SelectObject(surface, small_kana_font);
+  for (const special_key& entry : special_key_table) {
+    if (!is_labelled(entry.code)) continue;
+    for (int i = 0; i < entry.rect_count; ++i)
+      draw_special_labels_of_kind(surface, entry, special_rect(entry, i), 2);
+  }
+  for (const special_key& entry : special_key_table) {
+    if (entry.rect_count == 0 && entry.draw_routine != nullptr) entry.draw_routine(surface, 0);
+  }
+  SelectObject(surface, displaced);
+}
+
+void draw_enter_key(HDC surface, int mode) {
+  int x = column_x(54);
+  int y = keyboard_top + row_height;
+  if (mode == 0) {
+    const POINT outline[6] = {{x, y},
+                              {x, y + row_height},
+                              {x + quarter_width, y + row_height},
+                              {x + quarter_width, y + 2 * row_height},
+                              {x + 6 * quarter_width, y + 2 * row_height},
+                              {x + 6 * quarter_width, y}};
+    Polygon(surface, outline, 6);
+    draw_small_alpha_legend(surface, x + key_width / 3, y + row_height / 3, "Enter");
+  } else if (mode == 1) {
+    restore_from_snapshot(surface, x, y, 6 * quarter_width, row_height);
+    restore_from_snapshot(surface, x + quarter_width, y + row_height, 5 * quarter_width, row_height);
+  }
+}
+
+void draw_left_shift(HDC surface, int mode) {
+  draw_shift(surface, mode, left_shift_shape);
+}
+void draw_right_shift(HDC surface, int mode) {
+  draw_shift(surface, mode, right_shift_shape);
+}
+
+void draw_shift_keys(HDC surface, int mode) {
+  draw_left_shift(surface, mode);
+  draw_right_shift(surface, mode);
+}
+
+// ---------------------------------------------------------------------------
+// 4. The whole keyboard
+// ---------------------------------------------------------------------------
+
+void draw_keyboard(HDC surface) {
+  SetTextColor(surface, BLACK);
+  HFONT displaced = SelectObject(surface, alpha_font);
+  for (const key_info& key : key_table) draw_key_face(surface, key);
+  SelectObject(surface, kana_font);
+  for (const key_info& key : key_table) draw_key_kana(surface, key);
+  draw_special_keys(surface);
+  SelectObject(surface, displaced);
+}
+
+void show_keyboard(HDC surface, int row_mask) {
+  set_row_labels(row_mask);
+  draw_keyboard(surface);
+}
+
+// ---------------------------------------------------------------------------
+// 5. Lighting and releasing keys, the snapshot
+// ---------------------------------------------------------------------------
+
+namespace {
+
+const special_key* highlightable_entry(int code) {
+  const key_info& key = key_of(code);
+  if (key.column != COLUMN_SPECIAL || !is_highlightable_special(code)) return nullptr;
+  if (key.row < 0 || key.row >= SPECIAL_KEY_COUNT) return nullptr;
+  return &special_key_table[key.row];
+}
+
+}  // namespace
+
+void paint_key(HDC surface, int code, HBRUSH brush) {
+  HBRUSH displaced_brush = SelectObject(surface, brush);
+  SetBkMode(surface, TRANSPARENT);
+  SetTextColor(surface, WHITE);
+  key_info& key = key_of(code);
+  if (const special_key* entry = highlightable_entry(code)) {
+    draw_special_key(surface, *entry);
+  } else if (key.column >= 0) {
+    HFONT displaced_font = SelectObject(surface, alpha_font);
+    draw_key_face(surface, key);
+    SelectObject(surface, kana_font);
+    draw_key_kana(surface, key);
+    SelectObject(surface, displaced_font);
+  }
+  // Also for keys that draw nothing: the lesson's key-up releases them.
+  key.flags |= pressed_flag;
+  SelectObject(surface, displaced_brush);
+}
+
+void press_key(HDC surface, int code) {
+  paint_key(surface, code, down_brush);
+}
+void mark_key(HDC surface, int code) {
+  paint_key(surface, code, light_brush);
+}
+
+void press_key_labelled(HDC surface, int code) {
+  key_info& key = key_of(code);
+  short remembered = key.flags;
+  key.flags |= label_flag;
+  press_key(surface, code);
+  key.flags = remembered;
+}
+
+void release_key(HDC surface, int code) {
+  key_info& key = key_of(code);
+  if (const special_key* entry = highlightable_entry(code)) {
+    if (entry->draw_routine != nullptr) {
+      entry->draw_routine(surface, 1);
+    } else {
+      for (int i = 0; i < entry->rect_count; ++i) restore_rect(surface, special_rect(*entry, i));
+    }
+  } else if (key.column >= 0) {
+    restore_from_snapshot(surface, column_x(key.column), row_y(key.row), key_width, row_height);
+  }
+  key.flags &= ~pressed_flag;
+}
+
+void save_keyboard(HDC surface) {
+  HBITMAP displaced = SelectObject(memory_dc_handle, keybitmap);
+  BitBlt(memory_dc_handle, 0, 0, 15 * key_width, 8 * row_height, surface, keyboard_left,
+         keyboard_top - row_height, SRCCOPY);
+  SelectObject(memory_dc_handle, displaced);
+}
+
+// ---------------------------------------------------------------------------
+// 6. Repaint requests
+// ---------------------------------------------------------------------------
+// The surface is not touched: a key lit later in the same event must be
+// drawn in full, so no clipping region is left on it.
+
+void invalidate_all(HDC /*surface*/) {
+  invalidate_rectangle(0, 0, client_width, client_height);
+}
+
+void invalidate_text_area(HDC /*surface*/) {
+  invalidate_rectangle(key_width, 0, client_width - key_width, keyboard_top - 1);
+}
+
+void invalidate_key(HDC /*surface*/, int code) {
+  const key_info& key = key_of(code);
+  if (key.column < 0) return;
+  int left = column_x(key.column);
+  int top = row_y(key.row);
+  invalidate_rectangle(left, top, left + key_width, top + row_height);
+}

@@ -1,0 +1,360 @@
+// The machine of 13 phases shared by the upper-row, lower-row and number
+// lessons (steps 2, 3 and 4).
+//
+// Sections:
+//   the step tables and the lessons' state
+//   the phase tables and the messages
+//   entering and leaving phases
+//   the events of the step handler
+#include "lessons/row_lesson.h"
+
+#include "host/app_state.h"
+#include "host/host.h"
+#include "keyboard/hand.h"
+#include "keyboard/key_tables.h"
+#include "keyboard/render.h"
+#include "lessons/drill_texts.h"
+#include "panels/panels.h"
+#include "platform/sjis.h"
+#include "practice/cursor.h"
+#include "practice/generator.h"
+#include "practice/strip.h"
+#include "practice/timer.h"
+#include "resources/ids.h"
+
+// ---- the step tables and the lessons' state ----
+
+const int step_row_mask[5] = {15, 4, 6, 14, 15};
+const int step_key_count[5] = {0, 11, 23, 33, 47};
+const char* const step_title[5] = {
+    "",
+    SJ("中段のキータイプの練習"),
+    SJ("上段のキータイプの練習"),
+    SJ("下段のキータイプの練習"),
+    SJ("数字キーのタイプの練習"),
+};
+
+row_lesson_state row_lessons[3] = {};
+
+namespace {
+
+constexpr int first_row_step = 2;
+constexpr int last_table_step = 4;
+constexpr int countdown_seconds = 30;
+constexpr unsigned tick_milliseconds = 1000;
+
+// The step whose entry of the step tables the lesson uses. The number lesson
+// reads the current step, which is its own whenever one of its events runs;
+// any other value would index past the tables, so it falls back to its own.
+int table_step(const row_lesson& lesson) {
+  if (lesson.follows_current_step && current_step >= 0 && current_step <= last_table_step)
+    return current_step;
+  return lesson.step;
+}
+
+bool is_phase(int phase) {
+  return phase >= 0 && phase < ROW_PHASE_COUNT;
+}
+
+bool is_practice(int phase) {
+  return is_phase(phase) && row_phases[phase].prompt != PROMPT_NONE;
+}
+
+bool from_matches(int condition, int from) {
+  return condition == ANY_PHASE || condition == from;
+}
+
+}  // namespace
+
+row_lesson_state& state_of(const row_lesson& lesson) {
+  return row_lessons[lesson.step - first_row_step];
+}
+
+// ---- the phase tables and the messages ----
+
+// Next (Space, EV_NEXT or a passed run) and Previous of each phase; 13 is
+// the previous step, 14 the completed step.
+const int next_table[ROW_PHASE_COUNT] = {1, 3, 1, 4, 6, 4, 7, 9, 7, 10, LEFT_TO_NEXT, 10, 10};
+const int prev_table[ROW_PHASE_COUNT] = {LEFT_TO_PREVIOUS, 0, 1, 1, 3, 4, 4, 6, 7, 7, 9, 10, 10};
+
+const row_phase row_phases[ROW_PHASE_COUNT] = {
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 0 introduction
+    {PROMPT_GUIDED, 2, STRIKE_NONE},         // 1 key coloured, hand shown
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 2 stage 1 failed
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 3 stage 1 passed
+    {PROMPT_CHARACTER, 5, STRIKE_PRESS},     // 4 character only, labels shown
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 5 stage 2 failed
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 6 stage 2 passed, labels now hidden
+    {PROMPT_CHARACTER, 8, STRIKE_LABELLED},  // 7 character only, no labels
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 8 stage 3 failed
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 9 introduction of the timed drill
+    {PROMPT_STRIP, 12, STRIKE_LABELLED},     // 10 timed practice
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 11 time ran out
+    {PROMPT_NONE, NO_PHASE, STRIKE_NONE},    // 12 too many misses in the timed drill
+};
+
+const char* const message_table[ROW_PHASE_COUNT] = {
+    nullptr,
+    text_watch_then_read,
+    text_many_misses,
+    SJ("次の練習ではキートップの色が変わりません\n\n わからなかったら、自分で探して位置を覚えてください\n\n "
+       "用意ができたらSpaceキーを押してください"),
+    text_press_key_shown,
+    text_many_misses,
+    text_now_without_labels,
+    text_read_character_above,
+    text_many_misses,
+    nullptr,
+    "",
+    text_type_faster,
+    text_type_accurately,
+};
+
+// Labels in phases 0..5, none from 6 on; every entry repaints everything.
+const phase_entry every_entry_rule[ROW_PHASE_COUNT] = {
+    {ANY_PHASE, LESSON_LABELS, false, false, ANY_PHASE, ANY_PHASE},  // 0
+    {ANY_PHASE, LESSON_LABELS, true, false, ANY_PHASE, ANY_PHASE},   // 1
+    {ANY_PHASE, LESSON_LABELS, false, false, ANY_PHASE, ANY_PHASE},  // 2
+    {ANY_PHASE, LESSON_LABELS, false, false, ANY_PHASE, ANY_PHASE},  // 3
+    {ANY_PHASE, LESSON_LABELS, true, false, ANY_PHASE, ANY_PHASE},   // 4
+    {ANY_PHASE, LESSON_LABELS, false, false, ANY_PHASE, ANY_PHASE},  // 5
+    {ANY_PHASE, 0, false, false, ANY_PHASE, ANY_PHASE},              // 6
+    {ANY_PHASE, 0, true, false, ANY_PHASE, ANY_PHASE},               // 7
+    {ANY_PHASE, 0, false, false, ANY_PHASE, ANY_PHASE},              // 8
+    {ANY_PHASE, 0, false, false, ANY_PHASE, ANY_PHASE},              // 9
+    {ANY_PHASE, 0, true, true, ANY_PHASE, ANY_PHASE},                // 10
+    {ANY_PHASE, 0, false, false, ANY_PHASE, ANY_PHASE},              // 11
+    {ANY_PHASE, 0, false, false, ANY_PHASE, ANY_PHASE},              // 12
+};
+
+const char* row_message(const row_lesson& lesson, int phase) {
+  if (phase == 0) return lesson.intro;
+  if (phase == 9) return lesson.timed_intro;
+  return is_phase(phase) ? message_table[phase] : "";
+}
+
+// ---- entering and leaving phases ----
+
+void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
+  if (!is_phase(to)) return;
+  const phase_entry& entry = lesson.entries[to];
+  row_lesson_state& state = state_of(lesson);
+  int step = table_step(lesson);
+  if (from_matches(entry.labels_from, from)) {
+    set_row_labels(entry.labels == LESSON_LABELS ? step_row_mask[step] : entry.labels);
+  }
+  if (lesson.follows_current_step) set_key_count(step_key_count[step]);
+  // A message phase keeps the string and its misses, so that the retry after
+  // a failure message is weighted by the failed run.
+  if (entry.new_string) pr_string((lesson.weighted_after & phase_bit(from)) != 0);
+  if (entry.timed) {
+    remaining_seconds = countdown_seconds;
+    if (!timer_running()) start_timer(tick_milliseconds);
+  }
+  if (from_matches(entry.whole_from, from)) {
+    invalidate_all(surface);
+  } else {
+    invalidate_text_area(surface);
+  }
+  if (from_matches(entry.stale_from, from)) state.keyboard_saved = false;
+}
+
+int next_phase(const row_lesson& lesson, HDC surface, int phase) {
+  if (!is_phase(phase)) return phase;
+  if (phase == TIMED_PHASE) stop_timer();
+  int to = next_table[phase];
+  if (to != LEFT_TO_NEXT) {
+    enter_phase(lesson, surface, phase, to);
+    return to;
+  }
+  if (state_of(lesson).lesson_passed) {
+    complete_step();
+    return LEFT_TO_NEXT;
+  }
+  // Without a pass Next moves on only to a step already open; otherwise the
+  // timed drill starts again.
+  if (next_step() == lesson.step) {
+    enter_phase(lesson, surface, phase, phase);
+    return phase;
+  }
+  return LEFT_TO_NEXT;
+}
+
+int prev_phase(const row_lesson& lesson, HDC surface, int phase) {
+  if (!is_phase(phase)) return phase;
+  if (phase == TIMED_PHASE) stop_timer();
+  int to = prev_table[phase];
+  if (to == LEFT_TO_PREVIOUS) {
+    prev_step();
+  } else {
+    enter_phase(lesson, surface, phase, to);
+  }
+  return to;
+}
+
+int fail_phase(const row_lesson& lesson, HDC surface, int phase) {
+  if (!is_practice(phase)) return phase;
+  int to = row_phases[phase].failed;
+  enter_phase(lesson, surface, phase, to);
+  return to;
+}
+
+// ---- the events of the step handler ----
+
+namespace {
+
+void paint_lesson(const row_lesson& lesson, HDC surface) {
+  row_lesson_state& state = state_of(lesson);
+  draw_keyboard(surface);
+  if (window_resized || !state.keyboard_saved) {
+    save_keyboard(surface);
+    state.keyboard_saved = true;
+  }
+  int phase = state.lesson_phase;
+  if (!is_phase(phase)) return;
+  phase_prompt prompt = row_phases[phase].prompt;
+  if (prompt == PROMPT_STRIP) {
+    draw_countdown(surface, remaining_seconds);
+    draw_practice_strip(surface, 0);
+    return;
+  }
+  draw_title(surface, step_title[table_step(lesson)]);
+  draw_message(surface, row_message(lesson, phase));
+  if (prompt != PROMPT_NONE) show_prompt_key(surface, current_key(), prompt == PROMPT_GUIDED ? 1 : 0);
+}
+
+void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
+  row_lesson_state& state = state_of(lesson);
+  int phase = state.lesson_phase;
+  phase_prompt prompt = row_phases[phase].prompt;
+  if (key == current_key()) {
+    if (prompt == PROMPT_GUIDED) clear_key_marks(surface, key);
+    if (advance_key() != 0) {
+      if (prompt == PROMPT_STRIP) {
+        draw_practice_strip(surface, 0);
+      } else {
+        show_prompt_key(surface, current_key(), prompt == PROMPT_GUIDED ? 1 : 0);
+      }
+    } else {
+      if (phase == TIMED_PHASE) stop_timer();
+      if (is_passed()) {
+        state.lesson_passed = true;
+        state.lesson_phase = next_phase(lesson, surface, phase);
+      } else {
+        state.lesson_phase = fail_phase(lesson, surface, phase);
+      }
+    }
+  } else {
+    count_miss();
+    // Only the timed drill sounds a miss.
+    if (prompt == PROMPT_GUIDED) press_key(surface, key);
+    if (prompt == PROMPT_STRIP) {
+      play_miss_sound();
+      draw_practice_strip(surface, key);
+    }
+  }
+  // The phase may have changed above; the key is lit as the phase now shown
+  // wants it.
+  int now = state_of(lesson).lesson_phase;
+  if (!is_phase(now)) return;
+  if (row_phases[now].strike == STRIKE_PRESS) press_key(surface, key);
+  if (row_phases[now].strike == STRIKE_LABELLED) press_key_labelled(surface, key);
+}
+
+void key_down(const row_lesson& lesson, HDC surface, int key) {
+  row_lesson_state& state = state_of(lesson);
+  int phase = state.lesson_phase;
+  if (!is_phase(phase)) return;
+  if (is_practice(phase)) {
+    practice_key_down(lesson, surface, key);
+  } else if (key == KEY_SPACE) {
+    state.lesson_phase = next_phase(lesson, surface, phase);
+  }
+}
+
+void key_up(const row_lesson& lesson, HDC surface, int key) {
+  release_key(surface, key);
+  if (state_of(lesson).lesson_phase == 1) {
+    press_key(surface, current_key());
+    show_hand(surface, current_key());
+  }
+}
+
+// Ticks count down only in the timed drill.
+void tick(const row_lesson& lesson, HDC surface) {
+  row_lesson_state& state = state_of(lesson);
+  if (state.lesson_phase != TIMED_PHASE) return;
+  remaining_seconds -= 1;
+  if (remaining_seconds > 0) {
+    invalidate_countdown(surface);
+    return;
+  }
+  // Time running out skips the pass test; the misses so far stay until the
+  // retry string is made.
+  stop_timer();
+  state.lesson_phase = TIMED_OUT_PHASE;
+  enter_phase(lesson, surface, TIMED_PHASE, TIMED_OUT_PHASE);
+}
+
+void start(const row_lesson& lesson, HDC surface, bool from_next_step) {
+  row_lesson_state& state = state_of(lesson);
+  if (!lesson.follows_current_step) set_key_count(step_key_count[lesson.step]);
+  if (from_next_step) {
+    // Arriving backwards from the next step starts a running timed drill.
+    if (lesson.start_last_hides_labels) set_row_labels(0);
+    state.lesson_phase = TIMED_PHASE;
+    enter_phase(lesson, surface, LEFT_TO_NEXT, TIMED_PHASE);
+  } else {
+    state.lesson_phase = 0;
+    enter_phase(lesson, surface, LEFT_TO_PREVIOUS, 0);
+  }
+}
+
+void keyset_changed(const row_lesson& lesson, HDC surface) {
+  row_lesson_state& state = state_of(lesson);
+  if (!is_phase(state.lesson_phase)) return;
+  if (lesson.keyset_plain_and_stop) {
+    pr_string(false);
+    stop_timer();
+  }
+  enter_phase(lesson, surface, state.lesson_phase, state.lesson_phase);
+}
+
+}  // namespace
+
+void row_lesson_step(const row_lesson& lesson, HDC surface, int event, int key) {
+  row_lesson_state& state = state_of(lesson);
+  switch (event) {
+    case EV_PAINT:
+      paint_lesson(lesson, surface);
+      break;
+    case EV_KEYDOWN:
+      key_down(lesson, surface, key);
+      break;
+    case EV_KEYUP:
+      key_up(lesson, surface, key);
+      break;
+    case EV_TIMER:
+      tick(lesson, surface);
+      break;
+    case EV_START:
+      start(lesson, surface, false);
+      break;
+    case EV_START_LAST:
+      start(lesson, surface, true);
+      break;
+    case EV_NEXT:
+      state.lesson_phase = next_phase(lesson, surface, state.lesson_phase);
+      break;
+    case EV_PREV:
+      state.lesson_phase = prev_phase(lesson, surface, state.lesson_phase);
+      break;
+    case EV_KEYSET_CHANGED:
+      keyset_changed(lesson, surface);
+      break;
+  }
+}
+
+void reset_row_lessons_state() {
+  for (row_lesson_state& state : row_lessons) state = row_lesson_state{};
+}

@@ -1,0 +1,57 @@
+// The program's IDs, in one place: the menu commands, the dialog and control
+// IDs, the course's last step and the key codes the lessons name. The
+// resource tables (resources/src/resources.cpp) are built from these, and
+// every user (the menu commands, the dialogs, the settings, the lessons, the
+// runner, the fuzzer and the tests) takes them from here.
+//
+// Sections:
+//   1. Menu commands
+//   2. Dialog and control IDs
+//   3. The course
+//   4. Key codes
+#pragma once
+
+// ---------------------------------------------------------------------------
+// 1. Menu commands: what the items of "MainMenu" and the accelerators of
+//    "KeyAccel" send. The step items send their step's number.
+// ---------------------------------------------------------------------------
+
+constexpr int FIRST_STEP_COMMAND = 0;
+constexpr int LAST_STEP_COMMAND = 5;
+constexpr int STEP_COMMAND_COUNT = LAST_STEP_COMMAND - FIRST_STEP_COMMAND + 1;
+constexpr int EXIT_COMMAND = 6;
+constexpr int SOUND_COMMAND = 7;
+constexpr int PRACTICE_KEYS_COMMAND = 8;
+constexpr int PREVIOUS_COMMAND = 10;
+constexpr int NEXT_COMMAND = 11;
+constexpr int HELP_COMMAND = 12;
+constexpr int VERSION_COMMAND = 13;
+
+// ---------------------------------------------------------------------------
+// 2. Dialog and control IDs. The two radio buttons of "ConfigDialog" are
+//    also the values of practice_key_set: the button pressed is the set.
+// ---------------------------------------------------------------------------
+
+constexpr int OK_BUTTON = 1;
+constexpr int CANCEL_BUTTON = 2;
+constexpr int KEYSET_LETTERS_DIGITS = 101;  // 英字と数字のみ
+constexpr int KEYSET_GROUP_BOX = 102;
+constexpr int KEYSET_ALL_KEYS = 103;  // すべてのキー
+constexpr int VERSION_NUMBER_TEXT = 105;
+
+// ---------------------------------------------------------------------------
+// 3. The course: steps 0 (the basics) to 5 (the word game).
+// ---------------------------------------------------------------------------
+
+constexpr int FIRST_COURSE_STEP = 0;
+constexpr int HOME_ROW_STEP = 1;
+constexpr int WORD_GAME_STEP = 5;
+constexpr int LAST_COURSE_STEP = 5;
+
+// ---------------------------------------------------------------------------
+// 4. Key codes the program names (virtual-key codes of the JIS keyboard).
+// ---------------------------------------------------------------------------
+
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_F = 70;
+constexpr int KEY_J = 74;

@@ -1,0 +1,435 @@
+// zorvanta-replay [--config-dir DIR] SCRIPT
+//
+// Runs the real program headless and deterministic: the same start-up,
+// window procedure and handlers as the tutor, driven by a script of events,
+// one a line ("#" starts a comment). After start-up and after every event
+// the message loop runs until no paint is pending, so each line sees the
+// screen a person would see.
+//
+// Sections:
+//   1. JSON output
+//   2. The state line
+//   3. Script lines: words and numbers
+//   4. Commands
+//   5. main
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "keyboard/key_tables.h"
+#include "lessons/home_row.h"
+#include "lessons/row_lessons.h"
+#include "lessons/word_game.h"
+#include "panels/panels.h"
+#include "platform/entry.h"
+#include "platform/testing.h"
+#include "practice/generator.h"
+#include "practice/timer.h"
+#include "resources/resources.h"
+#include "screen/metrics.h"
+#include "tools/cp932.h"
+#include "window/main_window.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. JSON output
+// ---------------------------------------------------------------------------
+
+std::string json_string(const std::string& utf8) {
+  std::string out = "\"";
+  for (char ch : utf8) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      out += escape;
+    } else {
+      out += ch;
+    }
+  }
+  return out + "\"";
+}
+
+// Builds one JSON object, fields in the order they are added.
+class JsonObject {
+ public:
+  void field(const char* name, const std::string& raw_value) {
+    text_ += text_.empty() ? "{" : ",";
+    text_ += json_string(name) + ":" + raw_value;
+  }
+  void number(const char* name, long value) { field(name, std::to_string(value)); }
+  void boolean(const char* name, bool value) { field(name, value ? "true" : "false"); }
+  void text(const char* name, const std::string& utf8) { field(name, json_string(utf8)); }
+  std::string str() const { return text_.empty() ? "{}" : text_ + "}"; }
+
+ private:
+  std::string text_;
+};
+
+template <typename T, typename F>
+std::string json_array(const T* values, int count, F to_json) {
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) out += (i ? "," : "") + to_json(values[i]);
+  return out + "]";
+}
+
+std::string json_number(long v) {
+  return std::to_string(v);
+}
+std::string json_bool(bool v) {
+  return v ? "true" : "false";
+}
+
+void print_line(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void print_message_box(const platform_test::MessageBoxRecord& record) {
+  JsonObject box;
+  box.text("caption", sjis_to_utf8(record.caption));
+  box.text("text", sjis_to_utf8(record.text));
+  print_line("{\"messagebox\":" + box.str() + "}");
+}
+
+// ---------------------------------------------------------------------------
+// 2. The state line
+// ---------------------------------------------------------------------------
+
+// The three row lessons' state, keyed by their step numbers "2", "3", "4".
+template <typename F>
+std::string row_lesson_object(F to_json) {
+  JsonObject object;
+  const char* keys[3] = {"2", "3", "4"};
+  for (int i = 0; i < 3; ++i) object.field(keys[i], to_json(row_lessons[i]));
+  return object.str();
+}
+
+bool menu_item_has(int command, UINT flag) {
+  UINT state = GetMenuState(GetMenu(main_window), command, MF_BYCOMMAND);
+  return state != 0xFFFFFFFFu && (state & flag) != 0;
+}
+
+std::string state_line() {
+  JsonObject s;
+  s.number("current_step", current_step);
+  s.number("unlocked_step", unlocked_step);
+  s.number("sub_step", sub_step);
+  s.number("home_drill_phase", home_drill_phase);
+  s.number("home_run_state", home_run_state);
+  s.boolean("run_timed_out", run_timed_out);
+  s.field("lesson_phase",
+          row_lesson_object([](const row_lesson_state& r) { return json_number(r.lesson_phase); }));
+  s.field("lesson_passed",
+          row_lesson_object([](const row_lesson_state& r) { return json_bool(r.lesson_passed); }));
+  s.number("game_state", game_state);
+  s.number("level", level);
+  s.number("result_kind", result_kind);
+  s.text("game_text", sjis_to_utf8(game_text, strnlen(game_text, sizeof game_text)));
+  s.number("text_cursor", text_cursor);
+  s.number("run_misses", run_misses);
+  s.number("run_keystrokes", run_keystrokes);
+  s.number("run_speed", run_speed);
+  s.number("run_miss_rate", run_miss_rate);
+  s.number("word_count", word_count);
+  s.field("practice_string", json_array(practice_string, PRACTICE_LENGTH, json_number));
+  s.number("practice_cursor", practice_cursor);
+  s.field("miss_counts", json_array(miss_counts, PRACTICE_KEY_COUNT, json_number));
+  s.number("key_count", key_count);
+  s.number("remaining_seconds", remaining_seconds);
+  s.boolean("timer_active", timer_active);
+  s.boolean("sound_on", sound_on);
+  s.number("practice_key_set", practice_key_set);
+  bool enabled[STEP_COMMAND_COUNT];
+  for (int k = 0; k < STEP_COMMAND_COUNT; ++k) enabled[k] = !menu_item_has(k, MF_GRAYED);
+  s.field("menu_enabled", json_array(enabled, STEP_COMMAND_COUNT, json_bool));
+  s.boolean("sound_checked", menu_item_has(SOUND_COMMAND, MF_CHECKED));
+  s.number("sounds_played", static_cast<long>(platform_test::sounds_played().size()));
+  s.boolean("help_opened", platform_test::help_requests() > 0);
+  s.text("prompt_text", sjis_to_utf8(prompt_text, strnlen(prompt_text, sizeof prompt_text)));
+  s.number("client_width", client_width);
+  s.number("client_height", client_height);
+  s.number("key_width", key_width);
+  s.number("row_height", row_height);
+  s.number("keyboard_left", keyboard_left);
+  s.number("keyboard_top", keyboard_top);
+  s.number("hand_width", hand_width);
+  s.number("hand_height", hand_height);
+  return s.str();
+}
+
+// ---------------------------------------------------------------------------
+// 3. Script lines: words and numbers
+// ---------------------------------------------------------------------------
+
+// A script mistake: the runner stops with this message and status 2.
+struct script_error {
+  std::string message;
+};
+
+struct script_line {
+  int number;                      // 1-based, for messages
+  std::string text;                // without the comment
+  std::vector<std::string> words;  // split at blanks
+};
+
+script_line parse_line(int number, const std::string& raw) {
+  std::size_t comment = raw.find('#');
+  script_line line{number, raw.substr(0, comment), {}};
+  if (!line.text.empty() && line.text.back() == '\r') line.text.pop_back();
+  // Blanks before a comment are layout, not text to type.
+  if (comment != std::string::npos) {
+    while (!line.text.empty() && (line.text.back() == ' ' || line.text.back() == '\t')) line.text.pop_back();
+  }
+  std::istringstream words(line.text);
+  for (std::string w; words >> w;) line.words.push_back(w);
+  return line;
+}
+
+long parse_number(const std::string& word, long low, long high) {
+  errno = 0;
+  char* end = nullptr;
+  long value = std::strtol(word.c_str(), &end, 10);
+  if (word.empty() || *end != '\0' || errno == ERANGE || value < low || value > high) {
+    throw script_error{"bad number '" + word + "' (expected " + std::to_string(low) + " to " +
+                       std::to_string(high) + ")"};
+  }
+  return value;
+}
+
+void expect_words(const script_line& line, std::size_t low, std::size_t high) {
+  std::size_t n = line.words.size() - 1;
+  if (n < low || n > high) {
+    throw script_error{
+        "'" + line.words[0] + "' takes " +
+        (low == high ? std::to_string(low) : std::to_string(low) + " to " + std::to_string(high)) +
+        " argument(s), got " + std::to_string(n)};
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 4. Commands
+// ---------------------------------------------------------------------------
+
+constexpr long MAX_KEY = 255;
+constexpr long MAX_SIZE = 32767;
+constexpr long MAX_TICKS = 1000000;
+constexpr int DEFAULT_WIDTH = 640;
+constexpr int DEFAULT_HEIGHT = 480;
+
+bool program_quit = false;
+bool window_sized = false;
+
+// Lets the program handle everything queued, paints included. Once the
+// program has posted its quit message nothing more is run.
+void settle() {
+  if (program_quit) return;
+  if (!platform_test::settle(dispatch_one)) program_quit = true;
+}
+
+// Each input event is settled before the next, as a person's keys would be.
+void event(const std::function<void()>& send) {
+  if (program_quit) return;
+  send();
+  settle();
+}
+
+void press(int vk) {
+  event([vk] { platform_test::key_down(vk); });
+  event([vk] { platform_test::key_up(vk); });
+}
+
+int key_number(const std::string& word) {
+  return static_cast<int>(parse_number(word, 0, MAX_KEY));
+}
+
+// The key that types a character of a `type` line: blank is Space, a
+// lower-case letter its capital's key, anything else the practice key whose
+// character it is.
+int key_for_char(char c) {
+  if (c == ' ') return 32;
+  if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {
+    if (vk_to_char(practice_key_codes[i]) == c) return practice_key_codes[i];
+  }
+  throw script_error{std::string("no key types '") + c + "'"};
+}
+
+void run_type(const script_line& line) {
+  std::string text = line.text.substr(line.text.find("type") + 4);
+  if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+  std::vector<int> keys;
+  for (char c : text) keys.push_back(key_for_char(c));  // check the whole line first
+  for (int vk : keys) press(vk);
+}
+
+void run_dialog(const script_line& line) {
+  expect_words(line, 2, 3);
+  const std::string& which = line.words[1];
+  if (which == "keyset" && line.words.size() == 4) {
+    int button = static_cast<int>(parse_number(line.words[2], 0, 65535));
+    const std::string& close = line.words[3];
+    if (close != "ok" && close != "cancel") throw script_error{"dialog keyset ends with ok or cancel"};
+    platform_test::script_next_dialog({button, close == "ok" ? IDOK : IDCANCEL});
+    event([] { platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND); });
+  } else if (which == "version" && line.words.size() == 3 && line.words[2] == "ok") {
+    platform_test::script_next_dialog({IDOK});
+    event([] { platform_test::choose_menu_item(VERSION_COMMAND); });
+  } else {
+    throw script_error{"expected 'dialog keyset ID ok|cancel' or 'dialog version ok'"};
+  }
+}
+
+void run_command(const script_line& line) {
+  const std::string& name = line.words[0];
+  if (name == "size") {
+    expect_words(line, 2, 2);
+    int w = static_cast<int>(parse_number(line.words[1], 0, MAX_SIZE));
+    int h = static_cast<int>(parse_number(line.words[2], 0, MAX_SIZE));
+    event([w, h] { platform_test::resize_client(w, h); });
+  } else if (name == "down" || name == "up" || name == "key" || name == "repeat") {
+    expect_words(line, 1, 1);
+    int vk = key_number(line.words[1]);
+    if (name == "down") event([vk] { platform_test::key_down(vk); });
+    if (name == "up") event([vk] { platform_test::key_up(vk); });
+    if (name == "repeat") event([vk] { platform_test::key_down(vk, true); });
+    if (name == "key") press(vk);
+  } else if (name == "type") {
+    run_type(line);
+  } else if (name == "ctrl") {
+    expect_words(line, 1, 1);
+    int vk = key_number(line.words[1]);
+    event([] { platform_test::key_down(VK_CONTROL); });
+    press(vk);
+    event([] { platform_test::key_up(VK_CONTROL); });
+  } else if (name == "menu") {
+    expect_words(line, 1, 1);
+    int command = static_cast<int>(parse_number(line.words[1], 0, 65535));
+    event([command] { platform_test::choose_menu_item(command); });
+  } else if (name == "command") {
+    expect_words(line, 1, 1);
+    WPARAM command = static_cast<WPARAM>(parse_number(line.words[1], 0, 65535));
+    event([command] { PostMessage(main_window, WM_COMMAND, command, 0); });
+  } else if (name == "tick") {
+    expect_words(line, 0, 1);
+    long n = line.words.size() == 2 ? parse_number(line.words[1], 0, MAX_TICKS) : 1;
+    for (long i = 0; i < n && !program_quit && platform_test::timer_is_running(); ++i) {
+      event([] { platform_test::fire_timer(); });
+    }
+  } else if (name == "dialog") {
+    run_dialog(line);
+  } else if (name == "shot") {
+    expect_words(line, 1, 1);
+    if (!platform_test::save_client_png(line.words[1])) throw script_error{"cannot write " + line.words[1]};
+  } else if (name == "state") {
+    expect_words(line, 0, 0);
+    print_line(state_line());
+  } else {
+    throw script_error{"unknown command '" + name + "'"};
+  }
+}
+
+bool is_known_command(const std::string& name) {
+  static const char* const names[] = {"size", "down",    "up",   "key",   "repeat", "type", "ctrl",
+                                      "menu", "command", "tick", "clock", "dialog", "shot", "state"};
+  for (const char* n : names) {
+    if (name == n) return true;
+  }
+  return false;
+}
+
+// The first line that needs a window gets the first size message before it:
+// its own when it is a size line, else a 640 x 480 client area. Setting the
+// clock needs no window, so a script may seed the generator first.
+void run_line(const script_line& line) {
+  if (line.words.empty()) return;
+  const std::string& name = line.words[0];
+  if (!is_known_command(name)) throw script_error{"unknown command '" + name + "'"};
+  if (name == "clock") {
+    expect_words(line, 1, 1);
+    platform_test::set_clock(parse_number(line.words[1], LONG_MIN, LONG_MAX));
+    return;
+  }
+  if (!window_sized && name != "size") {
+    event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
+  }
+  window_sized = true;
+  run_command(line);
+}
+
+// ---------------------------------------------------------------------------
+// 5. main
+// ---------------------------------------------------------------------------
+
+constexpr int STATUS_SCRIPT_ERROR = 2;
+
+int usage() {
+  std::fputs("usage: zorvanta-replay [--config-dir DIR] SCRIPT\n", stderr);
+  return STATUS_SCRIPT_ERROR;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string config_dir;
+  std::string script_path;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--config-dir" && i + 1 < argc) {
+      config_dir = argv[++i];
+    } else if (script_path.empty() && !arg.empty() && arg[0] != '-') {
+      script_path = arg;
+    } else {
+      return usage();
+    }
+  }
+  if (script_path.empty()) return usage();
+  std::ifstream script(script_path);
+  if (!script) {
+    std::fprintf(stderr, "zorvanta-replay: cannot read %s\n", script_path.c_str());
+    return STATUS_SCRIPT_ERROR;
+  }
+  std::vector<std::string> lines;
+  for (std::string raw; std::getline(script, raw);) lines.push_back(raw);
+
+  platform_init_headless(argc, argv);
+  if (!config_dir.empty()) platform_test::set_config_dir(config_dir);
+  platform_test::on_message_box(print_message_box);
+
+  int started = app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
+  if (started != GO_ON_TO_LOOP) return started;
+  settle();
+
+  for (std::size_t i = 0; i < lines.size() && !program_quit; ++i) {
+    int number = static_cast<int>(i) + 1;
+    try {
+      run_line(parse_line(number, lines[i]));
+    } catch (const script_error& error) {
+      std::fprintf(stderr, "zorvanta-replay: %s:%d: %s\n", script_path.c_str(), number,
+                   error.message.c_str());
+      return STATUS_SCRIPT_ERROR;
+    }
+  }
+  // The program's own exit (the menu's Exit, the window's close) posts the
+  // quit message with exit code 0, as the tutor's message loop would end.
+  app_shutdown();
+  return 0;
+}

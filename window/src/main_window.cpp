@@ -1,0 +1,216 @@
+// The main window: start-up, the message loop, the window procedure and
+// shutdown.
+//
+// Sections:
+//   1. Start-up
+//   2. The message loop and shutdown
+//   3. The window procedure
+#include "window/main_window.h"
+
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "lessons/word_game.h"
+#include "platform/sjis.h"
+#include "practice/timer.h"
+#include "screen/metrics.h"
+#include "window/dialogs.h"
+#include "window/menu.h"
+
+namespace {
+
+constexpr int WINDOW_WIDTH = 640;
+constexpr int WINDOW_HEIGHT = 480;
+
+PAINTSTRUCT paint_info;
+
+// ---------------------------------------------------------------------------
+// 1. Start-up
+// ---------------------------------------------------------------------------
+
+bool register_window_class(HINSTANCE instance) {
+  WNDCLASS window_class{};
+  // Every change of size repaints the whole client area.
+  window_class.style = CS_HREDRAW | CS_VREDRAW;
+  window_class.lpfnWndProc = MAIN_WINDOW_PROC;
+  window_class.cbClsExtra = 0;
+  window_class.cbWndExtra = 0;
+  window_class.hInstance = instance;
+  window_class.hIcon = LoadIcon(instance, "iconify_icon");
+  window_class.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  window_class.lpszMenuName = "MainMenu";
+  window_class.lpszClassName = "zorvanta";
+  return RegisterClass(&window_class) != 0;
+}
+
+// The hand pictures and the accelerators; a missing one is reported and
+// start-up goes on without it.
+void load_window_resources(HINSTANCE instance) {
+  lefthand = LoadBitmap(instance, "lefthand");
+  if (lefthand == nullptr) panic("fail to LoadBitmap(lefthand)");
+  righthand = LoadBitmap(instance, "righthand");
+  if (righthand == nullptr) panic("fail to LoadBitmap(righthand)");
+  key_accel = LoadAccelerators(instance, "KeyAccel");
+  if (key_accel == nullptr) panic("fail to LoadAccelerators()");
+}
+
+void prepare_drawing() {
+  HDC surface = GetDC(main_window);
+  init_drawing(surface);
+  ReleaseDC(main_window, surface);
+}
+
+}  // namespace
+
+int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
+  app_instance = instance;
+  // A test may have put its own table in place before start-up.
+  if (step_table == nullptr) step_table = course_steps;
+  if (previous != nullptr) {
+    MessageBox(nullptr, SJ("既にZorvantaは起動されています"), "Zorvanta", MB_OK);
+    return -1;
+  }
+  if (!register_window_class(instance)) {
+    panic("fail to register class");
+    return 0;
+  }
+  load_window_resources(instance);
+  // The outer size: frame, caption and menu bar included. Hidden until every
+  // resource the first size message needs is there.
+  main_window = CreateWindow("zorvanta", "Zorvanta", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, WINDOW_WIDTH,
+                             WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+  if (main_window == nullptr) {
+    panic("fail to CreateWindow");
+    return 0;
+  }
+  load_settings(main_window);
+  prepare_drawing();
+  init_for_dialog(instance);
+  show_resume_screen();
+  ShowWindow(main_window, show);
+  UpdateWindow(main_window);
+  return GO_ON_TO_LOOP;
+}
+
+// ---------------------------------------------------------------------------
+// 2. The message loop and shutdown
+// ---------------------------------------------------------------------------
+
+void dispatch_one(MSG& msg) {
+  // No character translation: the lessons work on key codes only.
+  if (!TranslateAccelerator(main_window, key_accel, &msg)) DispatchMessage(&msg);
+}
+
+int app_message_loop() {
+  MSG msg{};
+  while (GetMessage(&msg, nullptr, 0, 0) > 0) dispatch_one(msg);
+  return static_cast<int>(msg.wParam);
+}
+
+void app_shutdown() {
+  if (lefthand != nullptr) DeleteObject(lefthand);
+  if (righthand != nullptr) DeleteObject(righthand);
+  lefthand = nullptr;
+  righthand = nullptr;
+  delete_drawing_objects();
+  delete_memory_dc();
+  stop_timer();
+  free_dialog_procs();
+  close_word_list();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, const char* /*command_line*/, int show) {
+  int started = app_start(instance, previous, show);
+  if (started != GO_ON_TO_LOOP) return started;
+  int exit_code = app_message_loop();
+  app_shutdown();
+  return exit_code;
+}
+
+// ---------------------------------------------------------------------------
+// 3. The window procedure
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Every event but the paint gets a fresh window surface, released right
+// after the handler; these requests are not checked.
+void call_with_window_surface(HWND window, int event, int key) {
+  HDC surface = GetDC(window);
+  call_current_step(surface, event, key);
+  ReleaseDC(window, surface);
+}
+
+void on_size(HWND window, LPARAM lParam) {
+  client_width = LOWORD(lParam);
+  client_height = HIWORD(lParam);
+  HDC surface = GetDC(window);
+  if (surface == nullptr) panic("fail to GetDC");
+  release_metrics_resources();
+  compute_metrics(surface, client_width, client_height);
+  if (!ReleaseDC(window, surface)) panic("fail to ReleaseDC");
+  window_resized = true;
+}
+
+void on_paint(HWND window, WPARAM wParam) {
+  HDC surface = BeginPaint(window, &paint_info);
+  if (surface == nullptr) {
+    panic("fail to BeginPaint");
+  } else {
+    call_current_step(surface, EV_PAINT, static_cast<int>(wParam));
+  }
+  EndPaint(window, &paint_info);
+  window_resized = false;
+}
+
+void on_key_down(HWND window, int key) {
+  // Ctrl's own key-down never reaches the lessons, and neither does an
+  // auto-repeat: it carries the code of the key already passed on.
+  if (key == static_cast<int>(VK_CONTROL) || key == last_key_down) return;
+  call_with_window_surface(window, EV_KEYDOWN, key);
+  last_key_down = key;
+}
+
+void on_key_up(HWND window, int key) {
+  call_with_window_surface(window, EV_KEYUP, key);
+  last_key_down = 0;
+}
+
+void on_command(HWND window, WPARAM wParam) {
+  HDC surface = GetDC(window);
+  do_command(surface, static_cast<int>(LOWORD(static_cast<LPARAM>(wParam))), app_instance, window);
+  ReleaseDC(window, surface);
+}
+
+}  // namespace
+
+LRESULT MAIN_WINDOW_PROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return 0;
+    case WM_SIZE:
+      on_size(window, lParam);
+      return 0;
+    case WM_PAINT:
+      on_paint(window, wParam);
+      return 0;
+    case WM_KEYDOWN:
+      on_key_down(window, static_cast<int>(wParam));
+      return 0;
+    case WM_KEYUP:
+      on_key_up(window, static_cast<int>(wParam));
+      return 0;
+    case WM_COMMAND:
+      on_command(window, wParam);
+      return 0;
+    case WM_TIMER:
+      call_with_window_surface(window, EV_TIMER, static_cast<int>(wParam));
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}

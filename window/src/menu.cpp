@@ -1,0 +1,76 @@
+// The menu commands: what each item of "MainMenu" and each accelerator of
+// "KeyAccel" does once its command reaches the main window.
+#include "window/menu.h"
+
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "practice/timer.h"
+#include "resources/ids.h"
+#include "window/dialogs.h"
+
+namespace {
+
+// A step chosen from the menu starts from its beginning, even the current
+// one. The countdown stops first so that no tick of a timed drill reaches
+// the step entered.
+void choose_step(int step) {
+  stop_timer();
+  select_step(step);
+}
+
+// The check mark, not sound_on, decides the direction, so the two can never
+// drift apart for long: every use flips the mark and sound_on follows it.
+void toggle_sound(HWND window) {
+  HMENU menu = GetMenu(window);
+  if (GetMenuState(menu, SOUND_COMMAND, MF_BYCOMMAND) & MF_CHECKED) {
+    CheckMenuItem(menu, SOUND_COMMAND, MF_UNCHECKED);
+    sound_on = false;
+    write_setting("Sound", "off");
+  } else {
+    CheckMenuItem(menu, SOUND_COMMAND, MF_CHECKED);
+    sound_on = true;
+    write_setting("Sound", "on");
+  }
+}
+
+// Only the opening of a dialog is checked; what the user chose is the
+// procedure's business.
+void open_dialog(HINSTANCE instance, const char* name, HWND window, FARPROC procedure) {
+  if (DialogBox(instance, name, window, procedure) == -1) panic("DialogBox() fail");
+}
+
+}  // namespace
+
+void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
+  if (command >= FIRST_STEP_COMMAND && command <= LAST_STEP_COMMAND) {
+    choose_step(command);
+    return;
+  }
+  switch (command) {
+    case EXIT_COMMAND:
+      SendMessage(window, WM_CLOSE, 0, 0);
+      break;
+    case SOUND_COMMAND:
+      toggle_sound(window);
+      break;
+    case PRACTICE_KEYS_COMMAND:
+      open_dialog(instance, "ConfigDialog", window, prkey_dlg_instance);
+      break;
+    // What Previous and Next mean is the lesson's decision.
+    case PREVIOUS_COMMAND:
+      call_current_step(surface, EV_PREV, PREVIOUS_COMMAND);
+      break;
+    case NEXT_COMMAND:
+      call_current_step(surface, EV_NEXT, NEXT_COMMAND);
+      break;
+    case HELP_COMMAND:
+      WinHelp(window, "zorvan.hlp", HELP_CONTENTS, 0);
+      break;
+    case VERSION_COMMAND:
+      open_dialog(instance, "VersionDialog", window, version_dlg_instance);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,33 @@
+#include "window/program_state.h"
+
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "keyboard/key_tables.h"
+#include "lessons/home_row.h"
+#include "lessons/row_lessons.h"
+#include "lessons/word_game.h"
+#include "panels/panels.h"
+#include "platform/testing.h"
+#include "practice/generator.h"
+#include "practice/timer.h"
+#include "screen/metrics.h"
+#include "window/dialogs.h"
+
+void reset_program_state() {
+  // The layer first: it frees the windows, objects and timers whose handles
+  // the modules below forget.
+  platform_test::reset();
+  reset_host_state();
+  reset_settings_state();
+  reset_app_state();
+  reset_dialogs_state();
+  reset_metrics_state();
+  reset_panels_state();
+  reset_key_flags();
+  reset_generator_state();
+  reset_timer_state();
+  reset_home_row_state();
+  reset_row_lessons_state();
+  reset_word_game_state();
+}
