@@ -216,40 +216,13 @@ class in_process : public testing::Test {
   bool started_ = false;
 };
 
-// A folder no one may change: immutable for root (whom permissions do not
-// stop), read-only for anyone else. Put back as it was at the end.
-class locked_folder {
- public:
-  explicit locked_folder(const std::string& path) : path_(path) {
-    if (geteuid() == 0) {
-      immutable_ = std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) == 0;
-      locked_ = immutable_;
-    } else {
-      locked_ = chmod(path.c_str(), 0500) == 0;
-    }
-  }
-  ~locked_folder() {
-    if (immutable_) {
-      if (std::system(("chattr -i '" + path_ + "'").c_str()) != 0) ADD_FAILURE() << "cannot unlock " << path_;
-    } else {
-      chmod(path_.c_str(), 0700);
-    }
-  }
-  bool locked() const { return locked_; }
-
- private:
-  std::string path_;
-  bool immutable_ = false;
-  bool locked_ = false;
-};
-
 using unwritable_settings = in_process;
 
 TEST_F(unwritable_settings, in_a_read_only_folder_changes_stay_in_memory_and_the_file_as_it_was) {
   temp_dir dir;
   const std::string file = "[nobody]\nStep=1\n";
   write_file(dir.file("ZORVAN.INI"), file);
-  locked_folder lock(dir.path());
+  locked_path lock(dir.path());
   if (!lock.locked()) GTEST_SKIP() << "this file system cannot make a folder read-only";
   start(dir.path());
   EXPECT_EQ(unlocked_step, 1);

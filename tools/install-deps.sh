@@ -10,6 +10,8 @@ packages=(
   libxcb1-dev
   # sound through ALSA (without it the program builds silent)
   libasound2-dev
+  # the records database
+  libsqlite3-dev
   # the offscreen and remote-framebuffer screens the tests run the program on
   qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev

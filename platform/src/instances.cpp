@@ -23,6 +23,11 @@ std::string& config_dir_override() {
   return *dir;
 }
 
+std::string& data_dir_override() {
+  static auto* dir = new std::string();
+  return *dir;
+}
+
 namespace {
 
 HINSTANCE& current_instance() {

@@ -318,12 +318,15 @@ bool live_window(HWND window);
 // Resource and class names match regardless of ASCII case.
 bool same_name(const char* a, const char* b);
 void set_layer_clock(long seconds);
+// Moves the test clock on (setting it to now first when it was not set).
+void advance_layer_clock(long milliseconds);
 void reset_generator();
 // Deletes every instance CreateInstance made (platform_test::reset: they
 // belong to earlier program runs in this process).
 void free_instances();
 std::string& resource_dir_override();
 std::string& config_dir_override();
+std::string& data_dir_override();
 
 // Shift-JIS (code page 932) and Windows-1252 decoding; never fails.
 QString decode_cp932(const char* bytes, int n);

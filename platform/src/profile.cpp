@@ -35,16 +35,22 @@ namespace {
 // rewritten) rather than held in memory.
 constexpr off_t MAX_PROFILE_BYTES = 16 * 1024 * 1024;
 
-std::string config_folder() {
-  if (!config_dir_override().empty()) return config_dir_override();
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+// The program's folder under an XDG base folder: the variable when it holds
+// an absolute path, else its default under the home folder.
+std::string xdg_folder(const char* variable, const char* under_home) {
+  const char* xdg = std::getenv(variable);
   if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/zorvanta";
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] == 0) {
     const passwd* user = getpwuid(getuid());
     home = user != nullptr ? user->pw_dir : "/tmp";
   }
-  return std::string(home) + "/.config/zorvanta";
+  return std::string(home) + "/" + under_home + "/zorvanta";
+}
+
+std::string config_folder() {
+  if (!config_dir_override().empty()) return config_dir_override();
+  return xdg_folder("XDG_CONFIG_HOME", ".config");
 }
 
 // A bare name lives in the configuration folder; a path is taken as given.
@@ -53,6 +59,24 @@ std::string profile_path(const char* file, bool* bare) {
   *bare = name.find('/') == std::string::npos;
   return *bare ? config_folder() + "/" + name : name;
 }
+
+}  // namespace
+
+// A test's data stays beside its settings unless it names a folder of its
+// own.
+const char* platform_data_folder() {
+  static auto* folder = new std::string();
+  if (!data_dir_override().empty()) {
+    *folder = data_dir_override();
+  } else if (!config_dir_override().empty()) {
+    *folder = config_dir_override();
+  } else {
+    *folder = xdg_folder("XDG_DATA_HOME", ".local/share");
+  }
+  return folder->c_str();
+}
+
+namespace {
 
 enum class Read { Ok, Missing, Failed };
 

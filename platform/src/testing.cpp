@@ -65,8 +65,14 @@ void set_resource_dir(const std::string& dir) {
 void set_config_dir(const std::string& dir) {
   config_dir_override() = dir;
 }
+void set_data_dir(const std::string& dir) {
+  data_dir_override() = dir;
+}
 void set_clock(long seconds) {
   set_layer_clock(seconds);
+}
+void advance_clock(long milliseconds) {
+  advance_layer_clock(milliseconds);
 }
 
 // ---------------------------------------------------------------------------

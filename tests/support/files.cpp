@@ -1,7 +1,10 @@
 #include "support/files.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,4 +38,25 @@ bool write_file(const std::string& path, const std::string& contents) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << contents;
   return static_cast<bool>(out);
+}
+
+locked_path::locked_path(const std::string& path) : path_(path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return;
+  mode_ = info.st_mode & 07777;
+  if (geteuid() == 0) {
+    immutable_ = std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) == 0;
+    locked_ = immutable_;
+  } else {
+    locked_ = chmod(path.c_str(), mode_ & ~0222u) == 0;
+  }
+}
+
+locked_path::~locked_path() {
+  if (immutable_) {
+    if (std::system(("chattr -i '" + path_ + "'").c_str()) != 0)
+      std::fprintf(stderr, "cannot unlock %s\n", path_.c_str());
+  } else if (locked_) {
+    chmod(path_.c_str(), mode_);
+  }
 }

@@ -29,8 +29,16 @@ void set_resource_dir(const std::string& dir);
 // folder).
 void set_config_dir(const std::string& dir);
 
-// The clock that platform_time() reads.
+// The folder the program keeps its data in (platform_data_folder). Empty:
+// the configuration folder when a test has set one, else the user's data
+// folder.
+void set_data_dir(const std::string& dir);
+
+// The clock that platform_time() and platform_milliseconds() read: set to
+// whole seconds, or moved on by milliseconds (from now, when it was not
+// set). Nothing moves it by itself.
 void set_clock(long seconds);
+void advance_clock(long milliseconds);
 
 // Key input as the real widget delivers it: Alt, keys with Alt and F10 become
 // system keys; an auto-repeat is a key-down without a key-up. The key state

@@ -226,8 +226,12 @@ constexpr UINT VK_CONTROL = 17;
 constexpr UINT VK_MENU = 18;  // Alt
 constexpr UINT VK_F10 = 121;
 
-inline WORD LOWORD(LPARAM v) { return static_cast<WORD>(static_cast<std::uintptr_t>(v) & 0xFFFF); }
-inline WORD HIWORD(LPARAM v) { return static_cast<WORD>((static_cast<std::uintptr_t>(v) >> 16) & 0xFFFF); }
+inline WORD LOWORD(LPARAM v) {
+  return static_cast<WORD>(static_cast<std::uintptr_t>(v) & 0xFFFF);
+}
+inline WORD HIWORD(LPARAM v) {
+  return static_cast<WORD>((static_cast<std::uintptr_t>(v) >> 16) & 0xFFFF);
+}
 inline LPARAM MAKELPARAM(int lo, int hi) {
   return static_cast<LPARAM>((static_cast<DWORD>(hi & 0xFFFF) << 16) | static_cast<DWORD>(lo & 0xFFFF));
 }
@@ -370,10 +374,15 @@ short GetKeyState(int vk);
 // ~/.config/zorvanta). Section and key names match regardless of case; other
 // sections, keys and lines are kept as they are. Writes replace the file
 // atomically (temporary file, then rename).
-int GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* buffer, int size,
-                            const char* file);
+int GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                            int size, const char* file);
 UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, const char* file);
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
+
+// The folder the program keeps its data in: $XDG_DATA_HOME/zorvanta, by
+// default ~/.local/share/zorvanta (a test can set another). It may not
+// exist yet.
+const char* platform_data_folder();
 
 HFILE _lopen(const char* path, int mode);
 UINT _lread(HFILE file, void* buffer, UINT size);  // 0xFFFFFFFF on failure
@@ -396,6 +405,9 @@ BOOL WinHelp(HWND window, const char* file, UINT command, DWORD data);
 
 // Seconds since the epoch, from the layer's clock (a test can set it).
 long platform_time();
+// Milliseconds of a steady clock for measuring durations (a test sets it
+// with the seconds clock and moves it on by hand).
+long long platform_milliseconds();
 // The linear congruential generator: state * 22695477 + 1, result bits 16
 // to 30 of the state (0..32767).
 void platform_srand(unsigned seed);

@@ -1,0 +1,82 @@
+// One run record: what a learner typed in one run, as the recorder gathers it
+// and the store keeps it.
+#pragma once
+
+#include <cstdint>
+
+// What kind of run it was. The names are the ones the store and the
+// exports use ("drill", "timed", "game", "japanese").
+enum run_kind { RUN_DRILL, RUN_TIMED, RUN_GAME, RUN_JAPANESE };
+constexpr int RUN_KIND_COUNT = 4;
+extern const char* const run_kind_names[RUN_KIND_COUNT];
+
+// How it ended ("typed", "time", "stopped", "left"). Only a run typed to its
+// end is finished; the others are kept as well, never dropped.
+enum run_ending {
+  RUN_TYPED,    // every key of the run was typed
+  RUN_TIME_UP,  // the time ran out first
+  RUN_STOPPED,  // the lesson stopped it (too many misses)
+  RUN_LEFT,     // the learner left it (Next, Previous, the menu, quitting)
+};
+constexpr int RUN_ENDING_COUNT = 4;
+extern const char* const run_ending_names[RUN_ENDING_COUNT];
+
+// A run without a level (every kind but the game and the Japanese course).
+constexpr int NO_LEVEL = -1;
+
+// The key_set of a run: the practice-key setting for the drills (101 letters
+// and digits, 103 all keys, as the settings file has it), the input mode for
+// the Japanese course.
+constexpr int KEY_SET_ROMAJI = 201;
+constexpr int KEY_SET_KANA = 202;
+
+// Per key asked: how often it was typed right, how often another key came
+// instead (the miss is charged to the key asked, as the drills count it),
+// and the time from the key-down before it to each right press. The first
+// key of a run has no key before it and is not timed.
+struct run_key_stat {
+  std::uint8_t vk;
+  std::uint32_t presses;
+  std::uint32_t misses;
+  std::uint32_t timed;  // presses that have a time
+  std::uint64_t total_ms;
+};
+
+// One kind of miss: the key asked, the key pressed instead, how often.
+struct run_confusion {
+  std::uint8_t asked;
+  std::uint8_t pressed;
+  std::uint32_t count;
+};
+
+// At most this many different (asked, pressed) pairs are kept per run; a run
+// with more still counts every miss, only the rarer pairs go unlisted.
+constexpr int MAX_RUN_CONFUSIONS = 1024;
+constexpr int MAX_RUN_KEYS = 256;
+
+struct run_record {
+  std::int64_t started = 0;  // seconds since the epoch, UTC
+  run_kind kind = RUN_DRILL;
+  int step = 0;
+  int stage = 0;  // 1..3 the guided, plain and unlabelled drill stages; 0 otherwise
+  int key_set = 0;
+  int level = NO_LEVEL;
+  int keys = 0;    // every key-down the run judged
+  int misses = 0;  // those that were not the key asked
+  std::int64_t duration_ms = 0;
+  int speed = 0;  // keys per minute
+  bool passed = false;
+  run_ending ended = RUN_LEFT;
+  bool finished() const { return ended == RUN_TYPED; }
+
+  // Ordered by key code.
+  int key_count = 0;
+  run_key_stat per_key[MAX_RUN_KEYS] = {};
+  // Ordered by (asked, pressed).
+  int confusion_count = 0;
+  run_confusion confusions[MAX_RUN_CONFUSIONS] = {};
+};
+
+// The kind or ending named so (-1 for none).
+int run_kind_from_name(const char* name);
+int run_ending_from_name(const char* name);

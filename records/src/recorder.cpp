@@ -1,0 +1,374 @@
+// The recorder: the run being typed, the runs waiting to be written, the
+// database they go to and the last result.
+//
+// Sections:
+//   1. State
+//   2. The run being typed (the key path)
+//   3. Ending a run
+//   4. The database: opening, writing, the one message
+//   5. The result line
+#include "records/recorder.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/sjis.h"
+#include "platform/win.h"
+#include "records/store.h"
+
+// ---------------------------------------------------------------------------
+// 1. State
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr int VK_LIMIT = 256;
+constexpr int PAIR_LIMIT = VK_LIMIT * VK_LIMIT;
+// A run ending while another waits to be written (two in one message) has
+// the older one written at once; two places are always enough.
+constexpr int PENDING_LIMIT = 2;
+constexpr int RESULT_LINE_SIZE = 256;
+
+// The run being typed. Keys and pairs are found through the slot tables
+// (index + 1, 0 for none), so a key costs two array look-ups; only the
+// slots used are cleared for the next run.
+struct live_run {
+  bool open = false;
+  run_record record;
+  std::int64_t start_ms = 0;
+  std::int64_t last_key_ms = 0;
+  bool keyed = false;
+  std::uint16_t key_slot[VK_LIMIT] = {};
+  std::uint16_t pair_slot[PAIR_LIMIT] = {};
+};
+
+live_run live;
+run_record pending[PENDING_LIMIT];
+int pending_count = 0;
+
+std::unique_ptr<records_store> store;
+bool failure_told = false;
+std::string open_path;
+
+char result_line[RESULT_LINE_SIZE] = "";
+bool result_changed = false;
+
+// ---------------------------------------------------------------------------
+// 2. The run being typed
+// ---------------------------------------------------------------------------
+
+void clear_slots() {
+  run_record& r = live.record;
+  for (int i = 0; i < r.key_count; ++i) live.key_slot[r.per_key[i].vk] = 0;
+  for (int i = 0; i < r.confusion_count; ++i) {
+    live.pair_slot[r.confusions[i].asked * VK_LIMIT + r.confusions[i].pressed] = 0;
+  }
+}
+
+run_key_stat& key_stat(int vk) {
+  run_record& r = live.record;
+  std::uint16_t& slot = live.key_slot[vk];
+  if (slot == 0) {
+    r.per_key[r.key_count] = run_key_stat{static_cast<std::uint8_t>(vk), 0, 0, 0, 0};
+    slot = static_cast<std::uint16_t>(++r.key_count);
+  }
+  return r.per_key[slot - 1];
+}
+
+void count_confusion(int asked, int pressed) {
+  run_record& r = live.record;
+  std::uint16_t& slot = live.pair_slot[asked * VK_LIMIT + pressed];
+  if (slot == 0) {
+    if (r.confusion_count == MAX_RUN_CONFUSIONS) return;
+    r.confusions[r.confusion_count] =
+        run_confusion{static_cast<std::uint8_t>(asked), static_cast<std::uint8_t>(pressed), 0};
+    slot = static_cast<std::uint16_t>(++r.confusion_count);
+  }
+  r.confusions[slot - 1].count += 1;
+}
+
+int key_code(int vk) {
+  return vk & (VK_LIMIT - 1);
+}
+
+}  // namespace
+
+void record_start(const run_start& start) {
+  record_leave();
+  clear_slots();
+  run_record& r = live.record;
+  r.started = platform_time();
+  r.kind = start.kind;
+  r.step = start.step;
+  r.stage = start.stage;
+  r.key_set = start.key_set;
+  r.level = start.level;
+  r.keys = r.misses = 0;
+  r.duration_ms = 0;
+  r.speed = 0;
+  r.passed = false;
+  r.ended = RUN_LEFT;
+  r.key_count = r.confusion_count = 0;
+  live.start_ms = platform_milliseconds();
+  live.last_key_ms = live.start_ms;
+  live.keyed = false;
+  live.open = true;
+}
+
+void record_key(int asked_vk, int pressed_vk) {
+  if (!live.open) return;
+  std::int64_t now = platform_milliseconds();
+  int asked = key_code(asked_vk);
+  run_record& r = live.record;
+  run_key_stat& stat = key_stat(asked);
+  r.keys += 1;
+  if (asked == key_code(pressed_vk)) {
+    stat.presses += 1;
+    if (live.keyed) {
+      stat.timed += 1;
+      stat.total_ms += static_cast<std::uint64_t>(now - live.last_key_ms);
+    }
+  } else {
+    r.misses += 1;
+    stat.misses += 1;
+    count_confusion(asked, key_code(pressed_vk));
+  }
+  live.last_key_ms = now;
+  live.keyed = true;
+}
+
+bool record_is_open() {
+  return live.open;
+}
+
+const run_record& record_current() {
+  return live.record;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Ending a run
+// ---------------------------------------------------------------------------
+
+namespace {
+
+void sort_details(run_record& r) {
+  std::sort(r.per_key, r.per_key + r.key_count,
+            [](const run_key_stat& a, const run_key_stat& b) { return a.vk < b.vk; });
+  std::sort(r.confusions, r.confusions + r.confusion_count,
+            [](const run_confusion& a, const run_confusion& b) {
+              return a.asked != b.asked ? a.asked < b.asked : a.pressed < b.pressed;
+            });
+}
+
+void set_result_line(const run_record& run) {
+  format_result_line(run, result_line, sizeof result_line);
+  result_changed = true;
+}
+
+void write_pending();
+
+}  // namespace
+
+void record_end(run_ending ending, bool passed, int speed) {
+  if (!live.open) return;
+  live.open = false;
+  run_record& r = live.record;
+  // A run left before its first key was never typed.
+  if (ending == RUN_LEFT && !live.keyed) return;
+  std::int64_t end_ms = ending == RUN_TIME_UP ? platform_milliseconds() : live.last_key_ms;
+  r.duration_ms = std::max<std::int64_t>(0, end_ms - live.start_ms);
+  r.ended = ending;
+  r.passed = passed && ending == RUN_TYPED;
+  if (speed != SPEED_FROM_CLOCK) {
+    r.speed = speed;
+  } else {
+    r.speed = r.duration_ms > 0 ? static_cast<int>((r.keys - r.misses) * 60000LL / r.duration_ms) : 0;
+  }
+  if (ending != RUN_LEFT) set_result_line(r);
+  if (pending_count == PENDING_LIMIT) write_pending();
+  pending[pending_count] = r;
+  sort_details(pending[pending_count]);
+  pending_count += 1;
+}
+
+void record_leave() {
+  record_end(RUN_LEFT, false);
+}
+
+// ---------------------------------------------------------------------------
+// 4. The database
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* records_caption = "Zorvanta";
+
+struct failure_text {
+  store_error error;
+  const char* text;
+};
+
+// What the learner is told, once, when the records cannot be kept. Opening
+// and writing share the texts: both end recording for this session.
+const failure_text failure_texts[] = {
+    {store_error::cannot_create, SJ("成績を記録するファイルを作れませんでした。")},
+    {store_error::read_only, SJ("成績の記録ファイルに書き込めません（読み取り専用です）。")},
+    {store_error::locked, SJ("成績の記録ファイルをほかのプログラムが使っています。")},
+    {store_error::corrupt,
+     SJ("成績の記録ファイルが壊れているため、使えません。ファイルはそのまま残してあります。")},
+    {store_error::full, SJ("ディスクがいっぱいのため、成績を記録できません。")},
+    {store_error::too_new,
+     SJ("成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。")},
+    {store_error::other, SJ("成績の記録ファイルを使えませんでした。")},
+};
+const char* const carry_on_text = SJ("練習はこのまま続けられますが、今回の成績は記録されません。");
+
+void tell_failure(store_error error) {
+  if (failure_told) return;
+  failure_told = true;
+  const char* what = failure_texts[std::size(failure_texts) - 1].text;
+  for (const failure_text& f : failure_texts) {
+    if (f.error == error) what = f.text;
+  }
+  std::string text = std::string(what) + "\n" + carry_on_text;
+  std::string path;
+  if (zv_sjis::utf8_to_sjis(open_path, path)) text += "\n\n" + path;
+  MessageBox(nullptr, text.c_str(), records_caption, MB_OK);
+}
+
+void write_pending() {
+  for (int i = 0; i < pending_count && store != nullptr; ++i) {
+    store_error error = store_error::none;
+    if (!store->write(pending[i], &error)) {
+      store.reset();
+      tell_failure(error);
+    }
+  }
+  pending_count = 0;
+}
+
+std::string& default_path() {
+  static auto* path = new std::string();
+  return *path;
+}
+
+}  // namespace
+
+const char* records_default_path() {
+  default_path() = std::string(platform_data_folder()) + "/records.sqlite3";
+  return default_path().c_str();
+}
+
+bool records_open(const char* path) {
+  records_close();
+  open_path = path != nullptr ? path : records_default_path();
+  store_error error = store_error::none;
+  store = records_store::open(open_path, &error);
+  if (store == nullptr) {
+    tell_failure(error);
+    return false;
+  }
+  auto last = std::make_unique<run_record>();
+  if (store->last_ended_run(last.get())) set_result_line(*last);
+  return true;
+}
+
+bool records_are_open() {
+  return store != nullptr;
+}
+
+bool record_commit() {
+  write_pending();
+  bool changed = result_changed;
+  result_changed = false;
+  return changed;
+}
+
+void records_close() {
+  record_leave();
+  write_pending();
+  store.reset();
+}
+
+void records_limit_pages_for_test(int pages) {
+  if (store != nullptr) store->limit_pages_for_test(pages);
+}
+
+void reset_recorder_state() {
+  live.open = false;
+  records_close();
+  clear_slots();
+  live.record.key_count = live.record.confusion_count = 0;
+  pending_count = 0;
+  failure_told = false;
+  open_path.clear();
+  result_line[0] = '\0';
+  result_changed = false;
+}
+
+// ---------------------------------------------------------------------------
+// 5. The result line
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Indexed by step; steps 1 to 4 are the drills.
+const char* const drill_names[5] = {"", SJ("中段の練習"), SJ("上段の練習"), SJ("下段の練習"),
+                                    SJ("数字の練習")};
+// Indexed by stage; 0 is the timed run.
+const char* const stage_names[4] = {SJ("時間制限"), SJ("練習1"), SJ("練習2"), SJ("練習3")};
+constexpr int TOP_LEVEL = 10;  // the game's levels above it are MAX
+
+const char* run_name(const run_record& run) {
+  switch (run.kind) {
+    case RUN_GAME:
+      return SJ("スピードアップ！");
+    case RUN_JAPANESE:
+      return run.key_set == KEY_SET_KANA ? SJ("日本語（かな入力）") : SJ("日本語（ローマ字入力）");
+    default:
+      return run.step >= 1 && run.step <= 4 ? drill_names[run.step] : "";
+  }
+}
+
+// The stage of a drill, the level of the others.
+std::string run_part(const run_record& run) {
+  char part[32] = "";
+  if (run.kind == RUN_DRILL || run.kind == RUN_TIMED) {
+    int stage = run.kind == RUN_TIMED ? 0 : run.stage;
+    if (stage >= 0 && stage <= 3) return stage_names[stage];
+  } else if (run.kind == RUN_GAME && run.level > TOP_LEVEL) {
+    return SJ("レベルMAX");
+  } else if (run.level != NO_LEVEL) {
+    std::snprintf(part, sizeof part, SJ("レベル%d"), run.level);
+  }
+  return part;
+}
+
+const char* verdict(const run_record& run) {
+  switch (run.ended) {
+    case RUN_TYPED:
+      return run.passed ? SJ("合格") : SJ("不合格");
+    case RUN_TIME_UP:
+      return SJ("時間切れ");
+    case RUN_STOPPED:
+      return SJ("中止");
+    default:
+      return SJ("中断");
+  }
+}
+
+}  // namespace
+
+void format_result_line(const run_record& run, char* out, int size) {
+  std::string part = run_part(run);
+  std::snprintf(out, static_cast<std::size_t>(size), SJ("前回：%s%s%s ― %d打 ミス%d回 %d打/分 %s"),
+                run_name(run), part.empty() ? "" : " ", part.c_str(), run.keys - run.misses, run.misses,
+                run.speed, verdict(run));
+}
+
+const char* last_result_line() {
+  return result_line;
+}

@@ -1,0 +1,440 @@
+// The records database.
+//
+// Sections:
+//   1. Names of kinds and endings
+//   2. Statements and errors
+//   3. Opening: folders, the file, WAL, migrations
+//   4. Writing a run
+//   5. Reading runs
+#include "records/store.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "schema.h"
+
+// ---------------------------------------------------------------------------
+// 1. Names of kinds and endings
+// ---------------------------------------------------------------------------
+
+const char* const run_kind_names[RUN_KIND_COUNT] = {"drill", "timed", "game", "japanese"};
+const char* const run_ending_names[RUN_ENDING_COUNT] = {"typed", "time", "stopped", "left"};
+
+namespace {
+
+int index_of(const char* const* names, int count, const char* name) {
+  if (name == nullptr) return -1;
+  for (int i = 0; i < count; ++i) {
+    if (std::strcmp(names[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int run_kind_from_name(const char* name) {
+  return index_of(run_kind_names, RUN_KIND_COUNT, name);
+}
+
+int run_ending_from_name(const char* name) {
+  return index_of(run_ending_names, RUN_ENDING_COUNT, name);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Statements and errors
+// ---------------------------------------------------------------------------
+
+store_error store_error_from_sqlite(int code) {
+  switch (code & 0xFF) {
+    case SQLITE_OK:
+    case SQLITE_DONE:
+    case SQLITE_ROW:
+      return store_error::none;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+      return store_error::read_only;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return store_error::locked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return store_error::corrupt;
+    case SQLITE_FULL:
+      return store_error::full;
+    case SQLITE_CANTOPEN:
+      return store_error::cannot_create;
+    default:
+      return store_error::other;
+  }
+}
+
+namespace {
+
+// How long a write waits for another program's transaction to end: longer
+// than any commit of ours, short enough that no one notices the wait.
+constexpr int BUSY_WAIT_MS = 250;
+
+// A prepared statement that finalizes itself.
+class statement {
+ public:
+  statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
+  ~statement() { sqlite3_finalize(stmt_); }
+  statement(const statement&) = delete;
+  statement& operator=(const statement&) = delete;
+
+  bool ok() const { return rc_ == SQLITE_OK; }
+  int prepare_result() const { return rc_; }
+  sqlite3_stmt* get() const { return stmt_; }
+  void bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
+  void bind_text(int i, const char* v) { sqlite3_bind_text(stmt_, i, v, -1, SQLITE_STATIC); }
+  void bind_null(int i) { sqlite3_bind_null(stmt_, i); }
+  int step() { return sqlite3_step(stmt_); }
+  void reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  std::int64_t column(int i) const { return sqlite3_column_int64(stmt_, i); }
+  const char* column_text(int i) const {
+    return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+  }
+  bool column_is_null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+ private:
+  sqlite3_stmt* stmt_ = nullptr;
+  int rc_ = SQLITE_OK;
+};
+
+int exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+std::int64_t query_number(sqlite3* db, const char* sql, int* rc) {
+  statement s(db, sql);
+  if (!s.ok()) {
+    *rc = s.prepare_result();
+    return 0;
+  }
+  *rc = s.step();
+  if (*rc != SQLITE_ROW) return 0;
+  *rc = SQLITE_OK;
+  return s.column(0);
+}
+
+bool fail(store_error* error, std::string* detail, store_error what, sqlite3* db) {
+  if (error != nullptr) *error = what;
+  if (detail != nullptr) *detail = db != nullptr ? sqlite3_errmsg(db) : std::strerror(errno);
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Opening
+// ---------------------------------------------------------------------------
+
+bool is_folder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// mkdir -p of the folder the file goes in.
+bool make_folders(const std::string& file) {
+  std::size_t slash = file.rfind('/');
+  if (slash == std::string::npos || slash == 0) return true;
+  std::string folder = file.substr(0, slash);
+  for (std::size_t at = 1; at <= folder.size(); ++at) {
+    if (at != folder.size() && folder[at] != '/') continue;
+    std::string part = folder.substr(0, at);
+    if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (!is_folder(part)) {
+      errno = ENOTDIR;
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string folder_of(const std::string& file) {
+  std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? "." : file.substr(0, slash == 0 ? 1 : slash);
+}
+
+// A file that cannot be opened for writing is read-only when it or its
+// folder is there but may not be written; otherwise it could not be made.
+store_error why_not_opened(const std::string& path) {
+  if (::access(path.c_str(), F_OK) == 0 && ::access(path.c_str(), W_OK) != 0) return store_error::read_only;
+  if (is_folder(folder_of(path)) && ::access(folder_of(path).c_str(), W_OK) != 0)
+    return store_error::read_only;
+  return store_error::cannot_create;
+}
+
+// migrate's answer for a database newer than the program.
+constexpr int TOO_NEW = -1;
+
+// The migrations due run in one transaction, each setting its version, so
+// that a database is at its old version or the current one, whatever stops
+// the program in between.
+int migrate(sqlite3* db, std::string* message) {
+  int rc = exec(db, "BEGIN IMMEDIATE");
+  if (rc != SQLITE_OK) return rc;
+  int version = static_cast<int>(query_number(db, "PRAGMA user_version", &rc));
+  if (rc == SQLITE_OK && version > records_store::current_version()) {
+    exec(db, "ROLLBACK");
+    return TOO_NEW;
+  }
+  for (int i = 0; rc == SQLITE_OK && i < migration_count; ++i) {
+    if (migrations[i].version <= version) continue;
+    rc = exec(db, migrations[i].sql);
+    if (rc != SQLITE_OK) break;
+    std::string set = "PRAGMA user_version = " + std::to_string(migrations[i].version);
+    rc = exec(db, set.c_str());
+  }
+  if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+  if (rc != SQLITE_OK) {
+    *message = sqlite3_errmsg(db);
+    exec(db, "ROLLBACK");
+  }
+  return rc;
+}
+
+}  // namespace
+
+int records_store::current_version() {
+  return migrations[migration_count - 1].version;
+}
+
+int records_store::version() const {
+  int rc = SQLITE_OK;
+  return static_cast<int>(query_number(db_, "PRAGMA user_version", &rc));
+}
+
+std::unique_ptr<records_store> records_store::open(const std::string& path, store_error* error,
+                                                   std::string* detail) {
+  store_error ignored = store_error::none;
+  if (error == nullptr) error = &ignored;
+  *error = store_error::none;
+  if (!make_folders(path)) {
+    fail(error, detail, store_error::cannot_create, nullptr);
+    return nullptr;
+  }
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    fail(error, detail, why_not_opened(path), db);
+    sqlite3_close(db);
+    return nullptr;
+  }
+  std::unique_ptr<records_store> store(new records_store(db));
+  sqlite3_busy_timeout(db, BUSY_WAIT_MS);
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    fail(error, detail, store_error::read_only, nullptr);
+    if (detail != nullptr) *detail = "read-only file";
+    return nullptr;
+  }
+  // WAL: a reader never waits for a writer, and a commit appends to the log
+  // instead of rewriting pages. FULL: the log is synced at every commit, so a
+  // committed run outlives even a power cut.
+  bool wal = false;
+  {
+    statement s(db, "PRAGMA journal_mode = WAL");
+    rc = s.ok() ? s.step() : s.prepare_result();
+    wal = rc == SQLITE_ROW && std::strcmp(s.column_text(0), "wal") == 0;
+  }
+  if (!wal) {
+    // A log that cannot be made beside the file: its folder is read-only.
+    bool log_refused = rc == SQLITE_ROW || rc == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR;
+    fail(error, detail, log_refused ? why_not_opened(path) : store_error_from_sqlite(rc), db);
+    return nullptr;
+  }
+  rc = exec(db, "PRAGMA synchronous = FULL");
+  std::string message;
+  if (rc == SQLITE_OK) rc = migrate(db, &message);
+  if (rc != SQLITE_OK) {
+    fail(error, detail, rc == TOO_NEW ? store_error::too_new : store_error_from_sqlite(rc), db);
+    if (detail != nullptr && !message.empty()) *detail = message;
+    return nullptr;
+  }
+  return store;
+}
+
+records_store::~records_store() {
+  sqlite3_close(db_);
+}
+
+// max_page_count is never set below the file's size, so 0 means its size.
+void records_store::limit_pages_for_test(int pages) {
+  std::string sql = "PRAGMA max_page_count = " + std::to_string(pages < 1 ? 1 : pages);
+  exec(db_, sql.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// 4. Writing a run
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* insert_run_sql =
+    "INSERT INTO runs (started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, "
+    "ended) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+constexpr const char* insert_key_sql =
+    "INSERT INTO run_keys (run, vk, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* insert_confusion_sql =
+    "INSERT INTO run_confusions (run, asked, pressed, count) VALUES (?1, ?2, ?3, ?4)";
+
+int insert_run(sqlite3* db, const run_record& run) {
+  statement s(db, insert_run_sql);
+  if (!s.ok()) return s.prepare_result();
+  s.bind(1, run.started);
+  s.bind_text(2, run_kind_names[run.kind]);
+  s.bind(3, run.step);
+  s.bind(4, run.stage);
+  s.bind(5, run.key_set);
+  if (run.level == NO_LEVEL) {
+    s.bind_null(6);
+  } else {
+    s.bind(6, run.level);
+  }
+  s.bind(7, run.keys);
+  s.bind(8, run.misses);
+  s.bind(9, run.duration_ms);
+  s.bind(10, run.speed);
+  s.bind(11, run.passed ? 1 : 0);
+  s.bind_text(12, run_ending_names[run.ended]);
+  int rc = s.step();
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int insert_details(sqlite3* db, const run_record& run, std::int64_t id) {
+  statement keys(db, insert_key_sql);
+  if (!keys.ok()) return keys.prepare_result();
+  for (int i = 0; i < run.key_count; ++i) {
+    const run_key_stat& k = run.per_key[i];
+    keys.bind(1, id);
+    keys.bind(2, k.vk);
+    keys.bind(3, k.presses);
+    keys.bind(4, k.misses);
+    keys.bind(5, k.timed);
+    keys.bind(6, static_cast<std::int64_t>(k.total_ms));
+    int rc = keys.step();
+    if (rc != SQLITE_DONE) return rc;
+    keys.reset();
+  }
+  statement pairs(db, insert_confusion_sql);
+  if (!pairs.ok()) return pairs.prepare_result();
+  for (int i = 0; i < run.confusion_count; ++i) {
+    const run_confusion& c = run.confusions[i];
+    pairs.bind(1, id);
+    pairs.bind(2, c.asked);
+    pairs.bind(3, c.pressed);
+    pairs.bind(4, c.count);
+    int rc = pairs.step();
+    if (rc != SQLITE_DONE) return rc;
+    pairs.reset();
+  }
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+bool records_store::write(const run_record& run, store_error* error, std::string* detail) {
+  int rc = exec(db_, "BEGIN IMMEDIATE");
+  if (rc == SQLITE_OK) rc = insert_run(db_, run);
+  if (rc == SQLITE_OK) rc = insert_details(db_, run, sqlite3_last_insert_rowid(db_));
+  if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
+  if (rc == SQLITE_OK) return true;
+  fail(error, detail, store_error_from_sqlite(rc), db_);
+  exec(db_, "ROLLBACK");
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// 5. Reading runs
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* run_columns =
+    "SELECT id, started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, ended "
+    "FROM runs ";
+
+std::int64_t read_run_row(const statement& s, run_record* run) {
+  run->started = s.column(1);
+  int kind = run_kind_from_name(s.column_text(2));
+  run->kind = kind < 0 ? RUN_DRILL : static_cast<run_kind>(kind);
+  run->step = static_cast<int>(s.column(3));
+  run->stage = static_cast<int>(s.column(4));
+  run->key_set = static_cast<int>(s.column(5));
+  run->level = s.column_is_null(6) ? NO_LEVEL : static_cast<int>(s.column(6));
+  run->keys = static_cast<int>(s.column(7));
+  run->misses = static_cast<int>(s.column(8));
+  run->duration_ms = s.column(9);
+  run->speed = static_cast<int>(s.column(10));
+  run->passed = s.column(11) != 0;
+  int ended = run_ending_from_name(s.column_text(12));
+  run->ended = ended < 0 ? RUN_LEFT : static_cast<run_ending>(ended);
+  run->key_count = 0;
+  run->confusion_count = 0;
+  return s.column(0);
+}
+
+// The per-key and confusion rows of one run, through statements prepared
+// once for every run read.
+class detail_reader {
+ public:
+  explicit detail_reader(sqlite3* db)
+      : keys_(db, "SELECT vk, presses, misses, timed, total_ms FROM run_keys WHERE run = ?1 ORDER BY vk"),
+        pairs_(db,
+               "SELECT asked, pressed, count FROM run_confusions WHERE run = ?1 ORDER BY asked, pressed") {}
+
+  void read(std::int64_t id, run_record* run) {
+    keys_.bind(1, id);
+    while (keys_.step() == SQLITE_ROW && run->key_count < MAX_RUN_KEYS) {
+      run_key_stat& k = run->per_key[run->key_count++];
+      k.vk = static_cast<std::uint8_t>(keys_.column(0));
+      k.presses = static_cast<std::uint32_t>(keys_.column(1));
+      k.misses = static_cast<std::uint32_t>(keys_.column(2));
+      k.timed = static_cast<std::uint32_t>(keys_.column(3));
+      k.total_ms = static_cast<std::uint64_t>(keys_.column(4));
+    }
+    keys_.reset();
+    pairs_.bind(1, id);
+    while (pairs_.step() == SQLITE_ROW && run->confusion_count < MAX_RUN_CONFUSIONS) {
+      run_confusion& c = run->confusions[run->confusion_count++];
+      c.asked = static_cast<std::uint8_t>(pairs_.column(0));
+      c.pressed = static_cast<std::uint8_t>(pairs_.column(1));
+      c.count = static_cast<std::uint32_t>(pairs_.column(2));
+    }
+    pairs_.reset();
+  }
+
+ private:
+  statement keys_;
+  statement pairs_;
+};
+
+}  // namespace
+
+void records_store::for_each_run(bool details, const std::function<bool(const run_record&)>& callback) const {
+  statement s(db_, (std::string(run_columns) + "ORDER BY id").c_str());
+  detail_reader reader(db_);
+  auto run = std::make_unique<run_record>();
+  while (s.step() == SQLITE_ROW) {
+    std::int64_t id = read_run_row(s, run.get());
+    if (details) reader.read(id, run.get());
+    if (!callback(*run)) break;
+  }
+}
+
+bool records_store::last_ended_run(run_record* run) const {
+  statement s(db_, (std::string(run_columns) + "WHERE ended <> 'left' ORDER BY id DESC LIMIT 1").c_str());
+  if (s.step() != SQLITE_ROW) return false;
+  detail_reader(db_).read(read_run_row(s, run), run);
+  return true;
+}
+
+std::int64_t records_store::run_count() const {
+  int rc = SQLITE_OK;
+  return query_number(db_, "SELECT count(*) FROM runs", &rc);
+}

@@ -1,0 +1,375 @@
+// The recorder and the records database: what a run records, how it ends,
+// the result line, and every way the database can be unusable.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing.h"
+#include "records/recorder.h"
+#include "records/store.h"
+#include "support/files.h"
+#include "tools/cp932.h"
+
+namespace {
+
+constexpr int VK_A = 65, VK_D = 68, VK_F = 70, VK_S = 83;
+
+struct typed_key {
+  int wait_ms;  // since the key before (or the start)
+  int asked;
+  int pressed;
+};
+
+void type(const std::vector<typed_key>& keys) {
+  for (const typed_key& k : keys) {
+    platform_test::advance_clock(k.wait_ms);
+    record_key(k.asked, k.pressed);
+  }
+}
+
+const run_start drill_stage_two = {RUN_DRILL, 1, 2, NO_LEVEL, 101};
+
+std::vector<std::unique_ptr<run_record>> stored_runs(const std::string& path) {
+  std::vector<std::unique_ptr<run_record>> runs;
+  auto store = records_store::open(path, nullptr);
+  if (store == nullptr) return runs;
+  store->for_each_run(true, [&](const run_record& r) {
+    runs.push_back(std::make_unique<run_record>(r));
+    return true;
+  });
+  return runs;
+}
+
+std::vector<std::string> message_texts() {
+  std::vector<std::string> texts;
+  for (const auto& box : platform_test::message_boxes()) texts.push_back(sjis_to_utf8(box.text));
+  return texts;
+}
+
+class recorder : public testing::Test {
+ protected:
+  void SetUp() override {
+    platform_test::reset();
+    reset_recorder_state();
+    platform_test::set_clock(1700000000);
+    path_ = dir_.file("data/records.sqlite3");
+  }
+  void TearDown() override { reset_recorder_state(); }
+
+  temp_dir dir_;
+  std::string path_;
+};
+
+TEST_F(recorder, a_run_records_exactly_the_keys_misses_times_and_confusions_typed) {
+  ASSERT_TRUE(records_open(path_.c_str()));
+  record_start(drill_stage_two);
+  type({{300, VK_A, VK_A}, {200, VK_S, VK_D}, {100, VK_S, VK_S}, {250, VK_F, VK_F}, {400, VK_D, VK_F}});
+  type({{50, VK_D, VK_F}, {150, VK_D, VK_D}});
+  record_end(RUN_TYPED, true);
+  EXPECT_TRUE(record_commit());
+
+  auto runs = stored_runs(path_);
+  ASSERT_EQ(runs.size(), 1u);
+  const run_record& r = *runs[0];
+  EXPECT_EQ(r.started, 1700000000);
+  EXPECT_EQ(r.kind, RUN_DRILL);
+  EXPECT_EQ(r.step, 1);
+  EXPECT_EQ(r.stage, 2);
+  EXPECT_EQ(r.key_set, 101);
+  EXPECT_EQ(r.level, NO_LEVEL);
+  EXPECT_EQ(r.keys, 7);
+  EXPECT_EQ(r.misses, 3);
+  EXPECT_EQ(r.duration_ms, 1450);
+  EXPECT_EQ(r.speed, 4 * 60000 / 1450);
+  EXPECT_TRUE(r.passed);
+  EXPECT_TRUE(r.finished());
+  // The first key has no key before it; a right key after a miss is timed
+  // from the miss.
+  ASSERT_EQ(r.key_count, 4);
+  auto key = [&](int i) {
+    const run_key_stat& k = r.per_key[i];
+    return std::vector<long>{k.vk, k.presses, k.misses, k.timed, static_cast<long>(k.total_ms)};
+  };
+  EXPECT_EQ(key(0), (std::vector<long>{VK_A, 1, 0, 0, 0}));
+  EXPECT_EQ(key(1), (std::vector<long>{VK_D, 1, 2, 1, 150}));
+  EXPECT_EQ(key(2), (std::vector<long>{VK_F, 1, 0, 1, 250}));
+  EXPECT_EQ(key(3), (std::vector<long>{VK_S, 1, 1, 1, 100}));
+  ASSERT_EQ(r.confusion_count, 2);
+  EXPECT_EQ(std::vector<int>({r.confusions[0].asked, r.confusions[0].pressed, int(r.confusions[0].count)}),
+            std::vector<int>({VK_D, VK_F, 2}));
+  EXPECT_EQ(std::vector<int>({r.confusions[1].asked, r.confusions[1].pressed, int(r.confusions[1].count)}),
+            std::vector<int>({VK_S, VK_D, 1}));
+}
+
+// How each way of ending a run is kept: its duration, whether it passed,
+// and whether the result line shows it.
+TEST_F(recorder, every_ending_is_kept_with_its_duration_and_only_an_untyped_run_is_dropped) {
+  struct ending_case {
+    const char* name;
+    int keys;  // right keys, 100 ms apart
+    run_ending ending;
+    bool passed_given;
+    int wait_before_end_ms;
+    int stored;  // runs in the database afterwards
+    long duration_ms;
+    bool passed;
+    bool shown;  // on the result line
+  };
+  const ending_case cases[] = {
+      {"typed and passed", 3, RUN_TYPED, true, 0, 1, 300, true, true},
+      {"typed and failed", 3, RUN_TYPED, false, 0, 1, 300, false, true},
+      {"time up lasts until the end", 2, RUN_TIME_UP, false, 5000, 1, 5200, false, true},
+      {"time up without a key", 0, RUN_TIME_UP, false, 30000, 1, 30000, false, true},
+      {"stopped", 3, RUN_STOPPED, false, 0, 1, 300, false, true},
+      {"left lasts until the last key", 3, RUN_LEFT, false, 9000, 1, 300, false, false},
+      {"left before any key", 0, RUN_LEFT, false, 9000, 0, 0, false, false},
+      {"a pass is only for a typed run", 3, RUN_STOPPED, true, 0, 1, 300, false, true},
+  };
+  for (const ending_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reset_recorder_state();
+    temp_dir dir;
+    std::string path = dir.file("records.sqlite3");
+    ASSERT_TRUE(records_open(path.c_str()));
+    record_start(drill_stage_two);
+    for (int i = 0; i < c.keys; ++i) type({{100, VK_A, VK_A}});
+    platform_test::advance_clock(c.wait_before_end_ms);
+    record_end(c.ending, c.passed_given);
+    EXPECT_EQ(record_commit(), c.shown);
+    EXPECT_EQ(std::string(last_result_line()).empty(), !c.shown);
+    auto runs = stored_runs(path);
+    ASSERT_EQ(static_cast<int>(runs.size()), c.stored);
+    if (c.stored == 0) continue;
+    EXPECT_EQ(runs[0]->ended, c.ending);
+    EXPECT_EQ(runs[0]->duration_ms, c.duration_ms);
+    EXPECT_EQ(runs[0]->passed, c.passed);
+    EXPECT_EQ(runs[0]->finished(), c.ending == RUN_TYPED);
+  }
+}
+
+TEST_F(recorder, a_new_start_leaves_the_open_run_and_a_given_speed_is_kept) {
+  ASSERT_TRUE(records_open(path_.c_str()));
+  record_start(drill_stage_two);
+  type({{100, VK_A, VK_A}, {100, VK_S, VK_S}});
+  record_start({RUN_GAME, 5, 0, 3, 101});
+  type({{100, VK_A, VK_S}, {100, VK_A, VK_A}});
+  record_end(RUN_TYPED, false, 96);
+  record_commit();
+  auto runs = stored_runs(path_);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0]->ended, RUN_LEFT);
+  EXPECT_EQ(runs[0]->keys, 2);
+  EXPECT_EQ(runs[1]->kind, RUN_GAME);
+  EXPECT_EQ(runs[1]->level, 3);
+  EXPECT_EQ(runs[1]->speed, 96);
+  EXPECT_EQ(runs[1]->misses, 1);
+}
+
+TEST_F(recorder, the_result_line_names_the_run_its_part_counts_speed_and_verdict) {
+  struct line_case {
+    run_kind kind;
+    int step, stage, level, key_set;
+    run_ending ending;
+    bool passed;
+    const char* line;
+  };
+  const line_case cases[] = {
+      {RUN_DRILL, 1, 2, NO_LEVEL, 101, RUN_TYPED, true, "前回：中段の練習 練習2 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_DRILL, 4, 3, NO_LEVEL, 103, RUN_TYPED, false,
+       "前回：数字の練習 練習3 ― 30打 ミス3回 92打/分 不合格"},
+      {RUN_DRILL, 2, 3, NO_LEVEL, 101, RUN_STOPPED, false,
+       "前回：上段の練習 練習3 ― 30打 ミス3回 92打/分 中止"},
+      {RUN_TIMED, 3, 0, NO_LEVEL, 101, RUN_TIME_UP, false,
+       "前回：下段の練習 時間制限 ― 30打 ミス3回 92打/分 時間切れ"},
+      {RUN_GAME, 5, 0, 3, 101, RUN_TYPED, true, "前回：スピードアップ！ レベル3 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_GAME, 5, 0, 11, 101, RUN_TYPED, true,
+       "前回：スピードアップ！ レベルMAX ― 30打 ミス3回 92打/分 合格"},
+      {RUN_JAPANESE, 7, 0, 2, KEY_SET_KANA, RUN_TYPED, false,
+       "前回：日本語（かな入力） レベル2 ― 30打 ミス3回 92打/分 不合格"},
+      {RUN_JAPANESE, 7, 0, 1, KEY_SET_ROMAJI, RUN_LEFT, false,
+       "前回：日本語（ローマ字入力） レベル1 ― 30打 ミス3回 92打/分 中断"},
+  };
+  for (const line_case& c : cases) {
+    auto run = std::make_unique<run_record>();
+    run->kind = c.kind;
+    run->step = c.step;
+    run->stage = c.stage;
+    run->level = c.level;
+    run->key_set = c.key_set;
+    run->keys = 33;
+    run->misses = 3;
+    run->speed = 92;
+    run->ended = c.ending;
+    run->passed = c.passed;
+    char line[256];
+    format_result_line(*run, line, sizeof line);
+    EXPECT_EQ(sjis_to_utf8(line), c.line);
+  }
+}
+
+TEST_F(recorder, the_result_line_at_start_is_the_last_run_that_was_not_left) {
+  ASSERT_TRUE(records_open(path_.c_str()));
+  record_start(drill_stage_two);
+  type({{100, VK_A, VK_A}});
+  record_end(RUN_TYPED, true);
+  record_start({RUN_TIMED, 1, 0, NO_LEVEL, 101});
+  type({{100, VK_A, VK_A}});
+  record_leave();
+  records_close();
+  std::string line = last_result_line();
+
+  reset_recorder_state();
+  EXPECT_STREQ(last_result_line(), "");
+  ASSERT_TRUE(records_open(path_.c_str()));
+  EXPECT_EQ(last_result_line(), line);
+  EXPECT_EQ(sjis_to_utf8(line), "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
+  EXPECT_TRUE(record_commit());
+}
+
+// ---- databases that cannot be used ----
+
+sqlite3* open_raw(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  return db;
+}
+
+void make_database(const std::string& path) {
+  auto store = records_store::open(path, nullptr);
+  ASSERT_NE(store, nullptr);
+}
+
+struct unusable_case {
+  const char* name;
+  store_error error;
+  const char* first_line;  // of the message
+};
+
+// Each case gets the test's folder and the database's path there, makes the
+// database unusable and returns what undoes it (or null).
+using spoiler = std::shared_ptr<void> (*)(const std::string& dir, std::string& path);
+
+std::shared_ptr<void> folder_is_a_file(const std::string& dir, std::string& path) {
+  write_file(dir + "/data", "a file where the folder should be");
+  path = dir + "/data/zorvanta/records.sqlite3";
+  return nullptr;
+}
+
+std::shared_ptr<void> read_only_file(const std::string&, std::string& path) {
+  make_database(path);
+  auto lock = std::make_shared<locked_path>(path);
+  if (!lock->locked()) return nullptr;
+  return lock;
+}
+
+std::shared_ptr<void> held_by_another_program(const std::string&, std::string& path) {
+  make_database(path);
+  sqlite3* other = open_raw(path);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  return std::shared_ptr<void>(other, [](void* db) { sqlite3_close(static_cast<sqlite3*>(db)); });
+}
+
+std::shared_ptr<void> not_a_database(const std::string&, std::string& path) {
+  write_file(path, std::string(4096, 'x'));
+  return nullptr;
+}
+
+std::shared_ptr<void> from_a_later_version(const std::string&, std::string& path) {
+  make_database(path);
+  sqlite3* db = open_raw(path);
+  sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return nullptr;
+}
+
+TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded) {
+  struct named_spoiler {
+    unusable_case expect;
+    spoiler spoil;
+    bool needs_lock;
+  };
+  const named_spoiler cases[] = {
+      {{"folder cannot be made", store_error::cannot_create, "成績を記録するファイルを作れませんでした。"},
+       folder_is_a_file,
+       false},
+      {{"read-only file", store_error::read_only, "成績の記録ファイルに書き込めません（読み取り専用です）。"},
+       read_only_file,
+       true},
+      {{"locked", store_error::locked, "成績の記録ファイルをほかのプログラムが使っています。"},
+       held_by_another_program,
+       false},
+      {{"corrupt", store_error::corrupt,
+        "成績の記録ファイルが壊れているため、使えません。ファイルはそのまま残してあります。"},
+       not_a_database,
+       false},
+      {{"later version", store_error::too_new,
+        "成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。"},
+       from_a_later_version,
+       false},
+  };
+  for (const named_spoiler& c : cases) {
+    SCOPED_TRACE(c.expect.name);
+    reset_recorder_state();
+    platform_test::reset();
+    temp_dir dir;
+    std::string path = dir.file("records.sqlite3");
+    auto undo = c.spoil(dir.path(), path);
+    if (c.needs_lock && undo == nullptr) {
+      ADD_FAILURE() << "this file system cannot make a file read-only";
+      continue;
+    }
+    std::string before = read_file(path);
+
+    store_error error = store_error::none;
+    EXPECT_EQ(records_store::open(path, &error), nullptr);
+    EXPECT_EQ(error, c.expect.error);
+
+    EXPECT_FALSE(records_open(path.c_str()));
+    EXPECT_FALSE(records_are_open());
+    for (int run = 0; run < 2; ++run) {
+      record_start(drill_stage_two);
+      type({{100, VK_A, VK_A}});
+      record_end(RUN_TYPED, true);
+      EXPECT_TRUE(record_commit());
+    }
+    EXPECT_EQ(sjis_to_utf8(last_result_line()), "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
+    std::vector<std::string> texts = message_texts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].substr(0, texts[0].find('\n')), c.expect.first_line);
+    EXPECT_NE(texts[0].find("練習はこのまま続けられますが、今回の成績は記録されません。"), std::string::npos);
+    EXPECT_NE(texts[0].find(path), std::string::npos);
+    EXPECT_EQ(sjis_to_utf8(platform_test::message_boxes()[0].caption), "Zorvanta");
+    // Nothing is changed in a file that is not ours to repair.
+    EXPECT_EQ(read_file(path), before);
+  }
+}
+
+TEST_F(recorder, a_full_disk_at_a_commit_is_told_once_and_the_runs_before_it_stay) {
+  ASSERT_TRUE(records_open(path_.c_str()));
+  // The file may not grow past its size now: some runs still fit in its
+  // pages, then one finds the disk full.
+  records_limit_pages_for_test(0);
+  int written = 0;
+  for (int run = 0; run < 200 && platform_test::message_boxes().empty(); ++run) {
+    record_start(drill_stage_two);
+    for (int vk = 48; vk < 90; ++vk) type({{100, vk, vk + 1}, {100, vk, vk}});
+    record_end(RUN_TYPED, false);
+    record_commit();
+    if (platform_test::message_boxes().empty()) written += 1;
+  }
+  ASSERT_EQ(message_texts().size(), 1u);
+  EXPECT_EQ(message_texts()[0].substr(0, message_texts()[0].find('\n')),
+            "ディスクがいっぱいのため、成績を記録できません。");
+  EXPECT_FALSE(records_are_open());
+  record_start(drill_stage_two);
+  type({{100, VK_A, VK_A}});
+  record_end(RUN_TYPED, true);
+  record_commit();
+  EXPECT_EQ(message_texts().size(), 1u);
+  EXPECT_EQ(static_cast<int>(stored_runs(path_).size()), written);
+}
+
+}  // namespace
