@@ -1,4 +1,7 @@
 // Modal dialogs from templates, message boxes, and the modal loop they share.
+// How long a dialog or a box stays open is the backend's business: the
+// toolkit backend runs the modal loops below, the scripted one plays a
+// script through the same widgets (scripted.cpp).
 //
 // Sections:
 //   1. The modal loop
@@ -16,7 +19,7 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "layer.h"
+#include "backend.h"
 
 // ---------------------------------------------------------------------------
 // 1. The modal loop
@@ -62,21 +65,25 @@ void run_modal_loop(Done done) {
   }
 }
 
+}  // namespace
+
 // A closed dialog hands the keyboard back to its owner. A window manager
 // would do that by itself; without one (a bare X server) the focus went
 // nowhere and the menu's Alt mnemonics did nothing until a click.
 void give_back_keyboard(Window* owner) {
-  if (!layer().scripted && owner != nullptr && owner->alive) activate_window(owner);
+  if (owner != nullptr && owner->alive) activate_window(owner);
 }
 
 // ---------------------------------------------------------------------------
 // 2. The dialog widget and its controls
 // ---------------------------------------------------------------------------
 
-void send_command(DialogState* state, Window* dialog, int id) {
-  if (state->ended || state->proc == nullptr) return;
-  state->proc(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+void send_dialog_command(DialogState& state, Window* dialog, int id) {
+  if (state.ended || state.proc == nullptr) return;
+  state.proc(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
 }
+
+namespace {
 
 // The marks of these radio buttons change only when the procedure sets them.
 class PlainRadioButton : public QRadioButton {
@@ -105,11 +112,11 @@ class TemplateDialog : public QDialog {
         id = control.tmpl->id;
       }
     }
-    send_command(state, window_, id);
+    send_dialog_command(*state, window_, id);
   }
-  void press_escape() { send_command(window_->dialog, window_, IDCANCEL); }
+  void press_escape() { send_dialog_command(*window_->dialog, window_, IDCANCEL); }
   void choose_close() {
-    if (window_->dialog->tmpl->style & WS_SYSMENU) send_command(window_->dialog, window_, IDCANCEL);
+    if (window_->dialog->tmpl->style & WS_SYSMENU) send_dialog_command(*window_->dialog, window_, IDCANCEL);
   }
 
  protected:
@@ -140,29 +147,6 @@ struct DialogUnits {
   int char_width, char_height;
 };
 
-void remember_text(int id, const char* text) {
-  if (id < 0) return;
-  auto& texts = layer().last_dialog_texts;
-  for (auto& entry : texts) {
-    if (entry.first == id) {
-      entry.second = text != nullptr ? text : "";
-      return;
-    }
-  }
-  texts.emplace_back(id, text != nullptr ? text : "");
-}
-
-void remember_mark(int id, bool checked) {
-  auto& marks = layer().last_dialog_marks;
-  for (auto& entry : marks) {
-    if (entry.first == id) {
-      entry.second = checked;
-      return;
-    }
-  }
-  marks.emplace_back(id, checked);
-}
-
 QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTemplate& c,
                       HINSTANCE instance) {
   QWidget* parent = state->widget;
@@ -177,7 +161,7 @@ QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTem
       if (c.kind == DialogControlKind::DefPushButton) state->default_id = c.id;
       int id = c.id;
       QObject::connect(button, &QPushButton::clicked, button,
-                       [state, dialog, id] { send_command(state, dialog, id); });
+                       [state, dialog, id] { send_dialog_command(*state, dialog, id); });
       widget = button;
       break;
     }
@@ -186,8 +170,7 @@ QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTem
       radio->setAutoExclusive(false);
       int id = c.id;
       QObject::connect(radio, &QRadioButton::clicked, radio,
-                       [state, dialog, id] { send_command(state, dialog, id); });
-      remember_mark(c.id, false);
+                       [state, dialog, id] { send_dialog_command(*state, dialog, id); });
       widget = radio;
       break;
     }
@@ -214,7 +197,6 @@ QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTem
     }
   }
   widget->setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::NoFocus);
-  remember_text(c.id, c.text);
   return widget;
 }
 
@@ -240,13 +222,11 @@ void build_dialog(DialogState* state, Window* dialog, HINSTANCE instance, Window
   widget->setWindowTitle(decode_sjis_text(t.caption));
   widget->setFont(system_qfont());
   widget->setFixedSize(units.x(t.width), units.y(t.height));
-  layer().last_dialog_texts.clear();
-  layer().last_dialog_marks.clear();
   for (int i = 0; i < t.count; ++i) {
     const DialogControlTemplate& c = t.controls[i];
     QWidget* control = make_control(state, dialog, c, instance);
     control->setGeometry(units.x(c.x), units.y(c.y), units.x(c.width), units.y(c.height));
-    state->controls.push_back(DialogControl{&c, control});
+    state->controls.push_back(DialogControl{&c, control, c.text != nullptr ? c.text : ""});
   }
   // Group boxes stand behind the buttons they frame.
   for (const DialogControl& control : state->controls) {
@@ -274,24 +254,23 @@ void focus_first_tab_stop(DialogState* state) {
   }
 }
 
-// One scripted step, played through the real widgets.
-void play_step(DialogState* state, int step) {
-  TemplateDialog* widget = state->widget;
-  switch (step) {
-    case platform_test::DIALOG_ENTER:
-      widget->press_enter();
-      return;
-    case platform_test::DIALOG_ESCAPE:
-      widget->press_escape();
-      return;
-    case platform_test::DIALOG_CLOSE:
-      widget->choose_close();
-      return;
-    default:
-      break;
-  }
-  for (const DialogControl& control : state->controls) {
-    if (control.tmpl->id != step) continue;
+}  // namespace
+
+void press_dialog_enter(DialogState& state) {
+  state.widget->press_enter();
+}
+void press_dialog_escape(DialogState& state) {
+  state.widget->press_escape();
+}
+void choose_dialog_close(DialogState& state) {
+  state.widget->choose_close();
+}
+
+// A click on the button of that id, through the widget, as a person's would
+// be: nothing when it is disabled or not a button.
+void click_dialog_button(DialogState& state, int id) {
+  for (const DialogControl& control : state.controls) {
+    if (control.tmpl->id != id) continue;
     if (auto* button = qobject_cast<QAbstractButton*>(control.widget)) {
       if (button->isEnabled()) button->click();
     }
@@ -299,15 +278,13 @@ void play_step(DialogState* state, int step) {
   }
 }
 
-}  // namespace
-
 // Enter and Esc typed at the open dialog (from a test; the real keyboard
 // reaches the widget itself).
 void dialog_key(int vk) {
   DialogState* state = layer().open_dialog;
   if (state == nullptr || state->widget == nullptr) return;
-  if (vk == 13) state->widget->press_enter();
-  if (vk == 27) state->widget->press_escape();
+  if (vk == 13) press_dialog_enter(*state);
+  if (vk == 27) press_dialog_escape(*state);
 }
 
 // ---------------------------------------------------------------------------
@@ -338,34 +315,8 @@ int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC
   build_dialog(&state, dialog, instance, owner);
 
   if (state.proc(dialog, WM_INITDIALOG, 0, 0)) focus_first_tab_stop(&state);
-  if (!state.ended && layer().on_dialog_open) layer().on_dialog_open(dialog);
-  if (layer().scripted) {
-    std::vector<int> steps = std::move(layer().dialog_script);
-    layer().dialog_script.clear();
-    for (int step : steps) {
-      if (state.ended) break;
-      dispatch_main_window_paint_and_timer();
-      play_step(&state, step);
-    }
-    if (!state.ended) {
-      dispatch_main_window_paint_and_timer();
-      send_command(&state, dialog, IDCANCEL);
-    }
-    if (!state.ended) {
-      state.ended = true;
-      state.result = IDCANCEL;
-    }
-  } else if (!state.ended) {
-    state.widget->show();
-    run_modal_loop([&] { return state.ended; });
-  }
+  backend().run_dialog(state, dialog);
 
-  // The marks as the widgets show them, for the test hooks.
-  for (const DialogControl& control : state.controls) {
-    if (control.tmpl->kind == DialogControlKind::RadioButton) {
-      remember_mark(control.tmpl->id, static_cast<QRadioButton*>(control.widget)->isChecked());
-    }
-  }
   state.widget->hide();
   delete state.widget;
   state.widget = nullptr;
@@ -373,8 +324,15 @@ int DialogBox(HINSTANCE instance, const char* template_name, HWND owner, FARPROC
   dialog->alive = false;
   dialog->dialog = nullptr;
   layer().open_dialog = outer;
-  if (outer == nullptr) give_back_keyboard(owner);
+  if (outer == nullptr) backend().keyboard_back_to(owner);
   return state.result;
+}
+
+// The dialog is shown and waits for a person until its procedure ends it.
+void run_dialog_modally(DialogState& state) {
+  if (state.ended) return;
+  state.widget->show();
+  run_modal_loop([&] { return state.ended; });
 }
 
 BOOL EndDialog(HWND dialog, int result) {
@@ -391,7 +349,6 @@ BOOL CheckRadioButton(HWND dialog, int first, int last, int checked) {
     int id = control.tmpl->id;
     if (control.tmpl->kind != DialogControlKind::RadioButton || id < first || id > last) continue;
     static_cast<QRadioButton*>(control.widget)->setChecked(id == checked);
-    remember_mark(id, id == checked);
   }
   return TRUE;
 }
@@ -407,7 +364,7 @@ BOOL SetDlgItemText(HWND dialog, int id, const char* text) {
   } else if (auto* group = qobject_cast<QGroupBox*>(control->widget)) {
     group->setTitle(decoded);
   }
-  remember_text(id, text);
+  control->text = text != nullptr ? text : "";
   return TRUE;
 }
 
@@ -423,14 +380,14 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 // ---------------------------------------------------------------------------
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
-  platform_test::MessageBoxRecord record{text != nullptr ? text : "", caption != nullptr ? caption : ""};
-  if (layer().scripted) {
-    layer().message_boxes.push_back(record);
-    if (layer().on_message_box) layer().on_message_box(record);
-    return IDOK;
-  }
+  return backend().message_box(owner, text, caption);
+}
+
+// The box waits for a person; without the toolkit its text goes to stderr.
+int show_message_box(Window* owner, const char* text, const char* caption) {
   if (qApp == nullptr) {
-    std::string line = record.caption + ": " + record.text + "\n";
+    std::string line =
+        std::string(caption != nullptr ? caption : "") + ": " + (text != nullptr ? text : "") + "\n";
     fputs(decode_sjis_text(line.c_str()).toLocal8Bit().constData(), stderr);
     return IDOK;
   }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "layer.h"
+#include "platform/testing.h"
 
 #ifdef ZV_HAVE_XCB
 #include <xcb/xcb.h>
@@ -133,5 +134,5 @@ int platform_main(int argc, char** argv, const ResourceTable* resources, win_mai
 void platform_init_headless(int argc, char** argv) {
   ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   start_toolkit(argc, argv);
-  layer().scripted = true;
+  platform_test::enable_scripted_mode();
 }

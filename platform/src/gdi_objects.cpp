@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "layer.h"
+#include "backend.h"
 
 // ---------------------------------------------------------------------------
 // 1. Registry and stock objects
@@ -502,33 +502,8 @@ void mark_dirty(Surface* surface, const QRect& rect) {
   surface->dirty.add(rect);
 }
 
-namespace {
-
-// What the flushes put on the client widget, for platform_test; a test
-// takes them after the action it looks at. Bounded, so that a long run
-// that never asks does not grow without end.
-constexpr size_t FLUSH_RECORD_LIMIT = 4096;
-
-std::vector<RECT>& flush_record() {
-  static auto* rects = new std::vector<RECT>();
-  return *rects;
-}
-
-}  // namespace
-
 void flush_window(Window* window, const DirtyArea& area) {
-  for (int i = 0; i < area.count; ++i) {
-    const QRect& r = area.rects[i];
-    if (flush_record().size() < FLUSH_RECORD_LIMIT)
-      flush_record().push_back(RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
-    flush_window(window, r);
-  }
-}
-
-std::vector<RECT> platform_test::take_flushed_rects() {
-  std::vector<RECT> rects;
-  rects.swap(flush_record());
-  return rects;
+  for (int i = 0; i < area.count; ++i) backend().flush(window, area.rects[i]);
 }
 
 void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb) {

@@ -7,7 +7,7 @@
 #include <QTextBrowser>
 #include <QUrl>
 
-#include "layer.h"
+#include "backend.h"
 
 namespace {
 
@@ -24,12 +24,14 @@ void close_help_window() {
   if (help_window() != nullptr) help_window()->close();
 }
 
+BOOL WinHelp(HWND, const char* file, UINT command, DWORD) {
+  return backend().help(file, command);
+}
+
 // The help file is a page of the program's resources, shown in a window of
 // the program at its top.
-BOOL WinHelp(HWND, const char* file, UINT command, DWORD) {
-  ++layer().help_requests;
-  layer().help_file = file != nullptr ? file : "";
-  if (layer().scripted || qApp == nullptr) return TRUE;
+BOOL show_help(const char* file, UINT command) {
+  if (qApp == nullptr) return TRUE;
   if (command == HELP_QUIT) {
     close_help_window();
     return TRUE;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "layer.h"
+#include "backend.h"
 
 Layer& layer() {
   static auto* state = new Layer();
@@ -75,14 +75,12 @@ bool live_window(HWND window) {
   return std::find(all.begin(), all.end(), window) != all.end() && window->alive;
 }
 
-namespace {
-
 // A file of the resource table that the folder lacks is told on stderr, one
 // line each, when the real program starts: the program itself only shows a
 // panic box for a missing hand picture, and a missing sound or help page
 // would go unnoticed.
 void report_missing_files(const Instance& instance) {
-  if (layer().scripted || instance.resources == nullptr) return;
+  if (instance.resources == nullptr) return;
   for (int i = 0; i < instance.resources->file_count; ++i) {
     const FileResource& file = instance.resources->files[i];
     if (file.path == nullptr) continue;
@@ -91,8 +89,6 @@ void report_missing_files(const Instance& instance) {
       std::fprintf(stderr, "zorvanta: missing resource file %s\n", path.c_str());
   }
 }
-
-}  // namespace
 
 HINSTANCE CreateInstance(const ResourceTable* resources) {
   auto* instance = new Instance();
@@ -107,7 +103,7 @@ HINSTANCE CreateInstance(const ResourceTable* resources) {
   }
   current_instance() = instance;
   made_instances().push_back(instance);
-  report_missing_files(*instance);
+  backend().check_resource_files(*instance);
   return instance;
 }
 

@@ -6,6 +6,7 @@
 //   2. Surfaces and the pixel canvas
 //   3. Windows, menus, dialogs, instances
 //   4. Layer-wide state and shared helpers
+//   5. What the backends call
 #pragma once
 
 #include <QFont>
@@ -15,7 +16,6 @@
 #include <QString>
 #include <array>
 #include <deque>
-#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "platform/resources.h"
-#include "platform/testing.h"
 #include "platform/win.h"
 
 class QMainWindow;
@@ -228,6 +227,7 @@ struct WindowClass {
 struct DialogControl {
   const DialogControlTemplate* tmpl = nullptr;
   QWidget* widget = nullptr;
+  std::string text;  // Shift-JIS, as the template or SetDlgItemText gave it
 };
 
 struct DialogState {
@@ -261,12 +261,11 @@ struct Window {
 // invalid when the class redraws on size changes.
 void resize_client_image(Window* window, int width, int height);
 void deliver_size(Window* window, int width, int height);
-void flush_window(Window* window, const QRect& rect);
+// What drawing changed goes to the backend, rectangle by rectangle.
 void flush_window(Window* window, const DirtyArea& area);
 QPoint client_to_global(Window* window, QPoint point);
 Window* main_window_of_layer();
 void destroy_window_widgets(Window* window);
-void give_menu_keyboard_focus(Window* window);
 // The window becomes the active one with the keyboard on its client area.
 void activate_window(Window* window);
 Menu* build_menu(Window* window, HINSTANCE instance, const char* name);
@@ -290,7 +289,6 @@ struct TimerState {
 };
 
 struct Layer {
-  bool scripted = false;
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::vector<Window*> windows;  // every window made, kept until reset
   std::vector<QWidget*> doomed;  // widgets to delete outside their events
@@ -301,15 +299,6 @@ struct Layer {
   std::list<TimerState> timers;
   std::array<bool, 256> key_state{};   // as of the messages taken
   std::array<bool, 256> input_keys{};  // as the keyboard is now
-  std::vector<platform_test::MessageBoxRecord> message_boxes;
-  std::function<void(const platform_test::MessageBoxRecord&)> on_message_box;
-  std::vector<std::string> sounds;
-  int help_requests = 0;
-  std::string help_file;
-  std::vector<int> dialog_script;
-  std::function<void(HWND)> on_dialog_open;
-  std::vector<std::pair<int, std::string>> last_dialog_texts;
-  std::vector<std::pair<int, bool>> last_dialog_marks;
   DialogState* open_dialog = nullptr;
 };
 
@@ -346,3 +335,29 @@ void input_key(int vk, bool down, bool auto_repeat, int scan_code);
 void release_held_keys();
 void dialog_key(int vk);  // a key pressed while a dialog is open
 int vk_from_qt_key(int qt_key, int evdev_code, bool shift);
+
+// ---------------------------------------------------------------------------
+// 5. What the backends call
+// ---------------------------------------------------------------------------
+
+// The toolkit's ways (toolkit_backend.cpp hands each backend call to one).
+void show_on_screen(Window* window);
+void repaint_client(Window* window, const QRect& rect);
+void start_toolkit_timer(TimerState& timer);
+void give_menu_keyboard_focus(Window* window);
+void run_dialog_modally(DialogState& state);
+void give_back_keyboard(Window* owner);
+int show_message_box(Window* owner, const char* text, const char* caption);
+void report_missing_files(const Instance& instance);
+BOOL play_sound_file(const char* name);
+BOOL show_help(const char* file, UINT command);
+
+// The widgets as a test drives them (scripted.cpp, testing.cpp).
+QWidget* client_widget(Window* window);
+// The client size becomes the widget's own, in device pixels.
+void deliver_widget_size(Window* window);
+void send_dialog_command(DialogState& state, Window* dialog, int id);
+void press_dialog_enter(DialogState& state);
+void press_dialog_escape(DialogState& state);
+void choose_dialog_close(DialogState& state);
+void click_dialog_button(DialogState& state, int id);

@@ -17,7 +17,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "layer.h"
+#include "backend.h"
 
 // ---------------------------------------------------------------------------
 // 1. Menus
@@ -105,19 +105,14 @@ QMenuBar* new_bar(QWidget* parent) {
 }
 
 // A greyed item cannot be chosen; a chosen item keeps the check mark the
-// program gave it (the program toggles it itself) and posts its command. In
-// scripted mode the command is sent at once, so that a test sees its
-// effect when choose_menu_item returns.
+// program gave it (the program toggles it itself), and the backend hands
+// its command to the window procedure.
 void menu_chosen(Window* window, int command) {
   if (!window->alive || window->menu == nullptr) return;
   MenuItem* item = window->menu->find(static_cast<UINT>(command));
   if (item == nullptr || item->grayed) return;
   if (item->action != nullptr) item->action->setChecked(item->checked);
-  if (layer().scripted) {
-    SendMessage(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  } else {
-    PostMessage(window, WM_COMMAND, static_cast<WPARAM>(command), 0);
-  }
+  backend().menu_command(window, command);
 }
 
 }  // namespace
@@ -170,8 +165,7 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
 // F10 through the default processing opens the bar's first pop-up (Alt on
 // its own is the menu bar's own business, see MenuBarStyle).
 void give_menu_keyboard_focus(Window* window) {
-  if (layer().scripted || window->bar == nullptr || window->top == nullptr || !window->top->isVisible())
-    return;
+  if (window->bar == nullptr || window->top == nullptr || !window->top->isVisible()) return;
   if (QApplication::activePopupWidget() != nullptr || window->bar->actions().isEmpty()) return;
   window->bar->setActiveAction(window->bar->actions().first());
 }

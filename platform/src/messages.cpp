@@ -14,7 +14,7 @@
 #include <QWidget>
 #include <algorithm>
 
-#include "layer.h"
+#include "backend.h"
 
 // ---------------------------------------------------------------------------
 // 1. The queue and waiting
@@ -122,19 +122,18 @@ bool next_message(MSG* msg, bool remove) {
 
 }  // namespace
 
-// Waits in the toolkit's event processing while nothing is there. In
-// scripted mode nothing can arrive by itself, so an empty queue ends the
-// loop instead of waiting for ever.
+// Waits in the backend while nothing is there. Under the scripted backend
+// nothing can arrive by itself, so an empty queue ends the loop instead of
+// waiting for ever.
 BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
   if (msg == nullptr) return -1;
   for (;;) {
     reap_doomed_widgets();
     if (next_message(msg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
-    if (layer().scripted) {
+    if (!backend().wait_for_events()) {
       *msg = MSG{nullptr, WM_QUIT, 0, 0, 0, POINT{0, 0}};
       return FALSE;
     }
-    process_toolkit_events(true);
   }
 }
 
@@ -191,7 +190,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
       return 0;
     }
     case WM_SYSKEYDOWN:
-      if (wParam == VK_F10) give_menu_keyboard_focus(window);
+      if (wParam == VK_F10) backend().open_menu_from_keyboard(window);
       return 0;
     default:
       return 0;
@@ -266,8 +265,9 @@ void stop(TimerState& timer) {
 
 }  // namespace
 
-// Setting a running timer again replaces it (a new interval from now). In
-// scripted mode there is no clock: platform_test::fire_timer ticks it.
+// Setting a running timer again replaces it (a new interval from now). The
+// backend runs it: under the scripted one there is no clock, and
+// platform_test::fire_timer ticks it.
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc) {
   if (!live_window(window)) return 0;
   if (id == 0) id = 1;
@@ -283,13 +283,19 @@ UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc) {
   timer->interval = std::max(milliseconds, 1u);
   timer->proc = proc;
   timer->running = true;
-  if (!layer().scripted && qApp != nullptr) {
-    timer->qtimer = new QTimer();
-    timer->qtimer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer->qtimer, &QTimer::timeout, timer->qtimer, [timer] { timer->due = true; });
-    timer->qtimer->start(static_cast<int>(std::min(timer->interval, 0x7FFFFFFFu)));
-  }
+  backend().start_timer(*timer);
   return id;
+}
+
+// The toolkit's timer marks the tick due; GetMessage makes the message when
+// it is taken, so ticks never pile up.
+void start_toolkit_timer(TimerState& timer) {
+  if (qApp == nullptr) return;
+  timer.qtimer = new QTimer();
+  timer.qtimer->setTimerType(Qt::PreciseTimer);
+  TimerState* state = &timer;
+  QObject::connect(timer.qtimer, &QTimer::timeout, timer.qtimer, [state] { state->due = true; });
+  timer.qtimer->start(static_cast<int>(std::min(timer.interval, 0x7FFFFFFFu)));
 }
 
 BOOL KillTimer(HWND window, UINT id) {

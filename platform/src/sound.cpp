@@ -10,7 +10,7 @@
 #include <mutex>
 #include <thread>
 
-#include "layer.h"
+#include "backend.h"
 
 #ifdef ZV_HAVE_ALSA
 #include <alsa/asoundlib.h>
@@ -159,15 +159,16 @@ void start_sound(const std::string& path) {
 
 }  // namespace
 
-// The name is a wave resource of the program or a path. Playing happens on
-// the worker thread; without an audio device nothing is heard.
 BOOL sndPlaySound(const char* name, UINT) {
+  return backend().play_sound(name);
+}
+
+// The name is a wave resource of the program or a path; none stops the
+// sound playing. Playing happens on the worker thread; without an audio
+// device nothing is heard.
+BOOL play_sound_file(const char* name) {
   if (name == nullptr) {
-    if (!layer().scripted) start_sound(std::string());
-    return TRUE;
-  }
-  if (layer().scripted) {
-    layer().sounds.push_back(name);
+    start_sound(std::string());
     return TRUE;
   }
   std::string path = resource_file(nullptr, FileResourceKind::Other, name);

@@ -1,18 +1,23 @@
-// The test hooks: scripted mode, records, input, the timer, the message
-// pump, menus, dialogs and pictures of the windows.
+// The test hooks: the scripted backend, records, input, the timer, the
+// message pump, menus, dialogs, the shown window and pictures of the windows.
 //
 // Sections:
 //   1. Mode, reset, folders, clock
 //   2. Input, size, timer, pump
 //   3. Menus and records
 //   4. Dialogs and pictures
+//   5. The window shown as on a screen
+#include "platform/testing.h"
+
 #include <QAction>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 
-#include "layer.h"
+#include "scripted.h"
 
 namespace platform_test {
 
@@ -21,7 +26,7 @@ namespace platform_test {
 // ---------------------------------------------------------------------------
 
 void enable_scripted_mode() {
-  layer().scripted = true;
+  use_backend(scripted_backend());
 }
 
 void reset() {
@@ -47,14 +52,8 @@ void reset() {
   l.quit_seen = false;
   l.key_state.fill(false);
   l.input_keys.fill(false);
-  l.message_boxes.clear();
-  l.sounds.clear();
-  l.help_requests = 0;
-  l.help_file.clear();
-  l.dialog_script.clear();
-  l.last_dialog_texts.clear();
-  l.last_dialog_marks.clear();
   l.open_dialog = nullptr;
+  scripted_backend().clear();
   reset_generator();
   free_instances();
 }
@@ -172,19 +171,19 @@ bool choose_menu_item(int command) {
 }
 
 const std::vector<MessageBoxRecord>& message_boxes() {
-  return layer().message_boxes;
+  return scripted_backend().message_boxes;
 }
 void on_message_box(std::function<void(const MessageBoxRecord&)> callback) {
-  layer().on_message_box = std::move(callback);
+  scripted_backend().on_message_box = std::move(callback);
 }
 const std::vector<std::string>& sounds_played() {
-  return layer().sounds;
+  return scripted_backend().sounds;
 }
 int help_requests() {
-  return layer().help_requests;
+  return scripted_backend().help_requests;
 }
 std::string help_file() {
-  return layer().help_file;
+  return scripted_backend().help_file;
 }
 
 // ---------------------------------------------------------------------------
@@ -192,10 +191,10 @@ std::string help_file() {
 // ---------------------------------------------------------------------------
 
 void script_next_dialog(const std::vector<int>& commands) {
-  layer().dialog_script = commands;
+  scripted_backend().dialog_script = commands;
 }
 void on_dialog_open(std::function<void(HWND dialog)> callback) {
-  layer().on_dialog_open = std::move(callback);
+  scripted_backend().on_dialog_open = std::move(callback);
 }
 
 namespace {
@@ -240,17 +239,11 @@ bool save_menu_png(int popup_index, const std::string& path) {
 }
 
 std::string last_dialog_item_text(int id) {
-  for (const auto& entry : layer().last_dialog_texts) {
-    if (entry.first == id) return entry.second;
-  }
-  return std::string();
+  return scripted_backend().dialog_text(id);
 }
 
 bool last_dialog_radio_checked(int id) {
-  for (const auto& entry : layer().last_dialog_marks) {
-    if (entry.first == id) return entry.second;
-  }
-  return false;
+  return scripted_backend().dialog_radio_checked(id);
 }
 
 COLORREF client_pixel(int x, int y) {
@@ -273,6 +266,57 @@ bool save_client_png(const std::string& path) {
   Window* window = main_window_of_layer();
   if (window == nullptr || window->image.isNull()) return false;
   return window->image.save(QString::fromStdString(path), "PNG");
+}
+
+std::vector<RECT> take_flushed_rects() {
+  std::vector<RECT> rects;
+  rects.swap(scripted_backend().flushed);
+  return rects;
+}
+
+// ---------------------------------------------------------------------------
+// 5. The window shown as on a screen
+// ---------------------------------------------------------------------------
+
+// The frame around the client area (menu bar, layout margins) is whatever
+// the style makes it: the outer size is corrected until the client widget
+// has the size asked for.
+bool show_window(int width, int height) {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->top == nullptr) return false;
+  QMainWindow* top = window->top;
+  QWidget* client = client_widget(window);
+  top->setAttribute(Qt::WA_DontShowOnScreen);
+  top->show();
+  QSize wanted(std::max(width, 1), std::max(height, 1));
+  for (int round = 0; round < 3 && client->size() != wanted; ++round) {
+    top->resize(top->size() + wanted - client->size());
+    if (top->layout() != nullptr) top->layout()->activate();
+    QCoreApplication::processEvents();
+  }
+  scripted_backend().shown = window;
+  deliver_widget_size(window);
+  return client->size() == wanted;
+}
+
+double client_pixel_ratio() {
+  Window* window = main_window_of_layer();
+  return window != nullptr && window->client != nullptr ? client_widget(window)->devicePixelRatio() : 1.0;
+}
+
+Picture shown_client_picture() {
+  Picture picture;
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->client == nullptr || !client_widget(window)->isVisible()) return picture;
+  QImage image = client_widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  picture.width = image.width();
+  picture.height = image.height();
+  picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) picture.pixels.push_back(to_colorref(row[x]));
+  }
+  return picture;
 }
 
 }  // namespace platform_test

@@ -5,21 +5,18 @@
 //   1. The widgets
 //   2. Classes and windows
 //   3. Surfaces of a window, painting, invalidation
-//   4. Test hooks that need the widgets
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
-#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPixmap>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "layer.h"
+#include "backend.h"
 
 // ---------------------------------------------------------------------------
 // 1. The widgets
@@ -69,13 +66,15 @@ class ClientWidget : public QWidget {
     setFocusPolicy(Qt::StrongFocus);
   }
 
-  // Scripted mode: from now on the sizes and repaints are the widget's, as
-  // on a real screen (platform_test::show_window).
-  void use_own_sizes() {
-    own_sizes_ = true;
-    deliver_widget_size();
+  // The program sees the client area in device pixels, so that it draws
+  // as finely as the screen shows. The scripted backend gives the sizes of
+  // the test instead, unless the test showed the window (show_window).
+  void deliver_widget_size() {
+    if (!window_->alive || !backend().follows_widget(window_)) return;
+    QSize device = logical_to_device(this, size());
+    if (device.width() == window_->client_width && device.height() == window_->client_height) return;
+    deliver_size(window_, device.width(), device.height());
   }
-  bool shows_itself() const { return !layer().scripted || own_sizes_; }
 
  protected:
   bool event(QEvent* event) override {
@@ -124,19 +123,16 @@ class ClientWidget : public QWidget {
     input_key(vk, down, down && event->isAutoRepeat(), evdev);
   }
 
-  // The program sees the client area in device pixels, so that it draws
-  // as finely as the screen shows. In scripted mode the sizes come from the
-  // test unless it asked for the widget's own (platform_test::show_window).
-  void deliver_widget_size() {
-    if (!window_->alive || (layer().scripted && !own_sizes_)) return;
-    QSize device = logical_to_device(this, size());
-    if (device.width() == window_->client_width && device.height() == window_->client_height) return;
-    deliver_size(window_, device.width(), device.height());
-  }
-
   Window* window_;
-  bool own_sizes_ = false;
 };
+
+QWidget* client_widget(Window* window) {
+  return window->client;
+}
+
+void deliver_widget_size(Window* window) {
+  if (window->client != nullptr) window->client->deliver_widget_size();
+}
 
 namespace {
 
@@ -237,15 +233,16 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int, int, in
   return window;
 }
 
-// In scripted mode nothing is shown: the client size comes from the test.
 BOOL ShowWindow(HWND window, int) {
   if (!live_window(window) || window->top == nullptr) return FALSE;
   bool was_visible = window->top->isVisible();
-  if (!layer().scripted) {
-    window->top->show();
-    window->client->setFocus(Qt::ActiveWindowFocusReason);
-  }
+  backend().show(window);
   return was_visible ? TRUE : FALSE;
+}
+
+void show_on_screen(Window* window) {
+  window->top->show();
+  window->client->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 BOOL UpdateWindow(HWND window) {
@@ -335,9 +332,9 @@ void deliver_size(Window* window, int width, int height) {
   SendMessage(window, WM_SIZE, 0, MAKELPARAM(width, height));
 }
 
-void flush_window(Window* window, const QRect& rect) {
+void repaint_client(Window* window, const QRect& rect) {
   if (window == nullptr || rect.isEmpty() || !window->alive || window->client == nullptr) return;
-  if (window->client->shows_itself()) window->client->update(device_to_logical(window->client, rect));
+  window->client->update(device_to_logical(window->client, rect));
 }
 
 QPoint client_to_global(Window* window, QPoint point) {
@@ -401,50 +398,3 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   }
   return TRUE;
 }
-
-// ---------------------------------------------------------------------------
-// 4. Test hooks that need the widgets
-// ---------------------------------------------------------------------------
-
-namespace platform_test {
-
-// The frame around the client area (menu bar, layout margins) is whatever
-// the style makes it: the outer size is corrected until the client widget
-// has the size asked for.
-bool show_window(int width, int height) {
-  Window* window = main_window_of_layer();
-  if (window == nullptr || window->top == nullptr) return false;
-  QMainWindow* top = window->top;
-  top->setAttribute(Qt::WA_DontShowOnScreen);
-  top->show();
-  QSize wanted(std::max(width, 1), std::max(height, 1));
-  for (int round = 0; round < 3 && window->client->size() != wanted; ++round) {
-    top->resize(top->size() + wanted - window->client->size());
-    if (top->layout() != nullptr) top->layout()->activate();
-    QCoreApplication::processEvents();
-  }
-  window->client->use_own_sizes();
-  return window->client->size() == wanted;
-}
-
-double client_pixel_ratio() {
-  Window* window = main_window_of_layer();
-  return window != nullptr && window->client != nullptr ? window->client->devicePixelRatio() : 1.0;
-}
-
-Picture shown_client_picture() {
-  Picture picture;
-  Window* window = main_window_of_layer();
-  if (window == nullptr || window->client == nullptr || !window->client->isVisible()) return picture;
-  QImage image = window->client->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  picture.width = image.width();
-  picture.height = image.height();
-  picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x) picture.pixels.push_back(to_colorref(row[x]));
-  }
-  return picture;
-}
-
-}  // namespace platform_test

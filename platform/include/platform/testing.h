@@ -15,9 +15,10 @@
 
 namespace platform_test {
 
-// Puts the layer into scripted mode: the timer never ticks by itself (see
-// fire_timer), message boxes and dialogs never wait for a person, sounds and
-// help are only recorded. Call it before the program starts. reset() clears
+// Puts the layer into scripted mode, on its scripted backend: the timer
+// never ticks by itself (see fire_timer), message boxes and dialogs never
+// wait for a person, sounds and help are only recorded. Call it before the
+// program starts. reset() clears
 // every record and every handle of an earlier program run in this process.
 void enable_scripted_mode();
 void reset();
