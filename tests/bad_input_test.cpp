@@ -12,6 +12,7 @@
 //   5. Window sizes
 //   6. The installed program with a broken wave file and help
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -107,7 +108,8 @@ struct settings_file_case {
 };
 
 std::vector<settings_file_case> settings_file_cases() {
-  std::string megabyte(1 << 20, 'x');
+  // Long lines, in a file still below the size a settings file can have.
+  std::string long_line(1 << 18, 'x');
   std::string binary = noise(4096, 7);
   return {
       {"binary", binary, {false, 101, 0, 0}},
@@ -115,10 +117,10 @@ std::vector<settings_file_case> settings_file_cases() {
        noise(300, 1) + "\n[nobody]\nStep=2\nSound=on\n" + noise(300, 2),
        {true, 101, 2, -1}},
       {"NUL bytes", "[nobody]\nStep=2\0junk\n\0\0\0\nLevel=3\nSymbol=on\n"s, {false, 103, 2, 3}},
-      {"a line of a megabyte",
-       "[nobody]\nStep=3\nJunk=" + megabyte + "\nSound=o" + megabyte + "\nLevel=2\n",
+      {"lines of a quarter megabyte",
+       "[nobody]\nStep=3\nJunk=" + long_line + "\nSound=o" + long_line + "\nLevel=2\n",
        {false, 101, 3, 2}},
-      {"a megabyte without a line break", "[nobody]\nStep=1\n" + megabyte, {false, 101, 1, 0}},
+      {"a quarter megabyte without a line break", "[nobody]\nStep=1\n" + long_line, {false, 101, 1, 0}},
       {"no final newline", "[nobody]\nSound=on\nStep=4", {true, 101, 4, 0}},
       {"a lone CR at the end", "[nobody]\nStep=2\r", {false, 101, 2, 0}},
       {"repeated sections: the first one counts",
@@ -259,6 +261,98 @@ TEST_F(unwritable_settings, a_folder_in_the_files_place_gives_the_defaults_and_s
   EXPECT_TRUE(S_ISDIR(info.st_mode));
   EXPECT_EQ(read_file(dir.file("ZORVAN.INI") + "/inside"), "Step=3\n");
   EXPECT_TRUE(message_texts().empty());
+}
+
+// The runner started through a wrapper command (a mount namespace of its
+// own, another user), with its script and its output in `dir`.
+replay_result run_wrapped_replay(const std::vector<std::string>& wrapper, const temp_dir& dir,
+                                 const std::string& script, std::vector<std::string> runner_options,
+                                 std::vector<std::pair<std::string, std::string>> env = {}) {
+  write_file(dir.file("script.txt"), script);
+  process_options o;
+  o.working_dir = dir.path();
+  o.stdout_path = dir.file("stdout.txt");
+  o.stderr_path = dir.file("stderr.txt");
+  o.env = std::move(env);
+  std::vector<std::string> argv = wrapper;
+  argv.push_back(ZV_REPLAY);
+  argv.insert(argv.end(), runner_options.begin(), runner_options.end());
+  argv.push_back(dir.file("script.txt"));
+  replay_result r;
+  r.exit_status = child_process::start(argv, o).wait(120);
+  std::istringstream out(read_file(o.stdout_path));
+  for (std::string line; std::getline(out, line);) r.lines.push_back(line);
+  r.errors = read_file(o.stderr_path);
+  return r;
+}
+
+int count_texts(const std::vector<replay_message_box>& boxes, const std::string& part) {
+  return static_cast<int>(std::count_if(boxes.begin(), boxes.end(), [&](const replay_message_box& box) {
+    return box.text.find(part) != std::string::npos;
+  }));
+}
+
+constexpr const char* UNWRITTEN = "設定ファイルに書き込めませんでした";
+constexpr const char* NO_HOME = "ホームフォルダーが見つからない";
+
+// A settings file bind-mounted into place (rename over it gives EBUSY) takes
+// its changes in place; bind-mounted read-only it takes none, and the user is
+// told once. Needs root and unshare: the mounts live in the run's own mount
+// namespace and go with it.
+TEST(unwritable_settings_file, a_bind_mounted_file_is_written_in_place_or_the_user_is_told_once) {
+  if (geteuid() != 0 || access("/usr/bin/unshare", X_OK) != 0) GTEST_SKIP() << "needs root and unshare";
+  struct mount_case {
+    const char* what;
+    const char* remount;  // "" or the options of a second mount over the first
+    bool written;
+  };
+  const mount_case cases[] = {{"read and write", "", true}, {"read-only", "remount,bind,ro", false}};
+  for (const mount_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    const std::string source = dir.file("dotfiles/zorvan.ini");
+    const std::string before = "[nobody]\nStep=1\n";
+    write_file(source, before);
+    write_file(dir.file("config/ZORVAN.INI"), "");
+    std::string mounts = "mount --bind '" + source + "' '" + dir.file("config/ZORVAN.INI") + "'";
+    if (c.remount[0] != 0)
+      mounts += " && mount -o " + std::string(c.remount) + " '" + dir.file("config/ZORVAN.INI") + "'";
+    // The wrapper's shell makes the mounts, then becomes the runner.
+    replay_result r =
+        run_wrapped_replay({"/usr/bin/unshare", "--mount", "--propagation", "private", "/bin/sh", "-c",
+                            mounts + " && exec \"$@\"", "sh"},
+                           dir, "menu 7\nmenu 7\nmenu 7\nstate\n", {"--config-dir", dir.file("config")});
+    if (r.exit_status != 0 && r.lines.empty()) GTEST_SKIP() << "no mounts here: " << r.errors;
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    EXPECT_TRUE(r.last_state()["sound_on"].as_bool()) << "the change holds for the run";
+    EXPECT_EQ(read_file(source), c.written ? before + "Sound=on\n" : before);
+    EXPECT_EQ(count_texts(r.message_boxes(), UNWRITTEN), c.written ? 0 : 1);
+    EXPECT_EQ(r.message_boxes().size(), c.written ? 0u : 1u);
+  }
+}
+
+// A user id without a passwd entry, started with neither HOME nor
+// XDG_CONFIG_HOME, has no folder of its own for settings: nothing goes to a
+// stand-in such as /tmp, which another user could have prepared. The
+// changes hold for the run and the user is told once. Needs root (to be
+// another user) and setpriv.
+TEST(unwritable_settings_file, without_a_home_settings_stay_in_memory_and_the_user_is_told_once) {
+  constexpr uid_t NOBODY_KNOWN = 54321;
+  if (geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  ASSERT_EQ(getpwuid(NOBODY_KNOWN), nullptr) << "that user id has a passwd entry here";
+  temp_dir dir;
+  chmod(dir.path().c_str(), 0755);
+  const std::string id = std::to_string(NOBODY_KNOWN);
+  replay_result r =
+      run_wrapped_replay({"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"}, dir,
+                         "menu 7\ndialog keyset 103 ok\nmenu 7\nmenu 7\nstate\n", {},
+                         {{"HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"XDG_RUNTIME_DIR", ""}});
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  json state = r.last_state();
+  EXPECT_TRUE(state["sound_on"].as_bool());
+  EXPECT_EQ(state["practice_key_set"].as_int(), 103);
+  EXPECT_EQ(count_texts(r.message_boxes(), NO_HOME), 1);
+  EXPECT_EQ(r.message_boxes().size(), 1u);
 }
 
 // ---------------------------------------------------------------------------

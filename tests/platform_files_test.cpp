@@ -8,11 +8,14 @@
 //   3. Plain files and text case
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/testing.h"
 #include "platform/win.h"
@@ -38,10 +41,12 @@ class profile : public testing::Test {
     return buffer.c_str();
   }
   std::string path() const { return dir.file("TEST.INI"); }
-  // Files in the folder other than the profile: a write leaves no temporary.
+  // Files in the folder other than the profile and its lock: a write leaves
+  // no temporary.
   int stray_files() const {
     int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) n += entry.path() != path();
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+      n += entry.path() != path() && entry.path() != path() + ".lock";
     return n;
   }
 
@@ -60,7 +65,7 @@ struct read_case {
 };
 
 TEST_F(profile, reading_follows_the_window_systems_rules) {
-  const std::string long_line(1 << 20, 'x');
+  const std::string long_line(1 << 19, 'x');
   const read_case cases[] = {
       {"names match regardless of case", "[Nobody]\nSTEP=3\n", "nobody", "Step", "3"},
       {"blanks around names and values go", "  [ nobody ]  \n  Step  =  on  off \t\n", "nobody", "step",
@@ -71,11 +76,11 @@ TEST_F(profile, reading_follows_the_window_systems_rules) {
       {"no final line break", "[a]\nk=last", "a", "k", "last"},
       {"CR LF lines", "[a]\r\nk=v\r\n", "a", "k", "v"},
       {"an empty value is a value", "[a]\nk=\n", "a", "k", ""},
-      {"binary bytes around the section", bytes("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0"), "a", "k",
-       "v"},
+      {"binary bytes around the section", bytes("\xff\xfe\0\x01garbage\n[a]\nk=v\n\0\0"), "a", "k", "v"},
       {"a NUL ends the value", bytes("[a]\nk=ab\0cd\n"), "a", "k", "ab"},
-      {"a 1 MB line before the key", long_line + "\n[a]\nk=v\n", "a", "k", "v"},
-      {"a 1 MB value is cut to the buffer", "[a]\nk=" + long_line + "\n", "a", "k", std::string(63, 'x')},
+      {"a half-megabyte line before the key", long_line + "\n[a]\nk=v\n", "a", "k", "v"},
+      {"a half-megabyte value is cut to the buffer", "[a]\nk=" + long_line + "\n", "a", "k",
+       std::string(63, 'x')},
       {"a line without = is no key", "[a]\nk\nk=v\n", "a", "k", "v"},
       {"missing section", "[a]\nk=v\n", "b", "k", "DEFAULT"},
       {"empty file", "", "a", "k", "DEFAULT"},
@@ -187,6 +192,164 @@ TEST_F(profile, a_failed_write_changes_nothing) {
   EXPECT_FALSE(WritePrivateProfileString("a", "k", "2", "TEST.INI")) << "not read, so not rewritten";
   chmod(path().c_str(), 0600);
   EXPECT_EQ(read_file(path()), "[a]\nk=1\n");
+  EXPECT_EQ(stray_files(), 0);
+}
+
+// A settings file kept elsewhere (with the user's other dotfiles) and linked
+// in is written through the link: the link stays, its final target gets the
+// change, every time. A hard-linked file keeps its other names.
+TEST_F(profile, a_linked_file_stays_linked) {
+  namespace fs = std::filesystem;
+  struct link_case {
+    const char* what;
+    std::string target;                                      // the file the change must reach
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it points at
+  };
+  const link_case cases[] = {
+      {"a relative link", dir.file("dotfiles/zorvan.ini"), {{path(), "dotfiles/zorvan.ini"}}},
+      {"a chain of two links",
+       dir.file("dotfiles/zorvan.ini"),
+       {{path(), dir.file("middle.ini")}, {dir.file("middle.ini"), "dotfiles/zorvan.ini"}}},
+  };
+  for (const link_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir.file("dotfiles"));
+    for (const auto& link : c.links) fs::remove(link.first);
+    ASSERT_TRUE(write_file(c.target, "[a]\nk=1\n"));
+    for (const auto& link : c.links) fs::create_symlink(link.second, link.first);
+    EXPECT_TRUE(WritePrivateProfileString("a", "k", "2", "TEST.INI"));
+    EXPECT_TRUE(WritePrivateProfileString("a", "j", "3", "TEST.INI"));
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(link.first)) << link.first;
+    EXPECT_EQ(read_file(c.target), "[a]\nk=2\nj=3\n");
+    EXPECT_EQ(get("a", "j"), "3");
+  }
+  // A link whose target is not there yet: the first write makes the target.
+  fs::remove_all(dir.file("dotfiles"));
+  fs::create_directory(dir.file("dotfiles"));
+  EXPECT_TRUE(WritePrivateProfileString("a", "k", "4", "TEST.INI"));
+  EXPECT_TRUE(fs::is_symlink(path()));
+  EXPECT_EQ(read_file(dir.file("dotfiles/zorvan.ini")), "[a]\nk=4\n");
+
+  fs::remove(path());
+  ASSERT_TRUE(write_file(dir.file("hard.ini"), "[a]\nk=1\n"));
+  fs::create_hard_link(dir.file("hard.ini"), path());
+  EXPECT_TRUE(WritePrivateProfileString("a", "k", "5", "TEST.INI"));
+  EXPECT_EQ(fs::hard_link_count(path()), 2u);
+  EXPECT_EQ(read_file(dir.file("hard.ini")), "[a]\nk=5\n");
+}
+
+// A file the user may not write is not written, though the folder would let
+// a rename replace it: the write fails and the file keeps its bytes, mode
+// and owner. A file that is written keeps its mode.
+TEST_F(profile, write_protection_and_file_modes_are_kept) {
+  struct protection_case {
+    const char* what;
+    mode_t mode;
+    uid_t owner;  // -1: ours
+    bool written;
+  };
+  const uid_t ours = static_cast<uid_t>(-1);
+  std::vector<protection_case> cases = {
+      {"read-only for everyone", 0444, ours, false},
+      {"read-only for its owner", 0464, ours, false},
+      {"private", 0600, ours, true},
+      {"readable by the group", 0640, ours, true},
+      {"writable by the group", 0664, ours, true},
+  };
+  // Only root can give a file to someone else.
+  if (geteuid() == 0) cases.push_back({"another user's", 0666, 65534, false});
+  for (const protection_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path());
+    ASSERT_TRUE(write_file(path(), "[a]\nk=1\n"));
+    ASSERT_EQ(chmod(path().c_str(), c.mode), 0);
+    if (c.owner != ours) {
+      ASSERT_EQ(chown(path().c_str(), c.owner, c.owner), 0);
+    }
+    EXPECT_EQ(WritePrivateProfileString("a", "k", "2", "TEST.INI"), c.written ? TRUE : FALSE);
+    EXPECT_EQ(read_file(path()), c.written ? "[a]\nk=2\n" : "[a]\nk=1\n");
+    struct stat info {};
+    ASSERT_EQ(stat(path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(info.st_uid, c.owner == ours ? geteuid() : c.owner);
+    EXPECT_EQ(stray_files(), 0);
+  }
+  EXPECT_TRUE(platform_test::message_boxes().empty()) << "a protected file is left alone in silence";
+}
+
+// Far beyond any settings file, a file is not read, and no write makes a
+// file bigger than that: a file right at the limit keeps what it holds and
+// is read at the next start.
+TEST_F(profile, files_past_a_megabyte_are_neither_read_nor_grown) {
+  constexpr size_t LIMIT = 1024 * 1024;
+  std::string head = "[a]\nk=1\n";
+  std::string at_limit = head + "; " + std::string(LIMIT - head.size() - 3, '-') + "\n";
+  ASSERT_EQ(at_limit.size(), LIMIT);
+  ASSERT_TRUE(write_file(path(), at_limit));
+  EXPECT_EQ(get("a", "k"), "1");
+  EXPECT_FALSE(WritePrivateProfileString("a", "j", "2", "TEST.INI")) << "the new line would pass the limit";
+  EXPECT_TRUE(WritePrivateProfileString("a", "k", "3", "TEST.INI")) << "the same length";
+  EXPECT_EQ(read_file(path()).size(), LIMIT);
+  EXPECT_EQ(get("a", "k"), "3");
+
+  ASSERT_TRUE(write_file(path(), at_limit + "\n"));
+  EXPECT_EQ(get("a", "k"), "DEFAULT") << "one byte past the limit";
+  EXPECT_FALSE(WritePrivateProfileString("a", "k", "4", "TEST.INI"));
+  EXPECT_EQ(read_file(path()), at_limit + "\n");
+}
+
+// A writer killed between making its temporary file and renaming it leaves
+// the temporary behind; the next process to use the file removes such files
+// of its own, and nothing else.
+TEST_F(profile, temporaries_of_killed_writers_are_removed_at_the_first_use) {
+  namespace fs = std::filesystem;
+  ASSERT_TRUE(write_file(path(), "[a]\nk=1\n"));
+  const std::vector<std::string> leftovers = {"TEST.INI.a1B2c3", "TEST.INI.XXXXXX", "TEST.INI.000000"};
+  std::vector<std::string> kept = {"TEST.INI.bak", "TEST.INI.1234567", "TEST.INI.ab-12c", "OTHER.INI.a1B2c3"};
+  for (const auto& name : leftovers) ASSERT_TRUE(write_file(dir.file(name), "[a]\nk=0\n"));
+  for (const auto& name : kept) ASSERT_TRUE(write_file(dir.file(name), "x"));
+  // A folder of that pattern is not a temporary file; nor is another user's.
+  fs::create_directory(dir.file("TEST.INI.dir123"));
+  kept.push_back("TEST.INI.dir123");
+  if (geteuid() == 0) {
+    ASSERT_TRUE(write_file(dir.file("TEST.INI.others"), "x"));
+    ASSERT_EQ(chown(dir.file("TEST.INI.others").c_str(), 65534, 65534), 0);
+    kept.push_back("TEST.INI.others");
+  }
+  EXPECT_EQ(get("a", "k"), "1");
+  for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir.file(name))) << name;
+  for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir.file(name))) << name;
+}
+
+// Several processes writing the same file at once, each its own keys, many
+// times: every process's last value is in the file at the end. Each write
+// reads the file afresh under the lock, so that none replaces the file with
+// a copy that lacks another's change.
+TEST_F(profile, writers_in_several_processes_lose_nothing) {
+  constexpr int WRITERS = 6;
+  constexpr int ROUNDS = 40;
+  ASSERT_TRUE(write_file(path(), "[a]\nstart=1\n"));
+  std::vector<pid_t> children;
+  for (int w = 0; w < WRITERS; ++w) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::string key = "k" + std::to_string(w);
+      bool ok = true;
+      for (int round = 1; round <= ROUNDS; ++round)
+        ok = WritePrivateProfileString("a", key.c_str(), std::to_string(round).c_str(), "TEST.INI") && ok;
+      _exit(ok ? 0 : 1);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  EXPECT_EQ(get("a", "start"), "1");
+  for (int w = 0; w < WRITERS; ++w)
+    EXPECT_EQ(get("a", ("k" + std::to_string(w)).c_str()), std::to_string(ROUNDS));
   EXPECT_EQ(stray_files(), 0);
 }
 

@@ -97,6 +97,26 @@ TEST(settings, the_first_write_creates_the_file_with_the_section) {
   stop_program();
 }
 
+// Two copies of the program that both run (one started past the single-copy
+// lock): the progress the other copy made since this one read the file is
+// never written back down, and its other changes stay in the file.
+TEST(settings, progress_another_copy_made_is_never_written_back_down) {
+  temp_dir dir;
+  write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=2\nLevel=3\n");
+  start_program(dir.path());
+  write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=4\nLevel=6\nSound=on\n");
+  current_step = 2;
+  complete_step();
+  EXPECT_EQ(unlocked_step, 3) << "this copy goes on with its own progress";
+  write_setting_number("Level", 4);
+  write_setting("Symbol", "on");
+  EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), "[nobody]\nStep=4\nLevel=6\nSound=on\nSymbol=on\n");
+  write_setting_number("Level", 7);
+  EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), "[nobody]\nStep=4\nLevel=7\nSound=on\nSymbol=on\n")
+      << "going further than the file is written";
+  stop_program();
+}
+
 TEST(settings, a_failed_write_keeps_the_value_in_memory_and_says_nothing) {
   temp_dir dir;
   // The configuration folder is a plain file, so nothing can be written.

@@ -55,10 +55,18 @@ void write_setting(const char* key, const char* value) {
   WritePrivateProfileString(settings_section, key, value, settings_file);
 }
 
+// The numbers are progress (Step, Level), which only grows. Another copy of
+// the program may have gone further since this one read the file; its
+// progress is kept, not written back down. The read and the write are one
+// step under the file's lock.
 void write_setting_number(const char* key, int value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%d", value);
-  write_setting(key, text);
+  LockProfile(settings_file);
+  if (read_setting_number(key) <= value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%d", value);
+    write_setting(key, text);
+  }
+  UnlockProfile(settings_file);
 }
 
 void reset_settings_state() {

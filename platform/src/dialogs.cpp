@@ -404,3 +404,29 @@ int show_message_box(Window* owner, const char* text, const char* caption) {
   if (layer().open_dialog == nullptr) give_back_keyboard(main_window_of_layer());
   return IDOK;
 }
+
+// The message number of a posted box; the layer's own, never seen by a
+// window procedure.
+constexpr UINT POSTED_MESSAGE_BOX = 0x7FF0;
+
+void post_message_box(const char* text, const char* caption) {
+  layer().posted_boxes.push_back({text != nullptr ? text : "", caption != nullptr ? caption : ""});
+  post(nullptr, POSTED_MESSAGE_BOX, 0, 0);
+}
+
+bool is_posted_message_box(const MSG& msg) {
+  return msg.message == POSTED_MESSAGE_BOX && msg.hwnd == nullptr;
+}
+
+void show_posted_message_box() {
+  auto& boxes = layer().posted_boxes;
+  if (boxes.empty()) return;
+  PostedBox box = std::move(boxes.front());
+  boxes.pop_front();
+  MessageBox(nullptr, box.text.c_str(), box.caption.c_str(), MB_OK);
+}
+
+void report_once(const char* cause, const char* text) {
+  if (!layer().reported.insert(cause).second) return;
+  post_message_box(text, "Zorvanta");
+}

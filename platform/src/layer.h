@@ -9,6 +9,8 @@
 //   5. What the backends call
 #pragma once
 
+#include <sys/stat.h>
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <deque>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -288,6 +291,11 @@ struct TimerState {
   QTimer* qtimer = nullptr;
 };
 
+// A message box waiting in the queue (post_message_box); Shift-JIS texts.
+struct PostedBox {
+  std::string text, caption;
+};
+
 struct Layer {
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::vector<Window*> windows;  // every window made, kept until reset
@@ -299,6 +307,8 @@ struct Layer {
   std::list<TimerState> timers;
   std::array<bool, 256> key_state{};   // as of the messages taken
   std::array<bool, 256> input_keys{};  // as the keyboard is now
+  std::deque<PostedBox> posted_boxes;  // waiting in the queue, in order
+  std::set<std::string> reported;      // causes report_once has told
   DialogState* open_dialog = nullptr;
 };
 
@@ -316,6 +326,29 @@ void free_instances();
 std::string& resource_dir_override();
 std::string& config_dir_override();
 std::string& data_dir_override();
+
+// The user's folders (user_folders.cpp); "" where there is none.
+std::string home_folder();
+std::string config_folder();
+std::string private_runtime_folder();
+
+// Outside files (outside_files.cpp): opened without blocking, regular files
+// only, read up to a cap. open_outside_file gives the descriptor of a
+// regular file, or -1 (errno ENOENT when there is nothing at the path).
+enum class OutsideRead { Ok, Missing, Refused, Failed };
+// Whole: a file longer than the cap is refused. Head: its first cap bytes.
+enum class OutsideCap { Whole, Head };
+int open_outside_file(const std::string& path, struct stat* info = nullptr);
+OutsideRead read_outside_file(const std::string& path, size_t cap, OutsideCap how, std::string& out,
+                              struct stat* info = nullptr);
+
+// A message box shown once the message being handled is done: it waits in
+// the queue and the message loop shows it like any other message. The layer
+// reports its own conditions so, each cause once per run (report_once).
+void post_message_box(const char* text, const char* caption);
+bool is_posted_message_box(const MSG& msg);
+void show_posted_message_box();
+void report_once(const char* cause, const char* text);
 
 // Shift-JIS (code page 932) and Windows-1252 decoding; never fails.
 QString decode_cp932(const char* bytes, int n);

@@ -166,6 +166,10 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
+  if (msg != nullptr && is_posted_message_box(*msg)) {
+    show_posted_message_box();
+    return 0;
+  }
   if (msg == nullptr || !live_window(msg->hwnd)) return 0;
   if (msg->message == WM_TIMER && msg->lParam != 0) {
     auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);

@@ -5,113 +5,71 @@
 // never leaves a truncated file; a failed write changes nothing.
 //
 // Sections:
-//   1. Where the file is, reading it whole
-//   2. Lines, sections and keys
-//   3. The three calls
+//   1. Where the file is, the lock, leftovers of killed writers
+//   2. Reading and writing the bytes
+//   3. Lines, sections and keys
+//   4. The calls
+#include <dirent.h>
 #include <fcntl.h>
-#include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "layer.h"
+#include "platform/sjis.h"
 
 // ---------------------------------------------------------------------------
-// 1. Where the file is, reading it whole
+// 1. Where the file is, the lock, leftovers of killed writers
 // ---------------------------------------------------------------------------
 
 namespace {
 
-// Far beyond any settings file; a bigger one is not read (and so not
-// rewritten) rather than held in memory.
-constexpr off_t MAX_PROFILE_BYTES = 16 * 1024 * 1024;
+// A settings file holds a few short lines; a file bigger than this is not
+// one the program wrote. It is not read (and so not rewritten), and a write
+// that would make a file bigger is refused, so that the next start still
+// reads what is there.
+constexpr size_t MAX_PROFILE_BYTES = 1024 * 1024;
 
-// The program's folder under an XDG base folder: the variable when it holds
-// an absolute path, else its default under the home folder.
-std::string xdg_folder(const char* variable, const char* under_home) {
-  const char* xdg = std::getenv(variable);
-  if (xdg != nullptr && xdg[0] == '/') return std::string(xdg) + "/zorvanta";
-  const char* home = std::getenv("HOME");
-  if (home == nullptr || home[0] == 0) {
-    const passwd* user = getpwuid(getuid());
-    home = user != nullptr ? user->pw_dir : "/tmp";
-  }
-  return std::string(home) + "/" + under_home + "/zorvanta";
-}
-
-std::string config_folder() {
-  if (!config_dir_override().empty()) return config_dir_override();
-  return xdg_folder("XDG_CONFIG_HOME", ".config");
-}
+const char* const NO_HOME_CAUSE = "profile: no home folder";
+const char* const NO_HOME_TEXT =
+    SJ("ホームフォルダーが見つからないため、設定を保存できません。\n"
+       "進み具合と設定は、ゾルヴァンタを終了するまでの間だけ保たれます。");
+const char* const WRITE_FAILED_CAUSE = "profile: write failed";
+const char* const WRITE_FAILED_TEXT =
+    SJ("設定ファイルに書き込めませんでした。\n"
+       "変更はゾルヴァンタを終了するまで有効ですが、ファイルには保存されません。");
 
 // A bare name lives in the configuration folder; a path is taken as given.
+// "" when a bare name has no folder to live in (no home): nothing is read
+// or written then, and the user is told once.
 std::string profile_path(const char* file, bool* bare) {
   std::string name = file != nullptr ? file : "";
   *bare = name.find('/') == std::string::npos;
-  return *bare ? config_folder() + "/" + name : name;
+  if (!*bare) return name;
+  std::string folder = config_folder();
+  if (folder.empty()) {
+    report_once(NO_HOME_CAUSE, NO_HOME_TEXT);
+    return std::string();
+  }
+  return folder + "/" + name;
 }
 
-}  // namespace
-
-// A test's data stays beside its settings unless it names a folder of its
-// own.
-const char* platform_data_folder() {
-  static auto* folder = new std::string();
-  if (!data_dir_override().empty()) {
-    *folder = data_dir_override();
-  } else if (!config_dir_override().empty()) {
-    *folder = config_dir_override();
-  } else {
-    *folder = xdg_folder("XDG_DATA_HOME", ".local/share");
-  }
-  return folder->c_str();
-}
-
-namespace {
-
-enum class Read { Ok, Missing, Failed };
-
-// Only a regular file is read: a directory, a pipe or a device at the path
-// gives the defaults without blocking.
-Read read_whole(const std::string& path, std::string& out, mode_t* mode) {
-  out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return errno == ENOENT ? Read::Missing : Read::Failed;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_PROFILE_BYTES) {
-    ::close(fd);
-    return Read::Failed;
-  }
-  if (mode != nullptr) *mode = info.st_mode & 07777;
-  out.resize(static_cast<size_t>(info.st_size));
-  size_t got = 0;
-  for (;;) {
-    if (got == out.size()) {
-      if (out.size() >= static_cast<size_t>(MAX_PROFILE_BYTES)) break;
-      out.resize(out.size() + 4096);  // the file grew since fstat
-    }
-    ssize_t n = ::read(fd, &out[got], out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      ::close(fd);
-      out.clear();
-      return Read::Failed;
-    }
-    if (n == 0) break;
-    got += static_cast<size_t>(n);
-  }
-  out.resize(got);
-  ::close(fd);
-  return Read::Ok;
+std::string folder_of(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
 }
 
 bool make_folders(const std::string& folder) {
@@ -123,10 +81,157 @@ bool make_folders(const std::string& folder) {
   return true;
 }
 
+// The lock beside a profile file (ZORVAN.INI.lock), held by every copy of
+// the program for each read-change-write of the file, so that two copies
+// never lose each other's changes. A lock file that cannot be used as one (a
+// folder, a link, someone else's) gives way to the folder itself, which
+// every copy then locks alike. Waiting is bounded: a lock that is never let
+// go (a file system whose locks hang) must not freeze the window, and the
+// write then goes ahead alone.
+class LockFile {
+ public:
+  explicit LockFile(const std::string& path) : path_(path + ".lock") {
+    fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    struct stat info {};
+    if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
+      ::close(fd_);
+      fd_ = -1;
+    }
+    if (fd_ < 0) fd_ = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    constexpr auto PATIENCE = std::chrono::seconds(2);
+    auto give_up = std::chrono::steady_clock::now() + PATIENCE;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > give_up) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~LockFile() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets go of the lock
+  }
+  LockFile(const LockFile&) = delete;
+  LockFile& operator=(const LockFile&) = delete;
+  const std::string& lock_path() const { return path_; }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+// The locks this process holds, by the profile file's path. A lock is taken
+// once per process: a second flock on a new descriptor of the same file
+// would wait for the first one. LockProfile keeps one for several calls.
+struct HeldLock {
+  std::string path;
+  std::unique_ptr<LockFile> lock;
+  int depth = 0;
+};
+
+std::vector<HeldLock>& held_locks() {
+  static auto* held = new std::vector<HeldLock>();
+  return *held;
+}
+
+void take_lock(const std::string& path) {
+  for (HeldLock& held : held_locks()) {
+    if (held.path == path) {
+      ++held.depth;
+      return;
+    }
+  }
+  held_locks().push_back(HeldLock{path, std::make_unique<LockFile>(path), 1});
+}
+
+void let_go(const std::string& path) {
+  auto& all = held_locks();
+  for (auto it = all.begin(); it != all.end(); ++it) {
+    if (it->path == path && --it->depth == 0) {
+      all.erase(it);
+      return;
+    }
+  }
+}
+
+class Locked {
+ public:
+  explicit Locked(const std::string& path) : path_(path) { take_lock(path_); }
+  ~Locked() { let_go(path_); }
+  Locked(const Locked&) = delete;
+  Locked& operator=(const Locked&) = delete;
+
+ private:
+  std::string path_;
+};
+
+// The temporary file of a write is the file's name, a dot and six letters
+// or digits (mkstemp's pattern).
+bool is_temporary_of(const std::string& name, const std::string& file) {
+  if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
+    return false;
+  for (size_t i = file.size() + 1; i < name.size(); ++i) {
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return true;
+}
+
+// A writer killed between making its temporary file and renaming it leaves
+// the temporary behind. Under the lock no copy is writing, so every such file
+// of ours beside the profile file is a leftover. Done the first time a
+// process reads or writes the file, which for the program is its start.
+void remove_leftovers_once(const std::string& path) {
+  static auto* tidied = new std::vector<std::string>();
+  if (std::find(tidied->begin(), tidied->end(), path) != tidied->end()) return;
+  tidied->push_back(path);
+  std::string folder = folder_of(path);
+  std::string file = path.substr(path.rfind('/') + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  Locked lock(path);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!is_temporary_of(entry->d_name, file)) continue;
+    struct stat info {};
+    if (::fstatat(dirfd(dir), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == geteuid()) {
+      ::unlinkat(dirfd(dir), entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Reading and writing the bytes
+// ---------------------------------------------------------------------------
+
+// Where a write lands: a symbolic link is followed to its final target, which
+// need not exist yet, so that a settings file kept with the user's other
+// dotfiles and linked in stays that one file. "" for a loop of links.
+std::string write_target(const std::string& path) {
+  std::string at = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink(at.c_str(), buffer, sizeof buffer);
+    if (n < 0 || n >= static_cast<ssize_t>(sizeof buffer)) return at;
+    std::string target(buffer, static_cast<size_t>(n));
+    at = target[0] == '/' ? target : folder_of(at) + "/" + target;
+  }
+  return std::string();
+}
+
+// A file the user may not write is not written, though a rename over it
+// would go through: it is someone else's, or its owner took away the right
+// to write it.
+bool may_write(const struct stat& info) {
+  return info.st_uid == geteuid() && (info.st_mode & S_IWUSR) != 0;
+}
+
 bool write_all(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
@@ -134,50 +239,86 @@ bool write_all(int fd, const std::string& data) {
   return true;
 }
 
+// Writes over the file itself, then cuts it to the new length: for a file
+// with other hard links, which a rename would part from this name, and for
+// one that cannot be renamed over (a file bind-mounted into place).
+bool write_in_place(const std::string& path, const std::string& data) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && write_all(fd, data) &&
+            ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+enum class Replaced { Done, NoTemporary, NotRenamed };
+
 // A temporary file beside the target, written and flushed to the disk, then
 // renamed over it.
-bool replace_file(const std::string& path, const std::string& data, mode_t mode) {
-  size_t slash = path.rfind('/');
-  std::string folder = slash == std::string::npos ? "." : path.substr(0, std::max<size_t>(slash, 1));
+Replaced replace_file(const std::string& path, const std::string& data, mode_t mode) {
   std::string temp = path + ".XXXXXX";
   int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
+  if (fd < 0) return Replaced::NoTemporary;
   bool ok = write_all(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
-    return false;
+    return Replaced::NoTemporary;
   }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return Replaced::NotRenamed;
+  }
+  int dir = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return true;
+  return Replaced::Done;
+}
+
+// The new bytes reach the file: by a rename when that keeps the file what it
+// is, else in place. A folder the user may not write takes nothing, like a
+// file the user may not write; a file that cannot be written even in place
+// is reported, once.
+bool store(const std::string& path, const std::string& data, const struct stat* existing) {
+  if (existing != nullptr && existing->st_nlink > 1) {
+    if (write_in_place(path, data)) return true;
+    report_once(WRITE_FAILED_CAUSE, WRITE_FAILED_TEXT);
+    return false;
+  }
+  switch (replace_file(path, data, existing != nullptr ? existing->st_mode & 07777 : 0644)) {
+    case Replaced::Done:
+      return true;
+    case Replaced::NoTemporary:
+      return false;
+    case Replaced::NotRenamed:
+      break;
+  }
+  if (existing != nullptr && write_in_place(path, data)) return true;
+  report_once(WRITE_FAILED_CAUSE, WRITE_FAILED_TEXT);
+  return false;
 }
 
 // ---------------------------------------------------------------------------
-// 2. Lines, sections and keys
+// 3. Lines, sections and keys
 // ---------------------------------------------------------------------------
 
-struct Line {
-  size_t begin, end;  // the text, without "\r\n" or "\n"
-  size_t next;        // where the following line starts
-};
-
-std::vector<Line> split_lines(const std::string& text) {
-  std::vector<Line> lines;
+// The lines of a text one by one, without holding them: a file of a million
+// empty lines costs no more than its bytes. f gets the line's text (without
+// "\r\n" or "\n"), where it starts and where the next line starts, and
+// returns false to stop.
+template <typename F>
+void for_each_line(const std::string& text, F f) {
   size_t begin = 0;
   while (begin < text.size()) {
     size_t newline = text.find('\n', begin);
     size_t end = newline == std::string::npos ? text.size() : newline;
     size_t next = newline == std::string::npos ? text.size() : newline + 1;
     size_t stop = end > begin && text[end - 1] == '\r' ? end - 1 : end;
-    lines.push_back(Line{begin, stop, next});
+    if (!f(std::string_view(text.data() + begin, stop - begin), begin, next)) return;
     begin = next;
   }
-  return lines;
 }
 
 bool blank(char c) {
@@ -219,55 +360,102 @@ std::optional<KeyLine> key_of(std::string_view line) {
   return KeyLine{trim(line.substr(0, equals)), trim(line.substr(equals + 1))};
 }
 
-// Where the first matching section and its first matching key are.
+constexpr size_t NONE = std::string::npos;
+
+// Where the first matching section and its first matching key are, as byte
+// offsets into the text.
 struct Found {
-  int section = -1;      // index of the header line
-  int section_end = -1;  // first line after the section
-  int key = -1;
+  size_t section = NONE;      // start of the header line
+  size_t section_end = NONE;  // start of the first line after the section
+  size_t after_last = NONE;   // start of the line after the section's last non-blank line
+  size_t key = NONE;          // start of the key's line
+  size_t key_end = NONE;      // end of its text
+  size_t key_next = NONE;     // start of the line after it
   std::string_view value;
 };
 
-Found find(const std::string& text, const std::vector<Line>& lines, std::string_view section,
-           const char* key) {
+Found find(const std::string& text, std::string_view section, const char* key) {
   Found found;
-  for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-    std::string_view line(text.data() + lines[i].begin, lines[i].end - lines[i].begin);
+  for_each_line(text, [&](std::string_view line, size_t begin, size_t next) {
+    if (line.empty()) return true;
     auto name = section_of(line);
-    if (found.section >= 0) {
-      if (name) {
-        found.section_end = i;
-        return found;
+    if (found.section == NONE) {
+      if (name && same(*name, section)) {
+        found.section = begin;
+        found.after_last = next;
       }
-      if (found.key < 0 && key != nullptr) {
-        auto entry = key_of(line);
-        if (entry && same(entry->key, key)) {
-          found.key = i;
-          found.value = entry->value;
-        }
-      }
-    } else if (name && same(*name, section)) {
-      found.section = i;
+      return true;
     }
-  }
-  if (found.section >= 0) found.section_end = static_cast<int>(lines.size());
+    if (name) {
+      found.section_end = begin;
+      return false;
+    }
+    if (!trim(line).empty()) found.after_last = next;
+    if (found.key == NONE && key != nullptr) {
+      auto entry = key_of(line);
+      if (entry && same(entry->key, key)) {
+        found.key = begin;
+        found.key_end = begin + line.size();
+        found.key_next = next;
+        found.value = entry->value;
+      }
+    }
+    return true;
+  });
+  if (found.section != NONE && found.section_end == NONE) found.section_end = text.size();
   return found;
 }
 
 std::optional<std::string> lookup(const char* section, const char* key, const char* file) {
   if (section == nullptr || key == nullptr) return std::nullopt;
   bool bare;
+  std::string path = profile_path(file, &bare);
+  if (path.empty()) return std::nullopt;
+  remove_leftovers_once(path);
   std::string text;
-  if (read_whole(profile_path(file, &bare), text, nullptr) != Read::Ok) return std::nullopt;
-  std::vector<Line> lines = split_lines(text);
-  Found found = find(text, lines, section, key);
-  if (found.key < 0) return std::nullopt;
+  if (read_outside_file(path, MAX_PROFILE_BYTES, OutsideCap::Whole, text) != OutsideRead::Ok)
+    return std::nullopt;
+  Found found = find(text, section, key);
+  if (found.key == NONE) return std::nullopt;
   return std::string(found.value);
+}
+
+// The text after the write; nullopt when it stays as it is. A null key
+// removes the section, a null value the key. A new key goes after the last
+// non-blank line of its section; a new section goes at the end.
+std::optional<std::string> edited(const std::string& text, const char* section, const char* key,
+                                  const char* value) {
+  const char* eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+  Found found = find(text, section, key);
+  std::string entry =
+      key != nullptr && value != nullptr ? std::string(key) + "=" + value + eol : std::string();
+  if (found.section == NONE) {
+    if (key == nullptr || value == nullptr) return std::nullopt;  // nothing to remove
+    std::string out = text;
+    if (!out.empty() && out.back() != '\n') out += eol;
+    return out.append("[").append(section).append("]").append(eol).append(entry);
+  }
+  if (key == nullptr) return text.substr(0, found.section) + text.substr(found.section_end);
+  if (found.key != NONE) {
+    std::string replacement;
+    // The line keeps its own line break.
+    if (value != nullptr)
+      replacement =
+          std::string(key) + "=" + value + text.substr(found.key_end, found.key_next - found.key_end);
+    return text.substr(0, found.key) + replacement + text.substr(found.key_next);
+  }
+  if (value == nullptr) return std::nullopt;
+  std::string out = text.substr(0, found.after_last);
+  // The last line had no line break (a lone CR at the end of the file is
+  // none either: a key added after it would join that line and be lost).
+  if (found.after_last == 0 || text[found.after_last - 1] != '\n') out += eol;
+  return out + entry + text.substr(found.after_last);
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 3. The three calls
+// 4. The calls
 // ---------------------------------------------------------------------------
 
 // The buffer gets at most size - 1 bytes and a terminator; the result is the
@@ -305,55 +493,40 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, co
   return static_cast<UINT>(static_cast<int>(number));
 }
 
-// A null key removes the section, a null value the key. A new key goes after
-// the last non-blank line of its section; a new section goes at the end.
+// Read, changed and written under the file's lock, so that what another
+// copy wrote in the meantime is kept.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file) {
   if (section == nullptr || file == nullptr) return FALSE;
   bool bare;
   std::string path = profile_path(file, &bare);
+  if (path.empty()) return FALSE;
+  if (bare && !make_folders(config_folder())) return FALSE;
+  remove_leftovers_once(path);
+  Locked lock(path);
+  std::string target = write_target(path);
+  if (target.empty()) return FALSE;
   std::string text;
-  mode_t mode = 0644;
-  Read read = read_whole(path, text, &mode);
-  if (read == Read::Failed) return FALSE;
-  if (read == Read::Missing && bare && !make_folders(config_folder())) return FALSE;
+  struct stat info {};
+  OutsideRead read = read_outside_file(target, MAX_PROFILE_BYTES, OutsideCap::Whole, text, &info);
+  if (read != OutsideRead::Ok && read != OutsideRead::Missing) return FALSE;
+  bool exists = read == OutsideRead::Ok;
+  if (exists && !may_write(info)) return FALSE;
+  std::optional<std::string> out = edited(text, section, key, value);
+  if (!out) return TRUE;
+  if (out->size() > MAX_PROFILE_BYTES) return FALSE;
+  return store(target, *out, exists ? &info : nullptr) ? TRUE : FALSE;
+}
 
-  std::vector<Line> lines = split_lines(text);
-  const char* eol = text.find("\r\n") != std::string::npos ? "\r\n" : "\n";
-  Found found = find(text, lines, section, key);
-  auto start_of = [&](int i) {
-    return i < static_cast<int>(lines.size()) ? lines[static_cast<size_t>(i)].begin : text.size();
-  };
-  std::string entry =
-      key != nullptr && value != nullptr ? std::string(key) + "=" + value + eol : std::string();
-  std::string out;
+void LockProfile(const char* file) {
+  bool bare;
+  std::string path = profile_path(file, &bare);
+  if (path.empty()) return;
+  if (bare) make_folders(config_folder());
+  take_lock(path);
+}
 
-  if (found.section < 0) {
-    if (key == nullptr || value == nullptr) return TRUE;  // nothing to remove
-    out = text;
-    if (!out.empty() && out.back() != '\n') out += eol;
-    out.append("[").append(section).append("]").append(eol).append(entry);
-  } else if (key == nullptr) {
-    out = text.substr(0, start_of(found.section)) + text.substr(start_of(found.section_end));
-  } else if (found.key >= 0) {
-    const Line& line = lines[static_cast<size_t>(found.key)];
-    std::string replacement;
-    // The line keeps its own line break.
-    if (value != nullptr)
-      replacement = std::string(key) + "=" + value + text.substr(line.end, line.next - line.end);
-    out = text.substr(0, line.begin) + replacement + text.substr(line.next);
-  } else {
-    if (value == nullptr) return TRUE;
-    int last = found.section;
-    for (int i = found.section + 1; i < found.section_end; ++i) {
-      const Line& line = lines[static_cast<size_t>(i)];
-      if (!trim(std::string_view(text.data() + line.begin, line.end - line.begin)).empty()) last = i;
-    }
-    const Line& after = lines[static_cast<size_t>(last)];
-    out = text.substr(0, after.next);
-    // The last line had no line break (a lone CR at the end of the file is
-    // none either: a key added after it would join that line and be lost).
-    if (after.next == 0 || text[after.next - 1] != '\n') out += eol;
-    out += entry + text.substr(after.next);
-  }
-  return replace_file(path, out, mode) ? TRUE : FALSE;
+void UnlockProfile(const char* file) {
+  bool bare;
+  std::string path = profile_path(file, &bare);
+  if (!path.empty()) let_go(path);
 }

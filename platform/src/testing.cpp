@@ -52,6 +52,8 @@ void reset() {
   l.quit_seen = false;
   l.key_state.fill(false);
   l.input_keys.fill(false);
+  l.posted_boxes.clear();
+  l.reported.clear();
   l.open_dialog = nullptr;
   scripted_backend().clear();
   reset_generator();

@@ -17,6 +17,7 @@ inline constexpr const char* settings_file = "ZORVAN.INI";
 void load_settings(HWND window);
 // One write of a key of the section.
 void write_setting(const char* key, const char* value);
+// A progress number (Step, Level): never written lower than the file holds.
 void write_setting_number(const char* key, int value);
 
 // Back to the start values, for a fresh program in the same process.

@@ -371,17 +371,30 @@ short GetKeyState(int vk);
 
 // Profile (INI) files. A bare file name such as "ZORVAN.INI" lives in the
 // user's configuration folder ($XDG_CONFIG_HOME/zorvanta, by default
-// ~/.config/zorvanta). Section and key names match regardless of case; other
-// sections, keys and lines are kept as they are. Writes replace the file
-// atomically (temporary file, then rename).
+// ~/.config/zorvanta); without a home folder there is none, nothing is read
+// or written and the user is told once. Section and key names match
+// regardless of case; other sections, keys and lines are kept as they are.
+// Files of more than 1 MiB are not read, and no write makes a file bigger.
+// A write reads the file afresh under an exclusive lock (FILE.lock beside
+// it), follows a symbolic link to its target and replaces the target
+// atomically (temporary file, then rename); a hard-linked file, and one that
+// cannot be renamed over, is written in place. A file the user may not
+// write (another user's, or write-protected) is left alone: the write fails.
+// Temporary files left by killed writers are removed the first time a
+// process reads or writes the file.
 int GetPrivateProfileString(const char* section, const char* key, const char* fallback, char* buffer,
                             int size, const char* file);
 UINT GetPrivateProfileInt(const char* section, const char* key, int fallback, const char* file);
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value, const char* file);
+// Holds the file's lock from LockProfile to UnlockProfile, so that a read
+// and the write that depends on it are one step for every copy of the
+// program. Nests; the profile calls made meanwhile use the lock held.
+void LockProfile(const char* file);
+void UnlockProfile(const char* file);
 
 // The folder the program keeps its data in: $XDG_DATA_HOME/zorvanta, by
 // default ~/.local/share/zorvanta (a test can set another). It may not
-// exist yet.
+// exist yet. "" without a home folder: nothing is to be kept then.
 const char* platform_data_folder();
 
 HFILE _lopen(const char* path, int mode);
