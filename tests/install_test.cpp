@@ -2,8 +2,11 @@
 // gives a tree a desktop accepts (the desktop entry and the AppStream
 // metadata pass their validators) and a program that runs from that prefix
 // with nothing but the installed files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -63,14 +66,15 @@ class installed : public testing::Test {
   // its own far from the source tree, with a fresh home; the program stands
   // in the course once it has taken its single-copy lock (the step right
   // before it makes its instance and checks its resource files).
-  child_process start_from(const std::string& root, const temp_dir& home) {
+  child_process start_from(const std::string& root, const temp_dir& home, std::string runtime = "") {
     process_options options;
     options.working_dir = home.path();
     options.stderr_path = home.file("stderr.txt");
     options.env = {{"HOME", home.path()},
                    {"XDG_CONFIG_HOME", home.file("config")},
                    {"XDG_DATA_HOME", home.file("data")},
-                   {"XDG_RUNTIME_DIR", home.path()},
+                   {"XDG_CACHE_HOME", home.file("cache")},
+                   {"XDG_RUNTIME_DIR", runtime.empty() ? home.path() : runtime},
                    {"DISPLAY", ""},
                    {"WAYLAND_DISPLAY", ""}};
     return child_process::start({root + "/bin/zorvanta"}, options);
@@ -154,6 +158,35 @@ TEST_F(installed, program_runs_from_the_prefix_on_the_installed_files_alone) {
       errors = read_file(home.file("stderr.txt"));
     }
     EXPECT_NE(errors.find(expected), std::string::npos) << errors;
+  }
+}
+
+// The single-copy lock is kept only in a folder no one else can write. A
+// runtime folder that is not the user's private one (open to all, or
+// readable by others) is passed over, though someone holds a zorvanta.lock
+// there, and the program takes its lock in a folder of its own under the
+// cache folder and starts.
+TEST_F(installed, the_single_copy_lock_is_kept_where_no_one_else_can_write) {
+  for (mode_t mode : {01777, 0755}) {
+    SCOPED_TRACE(mode);
+    temp_dir home, shared;
+    ASSERT_EQ(chmod(shared.path().c_str(), mode), 0);
+    const std::string planted = shared.file("zorvanta.lock");
+    int held = ::open(planted.c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    if (geteuid() == 0) {
+      ASSERT_EQ(fchown(held, 65534, 65534), 0);  // someone else's, when the test may make it so
+    }
+    child_process program = start_from(prefix.path(), home, shared.path());
+    EXPECT_TRUE(wait_for_file(home.file("cache/zorvanta/zorvanta.lock"), program))
+        << read_file(home.file("stderr.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(program.running()) << "refused as if another copy ran";
+    struct stat info {};
+    ASSERT_EQ(stat(home.file("cache/zorvanta").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ::close(held);
   }
 }
 

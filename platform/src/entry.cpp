@@ -89,21 +89,25 @@ void start_toolkit(int argc, char** argv) {
   app->setQuitOnLastWindowClosed(false);
 }
 
-std::string lock_path() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  struct stat info {};
-  if (runtime != nullptr && runtime[0] == '/' && ::stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
-    return std::string(runtime) + "/zorvanta.lock";
-  }
-  return "/tmp/zorvanta-" + std::to_string(getuid()) + ".lock";
-}
-
 // Held until the process ends; the kernel drops it when a copy dies in any
-// way, so a crashed copy never locks the user out. False only when another
-// copy holds it: a lock that cannot be made at all lets the program run.
+// way, so a crashed copy never locks the user out. It lives in a folder that
+// is the user's own and that no one else can write (the runtime folder when
+// it is such a folder, else a private one under the cache folder): in a
+// shared place another user could make and hold it, and the tutor would only
+// say that it is already running. False only when another copy of ours
+// holds it: a lock that cannot be made at all, or a file there that is not
+// ours, lets the program run.
 bool take_single_copy_lock() {
-  int fd = ::open(lock_path().c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  std::string folder = private_runtime_folder();
+  if (folder.empty()) return true;
+  std::string path = folder + "/zorvanta.lock";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
   if (fd < 0) return true;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+    ::close(fd);
+    return true;
+  }
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;  // the descriptor stays open
   bool busy = errno == EWOULDBLOCK;
   ::close(fd);

@@ -10,8 +10,9 @@ using win_main_fn = int (*)(HINSTANCE instance, HINSTANCE previous, const char* 
 // (one clear line on stderr, exit status 1), starts the toolkit, makes the
 // instance from the resources and calls win_main. The previous-instance
 // argument is not null when another copy runs for this user; that is told by
-// a lock in the user's runtime folder, which the system drops when a copy
-// dies, so a crashed copy never locks the user out.
+// a lock in a folder only the user can write (the runtime folder when it is
+// such a folder, else one under the cache folder), which the system drops
+// when a copy dies, so a crashed copy never locks the user out.
 int platform_main(int argc, char** argv, const ResourceTable* resources, win_main_fn win_main);
 
 // For tests and the scripted runner: starts the toolkit on its offscreen
