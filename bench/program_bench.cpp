@@ -8,7 +8,7 @@
 // Sections:
 //   1. Starting the program and pumping its messages
 //   2. Drill: one key press and release, and a full paint
-//   3. Practice strings and the game text
+//   3. Practice strings, the game text and the settings file
 //   4. main
 #include <benchmark/benchmark.h>
 
@@ -164,7 +164,7 @@ void BM_drill_full_paint(benchmark::State& state) {
 BENCHMARK(BM_drill_full_paint)->Args({632, 434})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
-// 3. Practice strings and the game text
+// 3. Practice strings, the game text and the settings file
 // ---------------------------------------------------------------------------
 
 // Over each lesson's key range: 11 home row, 23 upper, 33 lower, 47 number.
@@ -213,6 +213,30 @@ void BM_read_words_with_loading(benchmark::State& state) {
 }
 BENCHMARK(BM_read_words_with_loading);
 
+// The start-up read of the settings file (the four values) at the largest
+// file that is read, a megabyte: of empty lines, the most lines a file of
+// that size holds, and of one long line. Time and memory grow with the
+// file's bytes, not with a table of its lines.
+void BM_load_settings_at_the_size_limit(benchmark::State& state) {
+  constexpr size_t LIMIT = 1024 * 1024;
+  std::string head = "[nobody]\nSound=on\nSymbol=on\nStep=3\n";
+  std::string file = head + (state.range(0) == 0 ? std::string(LIMIT - head.size() - 9, '\n')
+                                                 : "; " + std::string(LIMIT - head.size() - 12, 'x') + "\n");
+  file += "Level=2\n";
+  write_file(config_dir->file("ZORVAN.INI"), file);
+  platform_test::set_config_dir(config_dir->path());
+  char value[8];
+  for (auto _ : state) {
+    GetPrivateProfileString("nobody", "Sound", "off", value, sizeof value, "ZORVAN.INI");
+    GetPrivateProfileString("nobody", "Symbol", "off", value, sizeof value, "ZORVAN.INI");
+    benchmark::DoNotOptimize(GetPrivateProfileInt("nobody", "Step", 0, "ZORVAN.INI"));
+    if (GetPrivateProfileInt("nobody", "Level", 0, "ZORVAN.INI") != 2) state.SkipWithError("Level not read");
+  }
+  state.counters["budget_us"] = 50000;
+  state.counters["file_bytes"] = static_cast<double>(file.size());
+}
+BENCHMARK(BM_load_settings_at_the_size_limit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 // ---------------------------------------------------------------------------
 // 4. main
 // ---------------------------------------------------------------------------
@@ -259,6 +283,7 @@ int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
   benchmark::AddCustomContext("budget.BM_drill_key_press_release/3840/2160", "1000 us");
   benchmark::AddCustomContext("budget.BM_drill_full_paint/632/434", "2000 us");
   benchmark::AddCustomContext("budget.BM_drill_full_paint/3840/2160", "16000 us");
+  benchmark::AddCustomContext("budget.BM_load_settings_at_the_size_limit", "50000 us");
   benchmark::AddCustomContext("drill.platform",
                               "toolkit offscreen screen, window shown, widget repaint included");
   budget_reporter reporter;
