@@ -6,8 +6,9 @@ cd "$(dirname "$0")"
 
 # Beyond the build's own packages, the tests validate the desktop entry and
 # the AppStream metadata and may start a real window under Xvfb (typed on
-# with xdotool).
-ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool clang libclang-rt-dev" tools/install-deps.sh
+# with xdotool). The suite runs a second time under the Japanese locale.
+ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool clang libclang-rt-dev" ZV_LOCALES="ja_JP.UTF-8" \
+  tools/install-deps.sh
 
 jobs=$(nproc)
 build=build/test
@@ -23,6 +24,10 @@ export QT_QPA_PLATFORM=offscreen
 # Every test is its own ctest entry, so -j spreads them over the cores; the
 # summary ("N% tests passed, M tests failed out of T") closes the output.
 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
+# Once more under the locale of the program's users: the toolkit names fonts,
+# and formats some texts, after the locale.
+echo "zorvanta: the suite once more under ja_JP.UTF-8"
+LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 ctest --test-dir "$build" -j"$jobs" --output-on-failure --no-tests=error
 
 # Robustness, unless ZV_SKIP_SANITIZERS=1 (a quicker run for developers):
 # the fuzzer for a bounded time over its committed seeds (fuzz/run.sh), then

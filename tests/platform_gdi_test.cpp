@@ -399,6 +399,37 @@ TEST_F(gdi, draw_text_centres_each_line_and_clips_to_the_rectangle) {
   EXPECT_EQ(ink(0, 0, 200, 10, WHITE).count, 0);
 }
 
+// Each face name the program asks for is drawn by its typeface in every
+// locale: the installed families are found by any of their names, and under
+// ja_JP.UTF-8 the toolkit names them in Japanese ("IPAゴシック"). Kana and
+// kanji come from the Japanese face of the row. (./test.sh runs the suite
+// under both C and ja_JP.UTF-8.)
+TEST_F(gdi, each_face_name_is_drawn_by_its_typeface_in_any_locale) {
+  struct face_case {
+    const char* face;  // nullptr: the system font
+    BYTE charset;
+    const char* latin;
+    const char* japanese;
+  };
+  const face_case cases[] = {
+      {SJ("ＭＳ 明朝"), SHIFTJIS_CHARSET, "IPAMincho", "IPAMincho"},
+      {SJ("ＭＳ ゴシック"), SHIFTJIS_CHARSET, "IPAGothic", "IPAGothic"},
+      {"Arial Bold", ANSI_CHARSET, "Liberation Sans", "IPAGothic"},
+      {"Arial Bold", SHIFTJIS_CHARSET, "Liberation Sans", "IPAGothic"},
+      {"Courier New", ANSI_CHARSET, "Liberation Mono", "IPAGothic"},
+      {"Some Face Nobody Has", ANSI_CHARSET, "IPAGothic", "IPAGothic"},
+      {nullptr, SHIFTJIS_CHARSET, "IPAGothic", "IPAGothic"},
+  };
+  for (const face_case& c : cases) {
+    SCOPED_TRACE(c.face != nullptr ? c.face : "the system font");
+    HFONT font = c.face != nullptr ? make_font(16, 7, c.charset, c.face) : nullptr;
+    platform_test::Typefaces faces = platform_test::typefaces_of(font);
+    EXPECT_EQ(faces.latin, c.latin);
+    EXPECT_EQ(faces.japanese, c.japanese);
+    if (font != nullptr) DeleteObject(font);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // 5. Objects at their edges
 // ---------------------------------------------------------------------------

@@ -9,12 +9,16 @@
 //   5. The window shown as on a screen
 #include "platform/testing.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <QAction>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRawFont>
 #include <QTimer>
 
 #include "scripted.h"
@@ -246,6 +250,40 @@ std::string last_dialog_item_text(int id) {
 
 bool last_dialog_radio_checked(int id) {
   return scripted_backend().dialog_radio_checked(id);
+}
+
+namespace {
+
+// A family by its English name, whatever name the locale gave it.
+std::string english_family(const QString& family) {
+  std::string name = family.toStdString();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+  FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, fields);
+  if (fonts != nullptr && fonts->nfont > 0) {
+    FcChar8* value = nullptr;
+    FcChar8* language = nullptr;
+    for (int i = 0; FcPatternGetString(fonts->fonts[0], FC_FAMILY, i, &value) == FcResultMatch; ++i) {
+      if (FcPatternGetString(fonts->fonts[0], FC_FAMILYLANG, i, &language) == FcResultMatch &&
+          std::string(reinterpret_cast<const char*>(language)) == "en") {
+        name = reinterpret_cast<const char*>(value);
+        break;
+      }
+    }
+  }
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(fields);
+  FcPatternDestroy(pattern);
+  return name;
+}
+
+}  // namespace
+
+Typefaces typefaces_of(HFONT font) {
+  const FontFace& face = face_of(font != nullptr && is_live(font) ? font : system_font());
+  return {english_family(QRawFont::fromFont(face.font, QFontDatabase::Latin).familyName()),
+          english_family(QRawFont::fromFont(face.font, QFontDatabase::Japanese).familyName())};
 }
 
 COLORREF client_pixel(int x, int y) {

@@ -6,7 +6,8 @@
 //   2. Typefaces: face-name table, sizes, the face cache, the system font
 //   3. Drawing text
 //   4. Character widths
-#include <QFontDatabase>
+#include <fontconfig/fontconfig.h>
+
 #include <QPainter>
 #include <QRawFont>
 #include <algorithm>
@@ -156,11 +157,22 @@ const FaceRule& rule_at(int index) {
   return index < 0 ? default_rule : face_rules[index];
 }
 
-// The installed families, asked for once: the font database is slow to
-// query and start-up time matters.
+// Whether a font of that family is installed, asked of fontconfig, which
+// knows every name a family has. The toolkit's own family list names each
+// family in the language of the locale ("IPAゴシック" under ja_JP.UTF-8),
+// so asking it for "IPAGothic" found nothing there and the system font fell
+// back to a face without Japanese. The toolkit finds a family by any of its
+// names, so the name asked for is the one handed on.
 bool installed(const char* family) {
-  static const QStringList families = QFontDatabase::families();
-  return families.contains(QString::fromUtf8(family), Qt::CaseInsensitive);
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* fonts = FcFontList(nullptr, pattern, fields);
+  bool found = fonts != nullptr && fonts->nfont > 0;
+  if (fonts != nullptr) FcFontSetDestroy(fonts);
+  FcObjectSetDestroy(fields);
+  FcPatternDestroy(pattern);
+  return found;
 }
 
 // What a row resolves to, with its metrics at 100 pixels, measured once.

@@ -111,6 +111,14 @@ bool save_menu_png(int popup_index, const std::string& path);
 std::string last_dialog_item_text(int id);
 bool last_dialog_radio_checked(int id);
 
+// The typefaces that draw a font's Latin letters and its kana and kanji, by
+// the family names their font files give (the same in every locale). A null
+// font is the system font.
+struct Typefaces {
+  std::string latin, japanese;
+};
+Typefaces typefaces_of(HFONT font);
+
 // The client area's pixels, 0x00BBGGRR.
 COLORREF client_pixel(int x, int y);
 int client_width();
