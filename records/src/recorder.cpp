@@ -257,8 +257,12 @@ std::string& default_path() {
 
 }  // namespace
 
+// Without a home folder there is no folder of the user's for data: "" is
+// SQLite's private temporary database, which goes with the run, rather than
+// a file in a place another user could prepare.
 const char* records_default_path() {
-  default_path() = std::string(platform_data_folder()) + "/records.sqlite3";
+  std::string folder = platform_data_folder();
+  default_path() = folder.empty() ? std::string() : folder + "/records.sqlite3";
   return default_path().c_str();
 }
 

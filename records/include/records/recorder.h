@@ -78,7 +78,8 @@ bool record_commit();
 // Leaves the open run, writes it and closes the database.
 void records_close();
 // $XDG_DATA_HOME/zorvanta/records.sqlite3 (~/.local/share/zorvanta/...), or
-// in the folder the platform gives for data (platform/testing.h).
+// in the folder the platform gives for data (platform/testing.h); "" (a
+// temporary database) without a home folder.
 const char* records_default_path();
 
 // The last run that ended by itself (typed, out of time or stopped), as the
