@@ -98,7 +98,9 @@ class installed : public testing::Test {
 TEST_F(installed, tree_has_every_resource_and_passes_the_desktop_validators) {
   for (const char* path :
        {"bin/zorvanta", DESKTOP_ENTRY, METAINFO, "share/icons/hicolor/128x128/apps/org.zorvanta.Zorvanta.png",
-        "share/icons/hicolor/scalable/apps/org.zorvanta.Zorvanta.svg"}) {
+        "share/icons/hicolor/scalable/apps/org.zorvanta.Zorvanta.svg", "share/man/man6/zorvanta.6.gz",
+        "share/man/ja/man6/zorvanta.6.gz", "share/doc/zorvanta/copyright",
+        "share/doc/zorvanta/changelog.gz"}) {
     EXPECT_TRUE(fs::is_regular_file(prefix.file(path))) << path;
   }
   for (int i = 0; i < zorvanta_resources.file_count; ++i) {
@@ -128,6 +130,27 @@ TEST_F(installed, tree_has_every_resource_and_passes_the_desktop_validators) {
   std::string entry = read_file(prefix.file(DESKTOP_ENTRY));
   EXPECT_NE(entry.find("\nExec=zorvanta\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=org.zorvanta.Zorvanta\n"), std::string::npos) << entry;
+}
+
+// The Debian package made from this build passes lintian with neither an
+// error nor a warning (when lintian is installed: ./test.sh installs it).
+TEST_F(installed, the_debian_package_passes_lintian) {
+  std::string lintian = on_path("lintian");
+  if (lintian.empty()) GTEST_SKIP() << "lintian is not installed";
+  std::string cpack = std::string(ZV_CMAKE).substr(0, std::string(ZV_CMAKE).rfind('/')) + "/cpack";
+  command_result made = run(scratch, {cpack, "--config", std::string(ZV_BUILD_DIR) + "/CPackConfig.cmake",
+                                      "-G", "DEB", "-B", scratch.file("package")});
+  ASSERT_EQ(made.status, 0) << made.output;
+  std::string deb;
+  for (const auto& entry : fs::directory_iterator(scratch.file("package"))) {
+    if (entry.path().extension() == ".deb") deb = entry.path().string();
+  }
+  ASSERT_FALSE(deb.empty()) << made.output;
+  command_result checked = run(scratch, {lintian, "--allow-root", "--fail-on", "error,warning", deb});
+  EXPECT_EQ(checked.status, 0) << checked.output;
+  for (const char* tag : {"\nE: ", "\nW: "}) {
+    EXPECT_EQ(("\n" + checked.output).find(tag), std::string::npos) << checked.output;
+  }
 }
 
 // Started from the prefix the program finds its resources there and stays
