@@ -380,6 +380,10 @@ std::vector<word_file_case> word_file_cases() {
   big.resize(4095);
   big += "\n";  // the 4096th byte ends a line; what follows is never read
   for (int i = 0; i < 100; ++i) big += "zebra\r\n";
+  // Only the first 4096 bytes are read: this one ends inside a character.
+  std::string cut_utf8;
+  while (cut_utf8.size() < 4092) cut_utf8 += "cat\n";
+  cut_utf8 += "ab\xE3\x81\xAD\n";
   std::string binary = noise(3000, 3);
   for (std::size_t i = 9; i < binary.size(); i += 10) binary[i] = '\n';
   return {
@@ -390,7 +394,16 @@ std::vector<word_file_case> word_file_cases() {
       {"LF line ends", "cat\ndog\nsea\n", {"CAT", "DOG", "SEA"}, true},
       {"CR line ends", "cat\rdog\rsea", {"CAT", "DOG", "SEA"}, true},
       {"Shift-JIS kana", std::string(SJ("ねこ")) + "\r\n" + SJ("いぬ") + "\r\n", {"ねこ", "いぬ"}, false},
-      {"UTF-8", "\xE3\x81\xAD\xE3\x81\x93\r\n\xE3\x81\x84\xE3\x81\xAC\r\n", {}, false},
+      // What Linux editors write: read as UTF-8 and shown as the same kana.
+      {"UTF-8 kana", "\xE3\x81\xAD\xE3\x81\x93\r\n\xE3\x81\x84\xE3\x81\xAC\r\n", {"ねこ", "いぬ"}, false},
+      {"UTF-8 with a byte-order mark",
+       "\xEF\xBB\xBF"
+       "cat\ndog\n",
+       {"CAT", "DOG"},
+       true},
+      // A line with a character Shift-JIS has not (é, an emoji) is left out.
+      {"UTF-8 cut inside a character at 4096 bytes", cut_utf8, {"CAT", "AB"}, true},
+      {"UTF-8 beyond Shift-JIS", "caf\xC3\xA9\nsea\n\xF0\x9F\x98\x80\nsky\n", {"SEA", "SKY"}, true},
   };
 }
 

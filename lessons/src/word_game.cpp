@@ -11,8 +11,11 @@
 //   6. The step handler: what each event does in each state
 #include "lessons/word_game.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "host/host.h"
 #include "host/settings.h"
@@ -126,6 +129,30 @@ void prepare_word_list(int n) {
   split_word_list(n);
 }
 
+// A list saved as UTF-8, as every Linux editor writes it, becomes Shift-JIS,
+// the code page of every text of the program: a byte-order mark goes, and a
+// line holding a character Shift-JIS has not is left empty. A list in
+// Shift-JIS stays as it is: its kana and kanji are almost never well-formed
+// UTF-8. Returns the new length, which is never more than the old.
+int utf8_words_to_sjis(int n) {
+  std::string_view bytes(word_buffer, static_cast<size_t>(n));
+  // A full buffer may end in the first bytes of a character.
+  for (int k = 0; k < 3 && n == WORD_BUFFER_SIZE && !zv_sjis::is_utf8(bytes); ++k) bytes.remove_suffix(1);
+  bytes = zv_sjis::without_utf8_bom(bytes);
+  if (!zv_sjis::is_utf8(bytes)) return n;
+  std::string out;
+  while (!bytes.empty()) {
+    size_t end = std::min(bytes.find_first_of("\r\n"), bytes.size());
+    size_t next = std::min(bytes.find_first_not_of("\r\n", end), bytes.size());
+    std::string line;
+    if (zv_sjis::utf8_to_sjis(bytes.substr(0, end), line)) out += line;
+    out += bytes.substr(end, next - end);
+    bytes.remove_prefix(next);
+  }
+  std::memcpy(word_buffer, out.data(), out.size());
+  return static_cast<int>(out.size());
+}
+
 void use_builtin_words() {
   std::memcpy(word_buffer, builtin_words, sizeof builtin_words);
   prepare_word_list(BUILTIN_WORDS_LENGTH);
@@ -146,7 +173,7 @@ void load_word_list() {
     use_builtin_words();
     return;
   }
-  prepare_word_list(static_cast<int>(n));
+  prepare_word_list(utf8_words_to_sjis(static_cast<int>(n)));
   if (!has_typable_entry()) use_builtin_words();
 }
 
