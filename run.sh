@@ -8,7 +8,8 @@ start_dir=$PWD
 cd "$(dirname "$0")"
 repo=$PWD
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "zorvanta: needs a graphical session (DISPLAY and WAYLAND_DISPLAY are unset); run it from a desktop session" >&2
+  # The program's own line, so that there is one text to look up.
+  echo "zorvanta: a graphical session is needed (DISPLAY or WAYLAND_DISPLAY is not set)" >&2
   exit 1
 fi
 # The Wayland plug-in lets the tutor run on a Wayland desktop without X.

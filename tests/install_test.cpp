@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -182,6 +183,26 @@ TEST_F(installed, program_runs_from_the_prefix_on_the_installed_files_alone) {
     }
     EXPECT_NE(errors.find(expected), std::string::npos) << errors;
   }
+}
+
+// Outside a graphical session the program and ./run.sh say the same one
+// line, and the README quotes it, so that a person finds it.
+TEST_F(installed, the_no_display_message_is_one_text_in_program_run_script_and_readme) {
+  process_options options;
+  options.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
+  options.working_dir = scratch.path();
+  options.stderr_path = scratch.file("program.txt");
+  EXPECT_EQ(child_process::start({prefix.file("bin/zorvanta")}, options).wait(30), 1);
+  options.stderr_path = scratch.file("run.txt");
+  EXPECT_EQ(child_process::start({"/bin/bash", std::string(ZV_SOURCE_DIR) + "/run.sh"}, options).wait(30), 1);
+  std::string said = read_file(scratch.file("program.txt"));
+  ASSERT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_EQ(read_file(scratch.file("run.txt")), said);
+  std::string line = said.substr(0, said.size() - 1);
+  std::string readme = read_file(std::string(ZV_SOURCE_DIR) + "/README.md");
+  size_t english = readme.find(line), japanese = readme.find(line, english + 1);
+  EXPECT_NE(english, std::string::npos) << line;
+  EXPECT_NE(japanese, std::string::npos) << "the Japanese section quotes it too";
 }
 
 // The single-copy lock is kept only in a folder no one else can write. A
