@@ -118,8 +118,9 @@ void menu_chosen(Window* window, int command) {
 }  // namespace
 
 // Rows of level 0 stand on the bar, pop-ups or plain items; level 1 rows go
-// into the pop-up above them. A text starting with the byte 8 moves it and
-// every later bar entry to a second bar at the right end.
+// into the pop-up above them, a row without text as a separator. A text
+// starting with the byte 8 moves it and every later bar entry to a second
+// bar at the right end.
 Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
   const MenuTemplate* tmpl = find_menu_template(instance, name);
   if (tmpl == nullptr) return nullptr;
@@ -131,6 +132,10 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
   QMenu* popup = nullptr;
   for (int i = 0; i < tmpl->count; ++i) {
     const MenuTemplateRow& row = tmpl->rows[i];
+    if (row.level == 1 && row.text == nullptr) {
+      if (popup != nullptr) popup->addSeparator();
+      continue;
+    }
     const char* text = row.text != nullptr ? row.text : "";
     if (row.level == 0 && text[0] == '\b') {
       if (window->right_bar == nullptr) {

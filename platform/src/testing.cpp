@@ -232,16 +232,36 @@ bool save_window_png(const std::string& path) {
 
 // The index counts the pop-ups of the bar from the left (前へ and 次へ,
 // plain items, are not pop-ups).
-bool save_menu_png(int popup_index, const std::string& path) {
+namespace {
+
+// The main window's pop-up at that index of the bar, or null.
+QMenu* popup_of(int popup_index) {
   Window* window = main_window_of_layer();
   if (window == nullptr || window->menu == nullptr || popup_index < 0 ||
       popup_index >= static_cast<int>(window->menu->popups.size())) {
-    return false;
+    return nullptr;
   }
-  QMenu* menu = window->menu->popups[static_cast<size_t>(popup_index)];
+  return window->menu->popups[static_cast<size_t>(popup_index)];
+}
+
+}  // namespace
+
+bool save_menu_png(int popup_index, const std::string& path) {
+  QMenu* menu = popup_of(popup_index);
+  if (menu == nullptr) return false;
   menu->ensurePolished();
   menu->adjustSize();
   return save(menu, path);
+}
+
+std::vector<std::string> popup_items(int popup_index) {
+  std::vector<std::string> items;
+  QMenu* menu = popup_of(popup_index);
+  if (menu == nullptr) return items;
+  for (const QAction* action : menu->actions()) {
+    items.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+  }
+  return items;
 }
 
 std::string last_dialog_item_text(int id) {

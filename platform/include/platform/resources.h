@@ -14,12 +14,15 @@
 // (a pop-up when command is -1, else a plain item); level 1 rows are the
 // items of the pop-up above them. Texts are Shift-JIS with "&" before the
 // mnemonic; a text that starts with the byte 8 (backspace) puts that bar
-// entry and every one after it at the right end of the bar.
+// entry and every one after it at the right end of the bar. A level 1 row
+// without text is a separator line (MENU_SEPARATOR).
 struct MenuTemplateRow {
   int level;
   const char* text;
   int command;
 };
+
+constexpr MenuTemplateRow MENU_SEPARATOR = {1, nullptr, -1};
 
 struct MenuTemplate {
   const char* name;

@@ -107,6 +107,9 @@ void on_dialog_open(std::function<void(HWND dialog)> callback);
 bool save_dialog_png(HWND dialog, const std::string& path);
 bool save_window_png(const std::string& path);
 bool save_menu_png(int popup_index, const std::string& path);
+// The items of the pop-up at that index, as the menu holds them (UTF-8, the
+// mnemonic's "&" included); a separator is "-". Empty without such a pop-up.
+std::vector<std::string> popup_items(int popup_index);
 // Text shown by the last dialog's control, and its radio marks (id to mark).
 std::string last_dialog_item_text(int id);
 bool last_dialog_radio_checked(int id);
