@@ -247,15 +247,11 @@ void draw_number(HDC surface, int x, int y, int value) {
   TextOut(surface, x, y, digits, n);
 }
 
-// The level's title: "MAX" above the top level.
+constexpr level_ladder game_ladder = {level_targets, TOP_LEVEL};
+
 void draw_level_title(HDC surface, int shown_level) {
-  if (shown_level > TOP_LEVEL) {
-    draw_title(surface, SJ("レベル MAX --- 目標:無限"));
-    return;
-  }
   char title[64];
-  std::snprintf(title, sizeof title, SJ("レベル %d --- 目標:毎分 %d 字"), shown_level,
-                level_targets[shown_level]);
+  format_level_title(title, sizeof title, game_ladder, shown_level);
   draw_title(surface, title);
 }
 
@@ -279,6 +275,48 @@ void draw_count(HDC surface, int y, int value) {
 }
 
 }  // namespace
+
+// ---- the level ladder, shared with the Japanese course ----
+
+void format_level_title(char* title, int size, const level_ladder& ladder, int shown_level) {
+  if (shown_level > ladder.top_level) {
+    std::snprintf(title, static_cast<std::size_t>(size), "%s", SJ("レベル MAX --- 目標:無限"));
+    return;
+  }
+  std::snprintf(title, static_cast<std::size_t>(size), SJ("レベル %d --- 目標:毎分 %d 字"), shown_level,
+                ladder.targets[shown_level]);
+}
+
+int judge_run(const level_ladder& ladder, int run_level, int speed, int miss_rate) {
+  if (run_level > ladder.top_level) return RESULT_MAX_LEVEL;
+  if (miss_rate > 10) return RESULT_TOO_MANY_MISSES;
+  if (speed < ladder.targets[run_level]) return RESULT_TOO_SLOW;
+  return run_level == ladder.top_level ? RESULT_TOP_CLEARED : RESULT_LEVEL_UP;
+}
+
+bool is_level_up(int kind) {
+  return kind == RESULT_LEVEL_UP || kind == RESULT_TOP_CLEARED;
+}
+
+// The title names the level just cleared after a level-up, the level being
+// played otherwise.
+int result_title_level(int kind, int level_now) {
+  return is_level_up(kind) ? level_now - 1 : level_now;
+}
+
+void draw_result_message(HDC surface, const level_ladder& ladder, int kind, int level_now) {
+  char message[256];
+  if (kind == RESULT_LEVEL_UP) {
+    std::snprintf(message, sizeof message, result_messages[RESULT_LEVEL_UP], ladder.targets[level_now]);
+  } else {
+    std::snprintf(message, sizeof message, "%s", result_messages[kind]);
+  }
+  HFONT displaced = SelectObject(surface, medium_kana_font);
+  SetTextColor(surface, DARK_BLUE);
+  RECT area{key_width, 5 * row_height, client_width - key_width, client_height - row_height};
+  DrawText(surface, message, -1, &area, DT_CENTER);
+  SelectObject(surface, displaced);
+}
 
 void draw_stats(HDC surface) {
   HFONT displaced = SelectObject(surface, medium_kana_font);
@@ -354,24 +392,10 @@ void paint_running(HDC surface, int) {
   draw_text_lines(surface, 0);
 }
 
-// The title names the level just cleared after a level-up, the level being
-// played otherwise.
 void paint_result(HDC surface, int) {
-  bool levelled_up = result_kind == RESULT_LEVEL_UP || result_kind == RESULT_TOP_CLEARED;
-  draw_level_title(surface, levelled_up ? level - 1 : level);
+  draw_level_title(surface, result_title_level(result_kind, level));
   draw_stats(surface);
-
-  char message[256];
-  if (result_kind == RESULT_LEVEL_UP) {
-    std::snprintf(message, sizeof message, result_messages[RESULT_LEVEL_UP], level_targets[level]);
-  } else {
-    std::snprintf(message, sizeof message, "%s", result_messages[result_kind]);
-  }
-  HFONT displaced = SelectObject(surface, medium_kana_font);
-  SetTextColor(surface, DARK_BLUE);
-  RECT area{key_width, 5 * row_height, client_width - key_width, client_height - row_height};
-  DrawText(surface, message, -1, &area, DT_CENTER);
-  SelectObject(surface, displaced);
+  draw_result_message(surface, game_ladder, result_kind, level);
 }
 
 // ---------------------------------------------------------------------------
@@ -379,17 +403,10 @@ void paint_result(HDC surface, int) {
 // ---------------------------------------------------------------------------
 
 // Decided on the speed and miss rate of the statistics' last repaint.
-int run_result() {
-  if (level > TOP_LEVEL) return RESULT_MAX_LEVEL;
-  if (run_miss_rate > 10) return RESULT_TOO_MANY_MISSES;
-  if (run_speed < level_targets[level]) return RESULT_TOO_SLOW;
-  return level == TOP_LEVEL ? RESULT_TOP_CLEARED : RESULT_LEVEL_UP;
-}
-
 void end_run(HDC surface) {
   stop_timer();
-  result_kind = run_result();
-  if (result_kind == RESULT_LEVEL_UP || result_kind == RESULT_TOP_CLEARED) {
+  result_kind = judge_run(game_ladder, level, run_speed, run_miss_rate);
+  if (is_level_up(result_kind)) {
     level += 1;
     write_setting_number("Level", level);
   }

@@ -42,6 +42,25 @@ constexpr int RESULT_TOP_CLEARED = 3;
 constexpr int RESULT_MAX_LEVEL = 4;
 constexpr int TOP_LEVEL = 10;  // above it the level is MAX
 
+// A ladder of levels, each with its target speed (characters a minute), and
+// the top level; above it the level is MAX and has no target. The word game
+// and the Japanese course judge their runs and title their screens by one.
+struct level_ladder {
+  const int* targets;  // top_level + 1 entries
+  int top_level;
+};
+// "レベル %d --- 目標:毎分 %d 字", or "レベル MAX --- 目標:無限" above the top.
+void format_level_title(char* title, int size, const level_ladder& ladder, int shown_level);
+// The result kind of a run at the level: MAX above the top, too many misses
+// above a miss rate of 10, too slow below the target, else a level-up.
+int judge_run(const level_ladder& ladder, int run_level, int speed, int miss_rate);
+bool is_level_up(int kind);
+// The level the result screen's title names, given the level after the run.
+int result_title_level(int kind, int level_now);
+// The result message below the statistics; a level-up names the target of
+// level_now, the new level.
+void draw_result_message(HDC surface, const level_ladder& ladder, int kind, int level_now);
+
 // Back to the start values, for a fresh program in the same process; a word
 // list still open is closed.
 void reset_word_game_state();
