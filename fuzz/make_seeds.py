@@ -12,15 +12,18 @@ import os
 import struct
 import sys
 
-FLAG_SETTINGS, FLAG_WORDS, FLAG_SETTINGS_FOLDER, FLAG_WORDS_FOLDER = 1, 2, 4, 8
+FLAG_SETTINGS, FLAG_WORDS, FLAG_SETTINGS_FOLDER, FLAG_WORDS_FOLDER, FLAG_JAPANESE_WORDS = 1, 2, 4, 8, 16
 
 (KEY_DOWN, KEY_UP, KEY_PRESS, AUTO_REPEAT, TICKS, MENU, COMMAND, RESIZE, CLOCK, RIGHT_KEYS, CTRL_KEY, KEY_SET,
  PRACTICE_KEY) = range(13)
 
 SPACE = 32
+# The menu event's command byte picks from 0 to 13, then these two.
+JAPANESE_ROMAJI, JAPANESE_KANA = 14, 15
 
 
-def seed(events, settings=None, words=None, clock=1_000_000, settings_folder=False, words_folder=False):
+def seed(events, settings=None, words=None, clock=1_000_000, settings_folder=False, words_folder=False,
+         japanese_words=None):
     flags = 0
     out = b""
     if settings is not None:
@@ -29,6 +32,9 @@ def seed(events, settings=None, words=None, clock=1_000_000, settings_folder=Fal
     if words is not None:
         flags |= FLAG_WORDS
         out += struct.pack("<H", len(words)) + words
+    if japanese_words is not None:
+        flags |= FLAG_JAPANESE_WORDS
+        out += struct.pack("<H", len(japanese_words)) + japanese_words
     if settings_folder:
         flags |= FLAG_SETTINGS_FOLDER
     if words_folder:
@@ -122,6 +128,18 @@ SEEDS = {
          KEY_UP, 17, KEY_DOWN, 18, KEY_DOWN, 121, KEY_UP, 121, KEY_UP, 18, KEY_PRESS, 255, KEY_PRESS, 0,
          KEY_PRESS, 254, KEY_PRESS, 240, KEY_DOWN, 16, PRACTICE_KEY, 3, KEY_UP, 16] + right(4),
         settings=b"[nobody]\nStep=1\n"),
+    # The Japanese course by romaji: runs typed through, misses, a new run
+    # and Previous, at a level near the top.
+    "japanese_romaji": seed(
+        menu(JAPANESE_ROMAJI) + right(1) + right(32) + wrong(3, 0x51) + ticks(20) + right(32) + right(32) +
+        right(32) + right(1) + right(32) + ctrl(78) + right(10) + ctrl(80) + ctrl(80),
+        settings=b"[nobody]\nStep=5\nJaLevel=8\n"),
+    # The Japanese course by kana with a list of its own, odd lines included.
+    "japanese_kana_words": seed(
+        menu(JAPANESE_KANA) + right(1) + right(32) + [KEY_DOWN, 16] + wrong(2, 0x44) + [KEY_UP, 16] + right(32) +
+        ticks(40) + right(32) + right(32) + right(1) + menu(JAPANESE_ROMAJI) + right(1) + right(20),
+        settings=b"[nobody]\nStep=5\nKanaLevel=12\n",
+        japanese_words="\ufeff# 自分の単語\n学校\tがっこう\r\nちゃ\nヴァイオリン\t\n日本\n１２３\n\n".encode() + b"\xff\n"),
     # Settings that are not what the program writes.
     "odd_settings": seed(right(3) + menu(7) + right(2),
                          settings=b"\x00\xff[nobody]\nStep=-3\nLevel=99999999999\nSound = on \n[nobody]\nStep=4\n"),

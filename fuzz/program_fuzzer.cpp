@@ -32,8 +32,11 @@
 #include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
+#include "kana/keystrokes.h"
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
+#include "lessons/japanese.h"
+#include "lessons/japanese_words.h"
 #include "lessons/row_lessons.h"
 #include "lessons/word_game.h"
 #include "platform/entry.h"
@@ -53,9 +56,11 @@ namespace {
 // ---------------------------------------------------------------------------
 //
 //   byte     flags: 1 settings file, 2 word list, 4 the settings file's path
-//            is a folder, 8 the word list's path is a folder
+//            is a folder, 8 the word list's path is a folder, 16 the
+//            Japanese course's word list (words-ja.txt)
 //   [u16 n, n bytes]  the settings file, when flag 1
 //   [u16 n, n bytes]  the word list, when flag 2
+//   [u16 n, n bytes]  words-ja.txt, when flag 16
 //   u32      the clock, in seconds
 //   events   an opcode byte and its argument bytes each (section 3)
 //
@@ -65,6 +70,7 @@ constexpr int FLAG_SETTINGS = 1;
 constexpr int FLAG_WORDS = 2;
 constexpr int FLAG_SETTINGS_FOLDER = 4;
 constexpr int FLAG_WORDS_FOLDER = 8;
+constexpr int FLAG_JAPANESE_WORDS = 16;
 
 // The work per input is bounded so that every input runs in about a second
 // at most: so many events, so many timer ticks, and a window big enough to
@@ -154,6 +160,10 @@ bool prepare_files(input_reader& in) {
     std::string text = in.bytes(in.u16());
     put_file(working_dir + "/words.txt", text, flags & FLAG_WORDS_FOLDER);
   }
+  if (flags & FLAG_JAPANESE_WORDS) {
+    std::string text = in.bytes(in.u16());
+    put_file(working_dir + "/" + OWN_WORD_LIST, text, false);
+  }
   return !((flags & FLAG_SETTINGS) && (flags & FLAG_SETTINGS_FOLDER));
 }
 
@@ -167,8 +177,8 @@ enum opcode {
   OP_KEY_PRESS,     // code: down, then up
   OP_AUTO_REPEAT,   // code
   OP_TICKS,         // n: 1 to 40 ticks, while the timer runs
-  OP_MENU,          // command 0..13, as a person chooses it; a dialog byte follows
-  OP_COMMAND,       // command 0..13 posted as it is, greyed or not; a dialog byte follows
+  OP_MENU,          // command (menu_commands), as a person chooses it; a dialog byte follows
+  OP_COMMAND,       // command (menu_commands) posted as it is, greyed or not; a dialog byte follows
   OP_RESIZE,        // u16 width, u16 height
   OP_CLOCK,         // u32 seconds
   OP_RIGHT_KEYS,    // n: 1 to 32 presses of the key the screen waits for
@@ -177,6 +187,12 @@ enum opcode {
   OP_PRACTICE_KEY,  // index: a press of one of the 48 practice keys
   OP_COUNT
 };
+
+// The commands a menu event picks from: 0 to 13 by their own numbers, then
+// the Japanese course's two.
+constexpr int menu_commands[] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, JAPANESE_ROMAJI_COMMAND, JAPANESE_KANA_COMMAND};
+constexpr unsigned MENU_COMMAND_COUNT = sizeof menu_commands / sizeof menu_commands[0];
 
 bool program_quit = false;
 int large_sizes = 0;
@@ -245,9 +261,11 @@ int key_for_char(char c) {
 }
 
 // What the screen waits for: the expected key of a drill, the next
-// character of the game, J or F in the basics' searches, else Space.
+// character of the game, the key the Japanese course lights (with Shift when
+// it asks for it), J or F in the basics' searches, else Space.
 int right_key() {
   if (in_practice_phase() && practice_cursor >= 0 && practice_cursor < PRACTICE_LENGTH) return current_key();
+  if (current_step == JAPANESE_STEP && ja.state == JA_RUNNING && ja.lit_stroke >= 0) return ja.lit_stroke;
   if (current_step == 5 && game_state == GAME_RUNNING) {
     int key = key_for_char(game_text[text_cursor]);
     return key != 0 ? key : KEY_SPACE;
@@ -317,7 +335,7 @@ void run_event(input_reader& in) {
     }
     case OP_MENU:
     case OP_COMMAND: {
-      int command = static_cast<int>(in.byte() % (VERSION_COMMAND + 1));
+      int command = menu_commands[in.byte() % MENU_COMMAND_COUNT];
       platform_test::script_next_dialog(dialog_answer(in.byte()));
       if (op == OP_MENU) {
         platform_test::choose_menu_item(command);
@@ -338,7 +356,12 @@ void run_event(input_reader& in) {
       int n = static_cast<int>(in.byte() % 32) + 1;
       // In a large window every key redraws millions of pixels.
       if (large_events_left > 0) n = std::min(n, 4);
-      for (int i = 0; i < n && !program_quit; ++i) press(right_key());
+      for (int i = 0; i < n && !program_quit; ++i) {
+        int stroke = right_key();
+        if (keystroke_shifted(stroke)) platform_test::key_down(KEY_SHIFT);
+        press(keystroke_key(stroke));
+        if (keystroke_shifted(stroke) && !program_quit) platform_test::key_up(KEY_SHIFT);
+      }
       break;
     }
     case OP_CTRL_KEY: {
@@ -385,6 +408,7 @@ bool timed_screen() {
   if (current_step == 1) return sub_step == 2 && home_run_state == 1;
   if (current_step >= 2 && current_step <= 4) return row_lessons[current_step - 2].lesson_phase == 10;
   if (current_step == 5) return game_state == GAME_RUNNING;
+  if (current_step == JAPANESE_STEP) return ja.state == JA_RUNNING;
   return false;
 }
 
@@ -394,15 +418,21 @@ void trace(int event) {
   if (!tracing()) return;
   std::fprintf(
       stderr,
-      "event %d: step %d/%d sub %d home %d/%d rows %d %d %d game %d level %d cursor %d text %d timer %d\n",
+      "event %d: step %d/%d sub %d home %d/%d rows %d %d %d game %d level %d cursor %d text %d timer %d"
+      " japanese %d done %d/%d\n",
       event, current_step, unlocked_step, sub_step, home_drill_phase, home_run_state,
       row_lessons[0].lesson_phase, row_lessons[1].lesson_phase, row_lessons[2].lesson_phase, game_state,
-      level, practice_cursor, text_cursor, timer_active);
+      level, practice_cursor, text_cursor, timer_active, ja.state, ja.done,
+      static_cast<int>(ja.phrases.size()));
 }
 
 void check_invariants() {
   expect(unlocked_step >= 0 && unlocked_step <= LAST_COURSE_STEP, "unlocked_step in 0..5", unlocked_step);
-  expect(current_step >= 0 && current_step <= 6, "current_step in 0..6", current_step);
+  expect(current_step >= 0 && current_step < STEP_COUNT, "current_step in 0..7", current_step);
+  expect(current_step != JAPANESE_STEP || unlocked_step >= JAPANESE_OPEN_STEP,
+         "the Japanese course only once it is open", unlocked_step);
+  expect(ja.done >= 0 && ja.done <= static_cast<int>(ja.phrases.size()), "ja.done within the run", ja.done);
+  expect(ja.misses >= 0 && ja.misses <= ja.keys, "Japanese misses within the keys", ja.misses);
   expect(practice_cursor >= 0 && practice_cursor <= PRACTICE_LENGTH, "practice_cursor in 0..30",
          practice_cursor);
   for (int entry : practice_string) {
@@ -429,10 +459,11 @@ void check_invariants() {
 struct stored_values {
   int unlocked, level, key_set;
   bool sound;
+  int japanese[JAPANESE_METHODS];
 };
 
 stored_values values_in_memory() {
-  return {unlocked_step, level, practice_key_set, sound_on};
+  return {unlocked_step, level, practice_key_set, sound_on, {japanese_level[0], japanese_level[1]}};
 }
 
 bool file_says_on(const char* key) {
@@ -450,6 +481,12 @@ void check_settings_file(const stored_values& at_start) {
   if (now.level != at_start.level) {
     int stored = static_cast<int>(GetPrivateProfileInt("nobody", "Level", -1, settings_file));
     expect(stored == now.level, "the file holds the level reached", stored);
+  }
+  for (int method = 0; method < JAPANESE_METHODS; ++method) {
+    if (now.japanese[method] == at_start.japanese[method]) continue;
+    int stored =
+        static_cast<int>(GetPrivateProfileInt("nobody", japanese_level_key[method], -1, settings_file));
+    expect(stored == now.japanese[method], "the file holds the Japanese course's level", stored);
   }
   if (now.sound != at_start.sound)
     expect(file_says_on("Sound") == now.sound, "the file holds Sound", now.sound);

@@ -55,7 +55,7 @@ void record(HDC surface, int event, int key) {
 }
 
 const step_handler dialog_steps[STEP_COUNT] = {record<0>, record<1>, record<2>, record<3>,
-                                               record<4>, record<5>, record<6>};
+                                               record<4>, record<5>, record<6>, record<7>};
 
 int count_events(int event) {
   int n = 0;

@@ -121,7 +121,7 @@ TEST_F(host, step_menu_greys_exactly_the_locked_steps) {
 }
 
 TEST_F(host, a_missing_table_or_a_step_outside_it_drops_the_event) {
-  current_step = 7;
+  current_step = STEP_COUNT;
   call_current_step(nullptr, EV_KEYDOWN, 65);
   current_step = -1;
   call_current_step(nullptr, EV_KEYDOWN, 65);

@@ -19,14 +19,17 @@ TEST(replay, the_state_line_has_every_field_in_order) {
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   json s = r.last_state();
   const std::vector<std::string> names = {
-      "current_step",     "unlocked_step", "sub_step",          "home_drill_phase", "home_run_state",
-      "run_timed_out",    "lesson_phase",  "lesson_passed",     "game_state",       "level",
-      "result_kind",      "game_text",     "text_cursor",       "run_misses",       "run_keystrokes",
-      "run_speed",        "run_miss_rate", "word_count",        "practice_string",  "practice_cursor",
-      "miss_counts",      "key_count",     "remaining_seconds", "timer_active",     "sound_on",
-      "practice_key_set", "menu_enabled",  "sound_checked",     "sounds_played",    "help_opened",
-      "prompt_text",      "client_width",  "client_height",     "key_width",        "row_height",
-      "keyboard_left",    "keyboard_top",  "hand_width",        "hand_height"};
+      "current_step", "unlocked_step", "sub_step", "home_drill_phase", "home_run_state", "run_timed_out",
+      "lesson_phase", "lesson_passed", "game_state", "level", "result_kind", "game_text", "text_cursor",
+      "run_misses", "run_keystrokes", "run_speed", "run_miss_rate", "word_count", "practice_string",
+      "practice_cursor", "miss_counts", "key_count", "remaining_seconds", "timer_active", "sound_on",
+      "practice_key_set", "menu_enabled", "sound_checked", "sounds_played", "help_opened", "prompt_text",
+      "client_width", "client_height", "key_width", "row_height", "keyboard_left", "keyboard_top",
+      "hand_width", "hand_height",
+      // The Japanese course's, after the others.
+      "japanese_menu_enabled", "ja_mode", "ja_state", "ja_text", "ja_reading", "ja_guide", "ja_typed",
+      "ja_done", "ja_phrases", "ja_run_kana", "ja_kana", "ja_keys", "ja_misses", "ja_level", "ja_lit_key",
+      "ja_kana_speed", "ja_key_speed", "ja_miss_rate", "ja_result_kind"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);

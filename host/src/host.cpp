@@ -115,12 +115,22 @@ void update_step_menu() {
   HMENU menu = GetMenu(main_window);
   for (int k = unlocked_step + 1; k <= LAST_COURSE_STEP; ++k) EnableMenuItem(menu, k, MF_GRAYED);
   for (int k = unlocked_step; k >= 0; --k) EnableMenuItem(menu, k, MF_ENABLED);
+  UINT japanese = unlocked_step >= JAPANESE_OPEN_STEP ? MF_ENABLED : MF_GRAYED;
+  EnableMenuItem(menu, JAPANESE_ROMAJI_COMMAND, japanese);
+  EnableMenuItem(menu, JAPANESE_KANA_COMMAND, japanese);
 }
 
 void show_resume_screen() {
   if (unlocked_step == 0) return;
   current_step = RESUME_STEP;
   enter_step(EV_START);
+}
+
+int select_japanese_step(int command) {
+  if (unlocked_step < JAPANESE_OPEN_STEP) return current_step;
+  current_step = JAPANESE_STEP;
+  call_current_step(nullptr, EV_START, command);
+  return current_step;
 }
 
 void reset_host_state() {

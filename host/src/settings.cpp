@@ -12,6 +12,8 @@ char settings_section[8] = "";
 bool sound_on = false;
 int practice_key_set = KEYSET_LETTERS_DIGITS;
 int level = 0;
+int japanese_level[JAPANESE_METHODS] = {};
+const char* const japanese_level_key[JAPANESE_METHODS] = {"JaLevel", "KanaLevel"};
 
 namespace {
 
@@ -38,7 +40,7 @@ void load_settings(HWND window) {
 
   practice_key_set = setting_is_on("Symbol") ? KEYSET_ALL_KEYS : KEYSET_LETTERS_DIGITS;
 
-  // Both numbers index tables, so a hand-edited negative value starts over
+  // The numbers index tables, so a hand-edited negative value starts over
   // from the beginning rather than reaching outside them.
   unlocked_step = read_setting_number("Step");
   if (unlocked_step > LAST_COURSE_STEP) unlocked_step = LAST_COURSE_STEP;
@@ -47,6 +49,10 @@ void load_settings(HWND window) {
 
   level = read_setting_number("Level");
   if (level < 0) level = 0;
+  for (int method = 0; method < JAPANESE_METHODS; ++method) {
+    japanese_level[method] = read_setting_number(japanese_level_key[method]);
+    if (japanese_level[method] < 0) japanese_level[method] = 0;
+  }
 }
 
 void write_setting(const char* key, const char* value) {
@@ -74,4 +80,5 @@ void reset_settings_state() {
   sound_on = false;
   practice_key_set = KEYSET_LETTERS_DIGITS;
   level = 0;
+  for (int& method_level : japanese_level) method_level = 0;
 }

@@ -6,7 +6,8 @@
 namespace {
 
 // "MainMenu". The backspace before "前へ" puts it and everything after it at
-// the right end of the bar. There are no separators.
+// the right end of the bar. The one separator sets the Japanese course's two
+// items apart at the end of the ステップ pop-up.
 constexpr MenuTemplateRow main_menu_rows[] = {
     {0, SJ("ステップ(&S)"), -1},
     {1, SJ("基礎事項(&P)"), FIRST_STEP_COMMAND},
@@ -16,6 +17,9 @@ constexpr MenuTemplateRow main_menu_rows[] = {
     {1, SJ("数字の練習(1234...)(&1)"), FIRST_STEP_COMMAND + 4},
     {1, SJ("スピードアップ！(&S)"), LAST_STEP_COMMAND},
     {1, SJ("終了(&X)"), EXIT_COMMAND},
+    MENU_SEPARATOR,
+    {1, SJ("日本語(ローマ字入力)(&R)"), JAPANESE_ROMAJI_COMMAND},
+    {1, SJ("日本語(かな入力)(&K)"), JAPANESE_KANA_COMMAND},
     {0, SJ("設定(&C)"), -1},
     {1, SJ("サウンド(&S)"), SOUND_COMMAND},
     {1, SJ("練習するキー...(&K)"), PRACTICE_KEYS_COMMAND},

@@ -29,6 +29,7 @@
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
+#include "lessons/japanese.h"
 #include "lessons/row_lessons.h"
 #include "lessons/word_game.h"
 #include "panels/panels.h"
@@ -173,6 +174,27 @@ std::string state_line() {
   s.number("keyboard_top", keyboard_top);
   s.number("hand_width", hand_width);
   s.number("hand_height", hand_height);
+  bool japanese_enabled[2] = {!menu_item_has(JAPANESE_ROMAJI_COMMAND, MF_GRAYED),
+                              !menu_item_has(JAPANESE_KANA_COMMAND, MF_GRAYED)};
+  s.field("japanese_menu_enabled", json_array(japanese_enabled, 2, json_bool));
+  s.text("ja_mode", ja.mode == input_mode::kana ? "kana" : "romaji");
+  s.number("ja_state", ja.state);
+  s.text("ja_text", sjis_to_utf8(japanese_text()));
+  s.text("ja_reading", sjis_to_utf8(japanese_reading()));
+  s.text("ja_guide", sjis_to_utf8(japanese_guide_shown()));
+  s.text("ja_typed", sjis_to_utf8(japanese_typed_shown()));
+  s.number("ja_done", ja.done);
+  s.number("ja_phrases", static_cast<long>(ja.phrases.size()));
+  s.number("ja_run_kana", ja.run_kana);
+  s.number("ja_kana", japanese_kana_typed());
+  s.number("ja_keys", ja.keys);
+  s.number("ja_misses", ja.misses);
+  s.number("ja_level", japanese_course_level());
+  s.number("ja_lit_key", japanese_lit_key());
+  s.number("ja_kana_speed", ja.kana_speed);
+  s.number("ja_key_speed", ja.key_speed);
+  s.number("ja_miss_rate", ja.miss_rate);
+  s.number("ja_result_kind", ja.result_kind);
   return s.str();
 }
 
@@ -298,6 +320,18 @@ void run_dialog(const script_line& line) {
   }
 }
 
+// Chooses the course's menu item and starts its first run, as Space on its
+// introduction would.
+void run_course(const script_line& line) {
+  expect_words(line, 1, 1);
+  const std::string& method = line.words[1];
+  if (method != "romaji" && method != "kana") throw script_error{"expected 'course romaji' or 'course kana'"};
+  int command = method == "romaji" ? JAPANESE_ROMAJI_COMMAND : JAPANESE_KANA_COMMAND;
+  event([command] { platform_test::choose_menu_item(command); });
+  if (current_step != JAPANESE_STEP) throw script_error{"the Japanese course is not open yet (Step below 5)"};
+  press(KEY_SPACE);
+}
+
 void run_command(const script_line& line) {
   const std::string& name = line.words[0];
   if (name == "size") {
@@ -336,6 +370,8 @@ void run_command(const script_line& line) {
     }
   } else if (name == "dialog") {
     run_dialog(line);
+  } else if (name == "course") {
+    run_course(line);
   } else if (name == "shot") {
     expect_words(line, 1, 1);
     if (!platform_test::save_client_png(line.words[1])) throw script_error{"cannot write " + line.words[1]};
@@ -348,8 +384,9 @@ void run_command(const script_line& line) {
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size", "down",    "up",   "key",   "repeat", "type", "ctrl",
-                                      "menu", "command", "tick", "clock", "dialog", "shot", "state"};
+  static const char* const names[] = {"size",  "down",   "up",   "key",     "repeat",
+                                      "type",  "ctrl",   "menu", "command", "tick",
+                                      "clock", "dialog", "shot", "state",   "course"};
   for (const char* n : names) {
     if (name == n) return true;
   }

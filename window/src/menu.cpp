@@ -70,6 +70,12 @@ void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
     case VERSION_COMMAND:
       open_dialog(instance, "VersionDialog", window, version_dlg_instance);
       break;
+    // The course starts from its introduction, like a step chosen.
+    case JAPANESE_ROMAJI_COMMAND:
+    case JAPANESE_KANA_COMMAND:
+      stop_timer();
+      select_japanese_step(command);
+      break;
     default:
       break;
   }

@@ -5,6 +5,7 @@
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
+#include "lessons/japanese.h"
 #include "lessons/row_lessons.h"
 #include "lessons/word_game.h"
 #include "panels/panels.h"
@@ -30,4 +31,5 @@ void reset_program_state() {
   reset_home_row_state();
   reset_row_lessons_state();
   reset_word_game_state();
+  reset_japanese_state();
 }

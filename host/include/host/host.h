@@ -22,8 +22,12 @@ constexpr int EV_KEYSET_CHANGED = 1030;
 // whose meaning depends on the event.
 using step_handler = void (*)(HDC surface, int event, int key);
 
-constexpr int STEP_COUNT = 7;  // steps 0..5 and the resume screen, 6
+// Steps 0..5, the resume screen (6) and the Japanese course (7). Neither of
+// the last two is reached by navigation: the resume screen is entered at
+// start-up, the course from its menu items.
+constexpr int STEP_COUNT = 8;
 constexpr int RESUME_STEP = 6;
+constexpr int JAPANESE_STEP = 7;
 
 // The course's table (course_steps, window/src/step_table.cpp) is made by the top
 // layer, the one that sees every lesson; start-up points step_table at it.
@@ -43,6 +47,11 @@ int complete_step();
 void update_step_menu();
 const char* step_name(int step);  // Shift-JIS, steps 0..5
 void show_resume_screen();
+// Enters the Japanese course once it is open (JAPANESE_OPEN_STEP unlocked),
+// otherwise does nothing; returns current_step afterwards. The course gets
+// EV_START with the command of the item chosen as its key, which names the
+// input method.
+int select_japanese_step(int command);
 
 // Calls the handler of the current step.
 void call_current_step(HDC surface, int event, int key);

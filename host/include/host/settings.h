@@ -10,6 +10,11 @@ extern int practice_key_set;  // 101 or 103
 // The word game's level; kept here because the settings file fills it at
 // start-up before the game has run.
 extern int level;
+// The Japanese course's levels, one for each input method: romaji input
+// (the key "JaLevel") and kana input ("KanaLevel"), written as "Level" is.
+constexpr int JAPANESE_METHODS = 2;
+extern int japanese_level[JAPANESE_METHODS];
+extern const char* const japanese_level_key[JAPANESE_METHODS];
 
 inline constexpr const char* settings_file = "ZORVAN.INI";
 

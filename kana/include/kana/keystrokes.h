@@ -12,7 +12,6 @@
 #include <vector>
 
 constexpr int SHIFTED = 0x100;
-constexpr int KEY_SHIFT = 16;
 
 constexpr int keystroke(int key, bool shifted) {
   return key | (shifted ? SHIFTED : 0);

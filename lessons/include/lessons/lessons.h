@@ -10,3 +10,4 @@ void lower_row_step(HDC surface, int event, int key);
 void number_step(HDC surface, int event, int key);
 void word_game_step(HDC surface, int event, int key);
 void resume_step(HDC surface, int event, int key);
+void japanese_step(HDC surface, int event, int key);

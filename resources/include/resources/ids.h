@@ -26,6 +26,10 @@ constexpr int PREVIOUS_COMMAND = 10;
 constexpr int NEXT_COMMAND = 11;
 constexpr int HELP_COMMAND = 12;
 constexpr int VERSION_COMMAND = 13;
+// The Japanese course's two items, after a separator at the end of the
+// ステップ pop-up: by romaji input and by JIS kana input.
+constexpr int JAPANESE_ROMAJI_COMMAND = 20;
+constexpr int JAPANESE_KANA_COMMAND = 21;
 
 // ---------------------------------------------------------------------------
 // 2. Dialog and control IDs. The two radio buttons of "ConfigDialog" are
@@ -47,11 +51,15 @@ constexpr int FIRST_COURSE_STEP = 0;
 constexpr int HOME_ROW_STEP = 1;
 constexpr int WORD_GAME_STEP = 5;
 constexpr int LAST_COURSE_STEP = 5;
+// The Japanese course comes after the steps; it is open once the word game
+// is.
+constexpr int JAPANESE_OPEN_STEP = WORD_GAME_STEP;
 
 // ---------------------------------------------------------------------------
 // 4. Key codes the program names (virtual-key codes of the JIS keyboard).
 // ---------------------------------------------------------------------------
 
+constexpr int KEY_SHIFT = 16;
 constexpr int KEY_SPACE = 32;
 constexpr int KEY_F = 70;
 constexpr int KEY_J = 74;

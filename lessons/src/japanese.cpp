@@ -1,0 +1,537 @@
+// The Japanese course (step 7): words and phrases typed by romaji input or by
+// JIS kana input. One source for both methods: what differs between them
+// (the tables, the readings' form, the keys' legends) lives in kana/.
+//
+// Sections:
+//   1. State, levels and texts
+//   2. The words a run draws from
+//   3. A run: its phrases, the guide on the keyboard, the keys typed
+//   4. Drawing: the texts above the keyboard and the three screens
+//   5. The step handler
+#include "lessons/japanese.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/app_state.h"
+#include "host/host.h"
+#include "host/settings.h"
+#include "kana/keystrokes.h"
+#include "keyboard/hand.h"
+#include "keyboard/key_tables.h"
+#include "keyboard/render.h"
+#include "lessons/japanese_words.h"
+#include "panels/panels.h"
+#include "platform/sjis.h"
+#include "practice/timer.h"
+#include "records/recorder.h"
+#include "resources/ids.h"
+#include "screen/metrics.h"
+
+// ---------------------------------------------------------------------------
+// 1. State, levels and texts
+// ---------------------------------------------------------------------------
+
+japanese_course ja;
+
+const int japanese_level_targets[JAPANESE_TOP_LEVEL + 1] = {30, 35, 40, 50, 60, 70, 80, 90, 105, 120};
+const level_ladder japanese_ladder = {japanese_level_targets, JAPANESE_TOP_LEVEL};
+
+namespace {
+
+constexpr unsigned TICK_MILLISECONDS = 1000;
+constexpr COLORREF TYPED_GREY = 0x00808080;
+constexpr int ALL_ROWS = ROW_NUMBER | ROW_UPPER | ROW_HOME | ROW_LOWER;
+
+// What differs between the two methods on the screen.
+struct method_texts {
+  const char* name;    // the menu item's text without its mnemonic
+  const char* method;  // the input method alone
+  const char* intro;
+};
+
+const method_texts methods[JAPANESE_METHODS] = {
+    {SJ("日本語(ローマ字入力)"), SJ("ローマ字入力"),
+     SJ("\n\nローマ字入力で、日本語の単語と短い文を打つ練習をしましょう\n"
+        "表示された読みを、その下のローマ字の通りにタイプしてください\n"
+        "「し」は shi でも si でも打てます。打った書き方に案内が合わせます\n"
+        "Spaceキーを押すと練習をスタートします\n\n\n")},
+    {SJ("日本語(かな入力)"), SJ("かな入力"),
+     SJ("\n\nかな入力で、日本語の単語と短い文を打つ練習をしましょう\n"
+        "表示された読みを、キーに書かれたかなの通りにタイプしてください\n"
+        "濁点と半濁点は、かなの後に ゛ と ゜ のキーを押します\n"
+        "小さい「ゃ」や「っ」は Shiftキーを押しながら打ちます\n"
+        "Spaceキーを押すと練習をスタートします\n\n\n")},
+};
+
+int method_index() {
+  return ja.mode == input_mode::kana ? 1 : 0;
+}
+
+const method_texts& method() {
+  return methods[method_index()];
+}
+
+}  // namespace
+
+int japanese_course_level() {
+  return japanese_level[method_index()];
+}
+
+// ---------------------------------------------------------------------------
+// 2. The words a run draws from
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// words-ja.txt is read at the first run of the program, as words.txt is;
+// each method warns once about the lines it cannot use.
+struct own_list {
+  bool loaded = false;
+  bool found = false;
+  std::vector<listed_word> words;
+  bool warned[JAPANESE_METHODS] = {};
+};
+own_list own;
+
+// The grade of the built-in words a level draws from: two levels a grade,
+// every grade at MAX.
+int grade_for(int course_level) {
+  return course_level > JAPANESE_TOP_LEVEL ? 0 : course_level / 2 + 1;
+}
+
+std::vector<japanese_phrase> builtin_pool(int grade) {
+  std::vector<japanese_phrase> pool;
+  for (int i = 0; i < builtin_japanese_word_count; ++i) {
+    const japanese_word& word = builtin_japanese_words[i];
+    if (grade == 0 || word.grade == grade) pool.push_back({word.text, reading_of(word)});
+  }
+  return pool;
+}
+
+// One message names the first line the method cannot use; the others are
+// skipped quietly.
+void warn_unusable_line(int line, bool none_left) {
+  char text[512];
+  std::snprintf(text, sizeof text,
+                SJ("%s の %d 行目は、%sでは打てないので使いません。\n"
+                   "打てない文字がある行と、%d 文字より長い行は飛ばします。%s"),
+                OWN_WORD_LIST, line, method().method, MAX_WORD_CHARS,
+                none_left ? SJ("\n使える行がないので、内蔵の単語で練習します。") : "");
+  MessageBox(nullptr, text, method().name, MB_OK);
+}
+
+std::vector<japanese_phrase> own_pool() {
+  std::vector<japanese_phrase> pool;
+  int first_unusable = 0;
+  for (const listed_word& word : own.words) {
+    if (word.converted && is_usable(ja.mode, word.text.c_str(), word.reading.c_str())) {
+      pool.push_back({word.text.c_str(), word.reading.c_str()});
+    } else if (first_unusable == 0) {
+      first_unusable = word.line;
+    }
+  }
+  if (first_unusable != 0 && !own.warned[method_index()]) {
+    own.warned[method_index()] = true;
+    warn_unusable_line(first_unusable, pool.empty());
+  }
+  return pool;
+}
+
+std::vector<japanese_phrase> word_pool() {
+  if (!own.loaded) {
+    own.loaded = true;
+    own.found = read_own_word_list(own.words);
+  }
+  if (own.found) {
+    std::vector<japanese_phrase> pool = own_pool();
+    if (!pool.empty()) return pool;
+  }
+  return builtin_pool(grade_for(japanese_course_level()));
+}
+
+// Phrases at random, never the same twice in a row when there is a choice.
+void draw_phrases(const std::vector<japanese_phrase>& pool) {
+  platform_srand(static_cast<unsigned>(platform_time() & 0xFFFF));
+  ja.phrases.clear();
+  ja.run_kana = 0;
+  int last = -1;
+  while (ja.run_kana < RUN_KANA && static_cast<int>(ja.phrases.size()) < RUN_MAX_PHRASES) {
+    int pick = static_cast<int>(static_cast<long>(pool.size()) * platform_rand() / 32768);
+    if (pool.size() > 1 && pick == last) continue;
+    last = pick;
+    ja.phrases.push_back(pool[static_cast<std::size_t>(pick)]);
+    ja.run_kana += reading_length(pool[static_cast<std::size_t>(pick)].reading);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// 3. A run
+// ---------------------------------------------------------------------------
+
+namespace {
+
+bool has_phrase() {
+  return ja.done < static_cast<int>(ja.phrases.size());
+}
+
+const japanese_phrase* shown_phrase() {
+  if (ja.phrases.empty()) return nullptr;
+  int index = has_phrase() ? ja.done : static_cast<int>(ja.phrases.size()) - 1;
+  return &ja.phrases[static_cast<std::size_t>(index)];
+}
+
+// The next key lit with the hand on it, and Shift lit with it when it is
+// struck with Shift. Drawing it again changes nothing, so every key-up may.
+void show_guide(HDC surface) {
+  ja.lit_stroke = ja.phrase.next_keystroke();
+  if (ja.lit_stroke < 0) return;
+  int key = keystroke_key(ja.lit_stroke);
+  press_key(surface, key);
+  show_hand(surface, key);
+  if (keystroke_shifted(ja.lit_stroke)) press_key(surface, KEY_SHIFT);
+}
+
+void hide_guide(HDC surface) {
+  if (ja.lit_stroke < 0) return;
+  clear_key_marks(surface, keystroke_key(ja.lit_stroke));
+  if (keystroke_shifted(ja.lit_stroke)) release_key(surface, KEY_SHIFT);
+  ja.lit_stroke = -1;
+}
+
+// The texts between the title and the keyboard, repainted after each key.
+void invalidate_texts() {
+  invalidate_rectangle(key_width, row_height, client_width - key_width, keyboard_top - row_height);
+}
+
+void work_out_speeds(int seconds) {
+  int kana = japanese_kana_typed();
+  if (seconds > 0) {
+    ja.kana_speed = kana * 60 / seconds;
+    ja.key_speed = (ja.keys - ja.misses) * 60 / seconds;
+  }
+  if (ja.keys > 0) ja.miss_rate = static_cast<int>(static_cast<long>(ja.misses) * 100 / ja.keys);
+}
+
+void start_phrase() {
+  if (has_phrase()) ja.phrase.start(ja.mode, ja.phrases[static_cast<std::size_t>(ja.done)].reading);
+}
+
+// Every run is recorded, a run left before its end as left.
+void record_run_start() {
+  record_start({RUN_JAPANESE, JAPANESE_STEP, 0, japanese_course_level(),
+                ja.mode == input_mode::kana ? KEY_SET_KANA : KEY_SET_ROMAJI});
+}
+
+// A key taken is right whichever spelling it follows. A key refused is
+// charged to the key the guide asked for; the right key in the wrong Shift
+// state is charged to Shift when Shift was wanted, and to the key when it
+// was not.
+void record_typed_key(int asked, int stroke, bool taken) {
+  int key = keystroke_key(stroke);
+  if (taken) {
+    record_key(key, key);
+  } else if (asked >= 0 && keystroke_key(asked) == key) {
+    if (keystroke_shifted(asked)) {
+      record_key(KEY_SHIFT, key);
+    } else {
+      record_key(key, KEY_SHIFT);
+    }
+  } else {
+    record_key(asked >= 0 ? keystroke_key(asked) : 0, key);
+  }
+}
+
+void start_run(HDC surface) {
+  draw_phrases(word_pool());
+  ja.state = JA_RUNNING;
+  ja.done = ja.kana = ja.keys = ja.misses = 0;
+  ja.kana_speed = ja.key_speed = ja.miss_rate = 0;
+  ja.lit_stroke = -1;
+  ja.keyboard_saved = false;
+  start_phrase();
+  set_row_labels(ALL_ROWS);
+  remaining_seconds = 0;
+  start_timer(TICK_MILLISECONDS);
+  record_run_start();
+  invalidate_all(surface);
+}
+
+// A run that took less than a second counts as one second.
+void end_run(HDC surface) {
+  stop_timer();
+  work_out_speeds(remaining_seconds > 0 ? remaining_seconds : 1);
+  int course_level = japanese_course_level();
+  ja.result_kind = judge_run(japanese_ladder, course_level, ja.kana_speed, ja.miss_rate);
+  if (is_level_up(ja.result_kind)) {
+    japanese_level[method_index()] = course_level + 1;
+    write_setting_number(japanese_level_key[method_index()], course_level + 1);
+  }
+  ja.state = JA_RESULT;
+  record_end(RUN_TYPED, ja.result_kind >= RESULT_LEVEL_UP, ja.key_speed);
+  invalidate_all(surface);
+}
+
+void finish_phrase(HDC surface) {
+  ja.kana += reading_length(ja.phrases[static_cast<std::size_t>(ja.done)].reading);
+  ja.done += 1;
+  if (!has_phrase()) {
+    end_run(surface);
+    return;
+  }
+  start_phrase();
+  show_guide(surface);
+  invalidate_texts();
+}
+
+// Shift on its own types nothing: it is the state the next key is struck
+// in. Every other key-down counts.
+void type_key(HDC surface, int key) {
+  if (key == KEY_SHIFT) return;
+  ja.keys += 1;
+  int stroke = keystroke(key, GetKeyState(KEY_SHIFT) < 0);
+  int asked = ja.phrase.next_keystroke();
+  bool taken = ja.phrase.type(stroke);
+  record_typed_key(asked, stroke, taken);
+  if (taken) {
+    hide_guide(surface);
+    if (ja.phrase.finished()) {
+      finish_phrase(surface);
+      return;
+    }
+    show_guide(surface);
+  } else {
+    ja.misses += 1;
+    press_key(surface, key);
+    play_miss_sound();
+  }
+  invalidate_texts();
+}
+
+}  // namespace
+
+int japanese_kana_typed() {
+  return ja.kana + (has_phrase() ? ja.phrase.kana_typed() : 0);
+}
+
+const char* japanese_text() {
+  const japanese_phrase* p = shown_phrase();
+  return p != nullptr ? p->text : "";
+}
+
+const char* japanese_reading() {
+  const japanese_phrase* p = shown_phrase();
+  return p != nullptr ? p->reading : "";
+}
+
+namespace {
+
+// Romaji reads as the word it spells; kana input's keys stand apart, so
+// that a mark reads as the key of its own that it is.
+std::string shown(const std::vector<int>& strokes) {
+  if (ja.mode == input_mode::romaji) return shown_keys(ja.mode, strokes);
+  std::string text;
+  for (int stroke : strokes) text += (text.empty() ? "" : " ") + shown_keys(ja.mode, {stroke});
+  return text;
+}
+
+}  // namespace
+
+std::string japanese_typed_shown() {
+  return shown(ja.phrase.typed());
+}
+
+std::string japanese_guide_shown() {
+  return shown(ja.phrase.guide());
+}
+
+int japanese_lit_key() {
+  return ja.state == JA_RUNNING && ja.lit_stroke >= 0 ? keystroke_key(ja.lit_stroke) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Drawing
+// ---------------------------------------------------------------------------
+
+namespace {
+
+int text_width(HDC surface, const std::string& text) {
+  int width = 0;
+  for (sjis_char c : sjis_chars(text.c_str())) {
+    ABC abc{};
+    GetCharABCWidths(surface, c, c, &abc);
+    width += abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
+  }
+  return width;
+}
+
+// Parts of one line in their colours, centred between the side margins, in
+// the font given or in kana_font when the line is too wide for it.
+struct coloured_part {
+  std::string text;
+  COLORREF colour;
+};
+
+void draw_centred_parts(HDC surface, HFONT font, int y, const std::vector<coloured_part>& parts) {
+  HFONT displaced = SelectObject(surface, font);
+  int width = 0;
+  for (const coloured_part& part : parts) width += text_width(surface, part.text);
+  const int room = client_width - 2 * key_width;
+  if (width > room && font != kana_font) {
+    SelectObject(surface, kana_font);
+    width = 0;
+    for (const coloured_part& part : parts) width += text_width(surface, part.text);
+  }
+  int x = key_width + (room - width) / 2;
+  for (const coloured_part& part : parts) {
+    SetTextColor(surface, part.colour);
+    TextOut(surface, x, y, part.text.data(), static_cast<int>(part.text.size()));
+    x += text_width(surface, part.text);
+  }
+  SelectObject(surface, displaced);
+}
+
+void draw_title_with_level(HDC surface, int shown_level) {
+  char level_title[64];
+  format_level_title(level_title, sizeof level_title, japanese_ladder, shown_level);
+  char title[128];
+  std::snprintf(title, sizeof title, "%s%s%s", method().name, SJ("　"), level_title);
+  draw_title(surface, title);
+}
+
+void draw_course_stats(HDC surface) {
+  char stats[160];
+  std::snprintf(stats, sizeof stats, SJ("経過 %d 秒　　毎分 %d 字・%d 打　　ミス %d 回（%d%%）　　%d / %d"),
+                remaining_seconds, ja.kana_speed, ja.key_speed, ja.misses, ja.miss_rate, ja.done,
+                static_cast<int>(ja.phrases.size()));
+  draw_centred_parts(surface, kana_font, row_height * 11 / 10, {{stats, CAPTION_RED}});
+}
+
+// The phrase as written, its reading, and the keys: those typed in grey,
+// those still to type in dark blue.
+void draw_phrase(HDC surface) {
+  draw_centred_parts(surface, medium_kana_font, row_height * 17 / 10, {{japanese_text(), DARK_BLUE}});
+  // A word written in kana is its own reading, shown once.
+  if (std::strcmp(japanese_text(), japanese_reading()) != 0)
+    draw_centred_parts(surface, kana_font, row_height * 5 / 2, {{japanese_reading(), DARK_BLUE}});
+  HFONT keys_font = ja.mode == input_mode::romaji ? medium_fixed_font : medium_kana_font;
+  std::string typed = japanese_typed_shown(), guide = japanese_guide_shown();
+  if (ja.mode == input_mode::kana && !typed.empty() && !guide.empty()) typed += " ";
+  draw_centred_parts(surface, keys_font, row_height * 31 / 10, {{typed, TYPED_GREY}, {guide, DARK_BLUE}});
+}
+
+void paint_intro(HDC surface) {
+  draw_title(surface, method().name);
+  draw_centered_lines(surface, method().intro);
+}
+
+void paint_running(HDC surface) {
+  draw_keyboard(surface);
+  if (window_resized || !ja.keyboard_saved) {
+    save_keyboard(surface);
+    ja.keyboard_saved = true;
+  }
+  if (remaining_seconds > 0 || ja.keys > 0) work_out_speeds(remaining_seconds);
+  draw_title_with_level(surface, japanese_course_level());
+  draw_course_stats(surface);
+  draw_phrase(surface);
+  show_guide(surface);
+}
+
+void paint_result(HDC surface) {
+  draw_title_with_level(surface, result_title_level(ja.result_kind, japanese_course_level()));
+  draw_course_stats(surface);
+  draw_result_message(surface, japanese_ladder, ja.result_kind, japanese_course_level());
+}
+
+// ---------------------------------------------------------------------------
+// 5. The step handler
+// ---------------------------------------------------------------------------
+
+void enter_intro(HDC surface) {
+  stop_timer();
+  record_leave();
+  ja.state = JA_INTRO;
+  invalidate_all(surface);
+}
+
+void key_down(HDC surface, int key) {
+  if (ja.state == JA_RUNNING) {
+    type_key(surface, key);
+  } else if (key == KEY_SPACE) {
+    start_run(surface);
+  }
+}
+
+// A key-up puts the key back and the guide over it again, as the coloured
+// drill stage does.
+void key_up(HDC surface, int key) {
+  if (ja.state != JA_RUNNING) return;
+  release_key(surface, key);
+  show_guide(surface);
+}
+
+void tick() {
+  remaining_seconds += 1;
+  if (ja.state == JA_RUNNING) invalidate_texts();
+}
+
+// The item chosen names the method; the course starts at its introduction.
+void start(HDC surface, int command) {
+  if (command == JAPANESE_ROMAJI_COMMAND) ja.mode = input_mode::romaji;
+  if (command == JAPANESE_KANA_COMMAND) ja.mode = input_mode::kana;
+  enter_intro(surface);
+}
+
+// Previous from the introduction goes back to the word game, the step
+// before the course; during a run it leaves the run, after one it starts
+// the next, as in the word game.
+void previous(HDC surface) {
+  if (ja.state == JA_INTRO) {
+    select_step(WORD_GAME_STEP);
+  } else if (ja.state == JA_RUNNING) {
+    enter_intro(surface);
+  } else {
+    start_run(surface);
+  }
+}
+
+}  // namespace
+
+void japanese_step(HDC surface, int event, int key) {
+  switch (event) {
+    case EV_PAINT:
+      if (ja.state == JA_INTRO) paint_intro(surface);
+      if (ja.state == JA_RUNNING) paint_running(surface);
+      if (ja.state == JA_RESULT) paint_result(surface);
+      break;
+    case EV_KEYDOWN:
+      key_down(surface, key);
+      break;
+    case EV_KEYUP:
+      key_up(surface, key);
+      break;
+    case EV_TIMER:
+      tick();
+      break;
+    case EV_START:
+      start(surface, key);
+      break;
+    case EV_START_LAST:
+    case EV_NEXT:
+      start_run(surface);
+      break;
+    case EV_PREV:
+      previous(surface);
+      break;
+    default:
+      break;
+  }
+}
+
+void reset_japanese_state() {
+  ja = japanese_course{};
+  own = own_list{};
+}

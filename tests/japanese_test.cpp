@@ -1,0 +1,492 @@
+// The Japanese course: its word lists, whole runs through the scripted
+// runner in both input methods, the keyboard guide, the levels and the
+// records of its runs.
+//
+// Sections:
+//   1. Helpers: scripts of keystrokes, the program in-process
+//   2. The built-in list and words-ja.txt
+//   3. Runs through the runner: spellings, misses, the guide, levels
+//   4. The screen and the records, in-process
+#include "lessons/japanese.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/settings.h"
+#include "kana/keystrokes.h"
+#include "keyboard/key_tables.h"
+#include "lessons/japanese_words.h"
+#include "platform/sjis.h"
+#include "platform/testing.h"
+#include "records/recorder.h"
+#include "resources/ids.h"
+#include "screen/metrics.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/replay.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// 1. Helpers
+// ---------------------------------------------------------------------------
+
+// Script lines that strike the keystrokes, Shift held around a shifted one.
+std::string strokes_script(const std::vector<int>& strokes) {
+  std::string script;
+  for (int stroke : strokes) {
+    std::string key = "key " + std::to_string(keystroke_key(stroke)) + "\n";
+    script += keystroke_shifted(stroke) ? "down 16\n" + key + "up 16\n" : key;
+  }
+  return script;
+}
+
+std::vector<int> romaji_strokes(const std::string& romaji) {
+  std::vector<int> strokes;
+  for (char c : romaji) strokes.push_back(char_keystroke(c));
+  return strokes;
+}
+
+std::string romaji_script(const std::string& romaji) {
+  return strokes_script(romaji_strokes(romaji));
+}
+
+// The keys of kana input, written as their legends (UTF-8).
+std::string kana_script(const std::string& legends) {
+  std::string sjis;
+  EXPECT_TRUE(zv_sjis::utf8_to_sjis(legends, sjis));
+  std::vector<int> strokes;
+  for (sjis_char c : sjis_chars(sjis.c_str())) strokes.push_back(kana_keystroke(c));
+  return strokes_script(strokes);
+}
+
+replay_options course_options(const std::string& words, int ja_level = 0) {
+  replay_options o;
+  o.ini = "[nobody]\nStep=5\nJaLevel=" + std::to_string(ja_level) + "\n";
+  if (!words.empty()) o.files = {{OWN_WORD_LIST, words}};
+  return o;
+}
+
+// The real program in this process, in a folder of its own that holds
+// words-ja.txt, with the word game's step open.
+class course_program {
+ public:
+  explicit course_program(const std::string& words, const std::string& ini = "[nobody]\nStep=5\n") {
+    char* here = getcwd(nullptr, 0);
+    previous_ = here;
+    free(here);
+    EXPECT_EQ(chdir(folder_.path().c_str()), 0);
+    write_file(folder_.file(OWN_WORD_LIST), words);
+    write_file(config_.file("ZORVAN.INI"), ini);
+    reset_japanese_state();
+    start_program(config_.path(), course_steps);
+  }
+  ~course_program() {
+    stop_program();
+    reset_japanese_state();
+    EXPECT_EQ(chdir(previous_.c_str()), 0);
+  }
+  void begin(int command) {
+    platform_test::choose_menu_item(command);
+    settle();
+    press(KEY_SPACE);
+  }
+  void press(int vk) {
+    platform_test::key_down(vk);
+    settle();
+    platform_test::key_up(vk);
+    settle();
+  }
+  void strike(int stroke) {
+    if (keystroke_shifted(stroke)) platform_test::key_down(KEY_SHIFT);
+    press(keystroke_key(stroke));
+    if (keystroke_shifted(stroke)) platform_test::key_up(KEY_SHIFT);
+    settle();
+  }
+  void type(const std::string& romaji) {
+    for (int stroke : romaji_strokes(romaji)) strike(stroke);
+  }
+
+ private:
+  temp_dir folder_, config_;
+  std::string previous_;
+};
+
+bool flag_set(int code, int flag) {
+  return (key_of(code).flags & flag) != 0;
+}
+
+// ---------------------------------------------------------------------------
+// 2. The built-in list and words-ja.txt
+// ---------------------------------------------------------------------------
+
+bool contains_any(const char* reading, const char* kana) {
+  std::vector<sjis_char> set = sjis_chars(kana);
+  for (sjis_char c : sjis_chars(reading)) {
+    c = to_hiragana(c);
+    for (sjis_char k : set) {
+      if (c == k) return true;
+    }
+  }
+  return false;
+}
+
+TEST(japanese_words, the_built_in_list_is_graded_and_every_reading_types_in_both_methods) {
+  ASSERT_GE(builtin_japanese_word_count, 400);
+  const char* voiced = SJ("がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽヴ");
+  const char* small = SJ("ぁぃぅぇぉゃゅょゎ");
+  const char* sound_marks = SJ("んっー");
+  int per_grade[JAPANESE_GRADES + 1] = {};
+  std::set<std::pair<std::string, std::string>> seen;
+  int previous_grade = 1;
+  for (int i = 0; i < builtin_japanese_word_count; ++i) {
+    const japanese_word& word = builtin_japanese_words[i];
+    const char* reading = reading_of(word);
+    SCOPED_TRACE(i);
+    ASSERT_GE(word.grade, previous_grade) << "sorted by grade";
+    ASSERT_LE(word.grade, JAPANESE_GRADES);
+    previous_grade = word.grade;
+    per_grade[word.grade] += 1;
+    EXPECT_TRUE(seen.insert({word.text, reading}).second) << "listed twice";
+    EXPECT_TRUE(is_usable(input_mode::romaji, word.text, reading));
+    EXPECT_TRUE(is_usable(input_mode::kana, word.text, reading));
+    // Each grade brings in what the one before it keeps out.
+    EXPECT_TRUE(word.grade > 1 || word.reading == nullptr) << "grade 1 is written in kana";
+    EXPECT_TRUE(word.grade > 1 || !contains_any(reading, voiced));
+    EXPECT_TRUE(word.grade > 2 || !contains_any(reading, sound_marks));
+    EXPECT_TRUE(word.grade > 3 || !contains_any(reading, small));
+  }
+  for (int grade = 1; grade <= JAPANESE_GRADES; ++grade) EXPECT_GE(per_grade[grade], 40) << grade;
+}
+
+TEST(japanese_words, words_ja_txt_lines_give_their_entries) {
+  struct expected {
+    int line;
+    bool converted;
+    const char* text;  // UTF-8
+    const char* reading;
+  };
+  struct list_case {
+    std::string bytes;
+    std::vector<expected> words;
+  };
+  const list_case cases[] = {
+      {"\xEF\xBB\xBF猫\tねこ\r\n犬\tいぬ\n", {{1, true, "猫", "ねこ"}, {2, true, "犬", "いぬ"}}},
+      {"# 動物\n\n  猫 \t ねこ  # 短い\r\n\r\nさかな",
+       {{3, true, "猫", "ねこ"}, {5, true, "さかな", "さかな"}}},
+      {"　コーヒー　\nａ\rb\tび",
+       {{1, true, "コーヒー", "コーヒー"}, {2, true, "ａ", "ａ"}, {3, true, "b", "び"}}},
+      {"\x94\x4c\tねこ\n😀\tえ\nいぬ\n", {{1, false, "", ""}, {2, false, "", ""}, {3, true, "いぬ", "いぬ"}}},
+      {"", {}},
+  };
+  for (const list_case& c : cases) {
+    std::vector<listed_word> words = parse_word_list(c.bytes);
+    ASSERT_EQ(words.size(), c.words.size()) << c.bytes;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      EXPECT_EQ(words[i].line, c.words[i].line) << c.bytes;
+      EXPECT_EQ(words[i].converted, c.words[i].converted) << c.bytes;
+      if (!c.words[i].converted) continue;
+      std::string text, reading;
+      ASSERT_TRUE(zv_sjis::utf8_to_sjis(c.words[i].text, text));
+      ASSERT_TRUE(zv_sjis::utf8_to_sjis(c.words[i].reading, reading));
+      EXPECT_EQ(words[i].text, text) << c.bytes;
+      EXPECT_EQ(words[i].reading, reading) << c.bytes;
+    }
+  }
+}
+
+TEST(japanese_words, lines_a_method_cannot_type_are_skipped_with_one_message_naming_the_first) {
+  // Line 2 has kanji with no reading; line 4 has digits, which kana input
+  // cannot type; line 5 is longer than a line of the screen.
+  const std::string words = "# mine\n日本\nねこ\n１２３\n" +
+                            std::string("あいうえおかきくけこさしすせそたちつてとな") + "\n\xFF\xFE\n";
+  for (const char* method : {"romaji", "kana"}) {
+    replay_result r = run_replay("clock 1000\ncourse " + std::string(method) + "\nstate\nctrl 78\nstate\n",
+                                 course_options(words));
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    auto boxes = r.message_boxes();
+    ASSERT_EQ(boxes.size(), 1u) << method << ": one message, also for the second run";
+    EXPECT_NE(boxes[0].text.find("words-ja.txt の 2 行目"), std::string::npos) << boxes[0].text;
+    EXPECT_NE(boxes[0].text.find(std::string(method) == "kana" ? "かな入力" : "ローマ字入力"),
+              std::string::npos);
+    std::set<std::string> seen;
+    for (const json& s : r.states()) seen.insert(s["ja_text"].as_string());
+    std::set<std::string> usable = {"ねこ"};
+    if (std::string(method) == "romaji") usable.insert("１２３");
+    EXPECT_TRUE(std::includes(usable.begin(), usable.end(), seen.begin(), seen.end())) << method;
+  }
+  // Nothing usable: the built-in words, after the message that says so.
+  replay_result r = run_replay("clock 1000\ncourse kana\nstate\n", course_options("日本\n"));
+  ASSERT_EQ(r.message_boxes().size(), 1u);
+  EXPECT_NE(r.message_boxes()[0].text.find("内蔵の単語"), std::string::npos);
+  EXPECT_GT(r.last_state()["ja_phrases"].as_int(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// 3. Runs through the runner
+// ---------------------------------------------------------------------------
+
+TEST(japanese_runs, every_accepted_spelling_finishes_its_word_and_the_run_ends_on_the_last) {
+  // しんや three kana at a time: a run of 14, each typed another way.
+  const std::vector<std::string> spellings = {"shinnya", "shin'ya", "sinnya", "shixnya", "cinnya", "sinn'ya"};
+  std::string script = "clock 1000\ncourse romaji\nstate\n";
+  for (int i = 0; i < 14; ++i) {
+    std::string spelling = spellings[static_cast<std::size_t>(i) % spellings.size()];
+    if (spelling == "sinn'ya") spelling = "sixnya";  // "nn" is ん already: no apostrophe after it
+    script += romaji_script(spelling) + "state\n";
+  }
+  replay_result r = run_replay(script, course_options("しんや\n"));
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  auto states = r.states();
+  ASSERT_EQ(states.size(), 15u);
+  EXPECT_EQ(states[0]["ja_phrases"].as_int(), 14);
+  EXPECT_EQ(states[0]["ja_run_kana"].as_int(), 42);
+  for (int i = 1; i < 14; ++i) {
+    EXPECT_EQ(states[static_cast<std::size_t>(i)]["ja_done"].as_int(), i);
+    EXPECT_EQ(states[static_cast<std::size_t>(i)]["ja_typed"].as_string(), "")
+        << "the next word starts afresh";
+    EXPECT_EQ(states[static_cast<std::size_t>(i)]["ja_guide"].as_string(), "shinnya");
+  }
+  const json& last = states.back();
+  EXPECT_EQ(last["ja_state"].as_int(), JA_RESULT);
+  EXPECT_EQ(last["ja_done"].as_int(), 14);
+  EXPECT_EQ(last["ja_misses"].as_int(), 0);
+  EXPECT_EQ(last["ja_kana"].as_int(), 42);
+  EXPECT_EQ(last["timer_active"].as_bool(), false);
+}
+
+TEST(japanese_runs, a_wrong_key_is_a_miss_where_it_falls_and_the_guide_follows_the_spelling) {
+  struct step {
+    std::string keys;  // romaji to type
+    const char* typed;
+    const char* guide;
+    int lit;
+    int misses;
+  };
+  const std::vector<step> steps = {
+      {"", "", "shinnya", 'S', 0}, {"s", "s", "hinnya", 'H', 0}, {"i", "si", "nnya", 'N', 0},
+      {"n", "sin", "nya", 'N', 0}, {"y", "sin", "nya", 'N', 1},  {"'", "sin'", "ya", 'Y', 1},
+      {"a", "sin'", "ya", 'Y', 2}, {"y", "sin'y", "a", 'A', 2},
+  };
+  std::string script = "clock 1000\ncourse romaji\nstate\n";
+  for (std::size_t i = 1; i < steps.size(); ++i) script += romaji_script(steps[i].keys) + "state\n";
+  replay_result r = run_replay(script, course_options("しんや\n"));
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  auto states = r.states();
+  ASSERT_EQ(states.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(states[i]["ja_reading"].as_string(), "しんや");
+    EXPECT_EQ(states[i]["ja_typed"].as_string(), steps[i].typed);
+    EXPECT_EQ(states[i]["ja_guide"].as_string(), steps[i].guide);
+    EXPECT_EQ(states[i]["ja_lit_key"].as_int(), steps[i].lit);
+    EXPECT_EQ(states[i]["ja_misses"].as_int(), steps[i].misses);
+  }
+  EXPECT_EQ(states.back()["ja_keys"].as_int(), 7);
+  EXPECT_EQ(states.back()["sounds_played"].as_int(), 0) << "the miss sound is off";
+}
+
+TEST(japanese_runs, kana_input_types_each_legend_and_its_mark_with_shift_for_the_small_kana) {
+  replay_options o = course_options("学校\tがっこう\n");
+  o.ini = "[nobody]\nStep=5\nSound=on\n";
+  std::string script = "clock 1000\ncourse kana\nstate\n" + kana_script("か゛") + "state\n" +
+                       "key 90\nstate\n" +  // つ where っ is asked: a miss
+                       kana_script("っ") + "state\n" + kana_script("こう") + "state\n";
+  replay_result r = run_replay(script, o);
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  auto states = r.states();
+  ASSERT_EQ(states.size(), 5u);
+  EXPECT_EQ(states[0]["ja_mode"].as_string(), "kana");
+  EXPECT_EQ(states[0]["ja_text"].as_string(), "学校");
+  EXPECT_EQ(states[0]["ja_guide"].as_string(), "か ゛ っ こ う");
+  EXPECT_EQ(states[0]["ja_lit_key"].as_int(), 84);
+  EXPECT_EQ(states[1]["ja_typed"].as_string(), "か ゛");
+  EXPECT_EQ(states[1]["ja_guide"].as_string(), "っ こ う");
+  EXPECT_EQ(states[1]["ja_lit_key"].as_int(), 90);
+  EXPECT_EQ(states[2]["ja_misses"].as_int(), 1);
+  EXPECT_EQ(states[2]["sounds_played"].as_int(), 1) << "a miss sounds as in the drills";
+  EXPECT_EQ(states[3]["ja_typed"].as_string(), "か ゛ っ");
+  EXPECT_EQ(states[3]["ja_kana"].as_int(), 2);
+  EXPECT_EQ(states[4]["ja_done"].as_int(), 1);
+  EXPECT_EQ(states[4]["ja_keys"].as_int(), 6) << "Shift on its own is no keystroke";
+}
+
+TEST(japanese_runs, a_level_is_passed_exactly_at_its_target) {
+  // 14 words of 3 kana: 42 kana, and at 84 seconds 30 a minute, level 0's
+  // target; one second more is 29.
+  struct level_case {
+    const char* method;
+    int seconds;
+    int result_kind;
+    const char* level_key;
+  };
+  const level_case cases[] = {
+      {"romaji", 84, RESULT_LEVEL_UP, "JaLevel=1"},
+      {"romaji", 85, RESULT_TOO_SLOW, "JaLevel=0"},
+      {"kana", 84, RESULT_LEVEL_UP, "KanaLevel=1"},
+  };
+  for (const level_case& c : cases) {
+    SCOPED_TRACE(c.seconds);
+    bool kana = std::string(c.method) == "kana";
+    std::string one = kana ? kana_script("しんや") : romaji_script("shinnya");
+    std::string script = "clock 1000\ncourse " + std::string(c.method) + "\n";
+    for (int i = 0; i < 13; ++i) script += one;
+    script += "tick " + std::to_string(c.seconds) + "\n" + one + "state\n";
+    replay_result r = run_replay(script, course_options("しんや\n"));
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    const json s = r.last_state();
+    EXPECT_EQ(s["ja_state"].as_int(), JA_RESULT);
+    EXPECT_EQ(s["ja_kana_speed"].as_int(), 42 * 60 / c.seconds);
+    EXPECT_EQ(s["ja_result_kind"].as_int(), c.result_kind);
+    EXPECT_EQ(s["ja_level"].as_int(), c.result_kind == RESULT_LEVEL_UP ? 1 : 0);
+    EXPECT_NE(r.ini().find(c.level_key), std::string::npos) << r.ini();
+  }
+}
+
+TEST(japanese_runs, the_course_opens_with_the_word_game_and_its_menu_items_follow_the_step) {
+  replay_options locked;
+  locked.ini = "[nobody]\nStep=4\n";
+  replay_result r = run_replay("state\nmenu 20\nstate\ncourse kana\n", locked);
+  EXPECT_EQ(r.exit_status, 2) << "course refuses a course not yet open";
+  auto states = r.states();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_EQ(states[0]["japanese_menu_enabled"].as_bool_vector(), (std::vector<bool>{false, false}));
+  EXPECT_EQ(states[0]["menu_enabled"].size(), 6u);
+  EXPECT_EQ(states[1]["current_step"].as_int(), 6) << "a greyed item does nothing";
+
+  replay_result open = run_replay(
+      "state\nmenu 21\nstate\nkey 32\nstate\nctrl 80\nstate\nmenu 20\nctrl 80\nstate\n", course_options(""));
+  ASSERT_EQ(open.exit_status, 0) << open.errors;
+  auto s = open.states();
+  ASSERT_EQ(s.size(), 5u);
+  EXPECT_EQ(s[0]["japanese_menu_enabled"].as_bool_vector(), (std::vector<bool>{true, true}));
+  EXPECT_EQ(s[1]["current_step"].as_int(), JAPANESE_STEP);
+  EXPECT_EQ(s[1]["ja_mode"].as_string(), "kana");
+  EXPECT_EQ(s[1]["ja_state"].as_int(), JA_INTRO);
+  EXPECT_EQ(s[2]["ja_state"].as_int(), JA_RUNNING) << "Space starts a run";
+  EXPECT_TRUE(s[2]["timer_active"].as_bool());
+  EXPECT_EQ(s[3]["ja_state"].as_int(), JA_INTRO) << "Previous leaves the run";
+  EXPECT_FALSE(s[3]["timer_active"].as_bool());
+  EXPECT_EQ(s[4]["current_step"].as_int(), WORD_GAME_STEP) << "Previous on the introduction: the word game";
+  EXPECT_EQ(s[4]["ja_mode"].as_string(), "romaji");
+}
+
+// ---------------------------------------------------------------------------
+// 4. The screen and the records, in-process
+// ---------------------------------------------------------------------------
+
+TEST(japanese_menu,
+     its_two_items_follow_a_separator_at_the_end_of_the_step_menu_and_open_with_the_word_game) {
+  course_program program("", "[nobody]\nStep=4\n");
+  const std::vector<std::string> items = {"基礎事項(&P)",
+                                          "中段の練習(asdf...)(&A)",
+                                          "上段の練習(qwer...)(&Q)",
+                                          "下段の練習(zxcv...)(&Z)",
+                                          "数字の練習(1234...)(&1)",
+                                          "スピードアップ！(&S)",
+                                          "終了(&X)",
+                                          "-",
+                                          "日本語(ローマ字入力)(&R)",
+                                          "日本語(かな入力)(&K)"};
+  EXPECT_EQ(platform_test::popup_items(0), items);
+  EXPECT_TRUE(menu_item_greyed(JAPANESE_ROMAJI_COMMAND));
+  EXPECT_TRUE(menu_item_greyed(JAPANESE_KANA_COMMAND));
+  EXPECT_FALSE(platform_test::choose_menu_item(JAPANESE_KANA_COMMAND));
+  // Passing the number drill opens the word game, and the course with it.
+  select_step(4);
+  settle();
+  complete_step();
+  EXPECT_EQ(unlocked_step, WORD_GAME_STEP);
+  EXPECT_FALSE(menu_item_greyed(JAPANESE_ROMAJI_COMMAND));
+  EXPECT_FALSE(menu_item_greyed(JAPANESE_KANA_COMMAND));
+  EXPECT_TRUE(platform_test::choose_menu_item(JAPANESE_KANA_COMMAND));
+  EXPECT_EQ(current_step, JAPANESE_STEP);
+}
+
+TEST(japanese_screen, the_next_key_is_lit_with_the_hand_on_it_and_shift_with_a_shifted_kana) {
+  course_program program("ちゃ\tちゃ\n");
+  program.begin(JAPANESE_KANA_COMMAND);
+  ASSERT_EQ(ja.state, JA_RUNNING);
+  // ち is A; ゃ is Shift and 7.
+  EXPECT_TRUE(flag_set('A', pressed_flag));
+  EXPECT_TRUE(flag_set('A', hand_flag));
+  EXPECT_FALSE(flag_set(KEY_SHIFT, pressed_flag));
+  const key_info& a = key_of('A');
+  int left = a.column * quarter_width + keyboard_left, top = a.row * row_height + keyboard_top;
+  COLORREF face = platform_test::client_pixel(left + 2, top + row_height - 3);
+  EXPECT_TRUE(face == RGB(255, 64, 64) || face == RGB(255, 0, 64)) << std::hex << face << ": lit red";
+
+  program.press('Q');  // た: a miss, lit red while it is down
+  EXPECT_EQ(ja.misses, 1);
+  EXPECT_TRUE(flag_set('A', pressed_flag)) << "the guide stays on the key asked";
+
+  program.press('A');
+  EXPECT_FALSE(flag_set('A', hand_flag));
+  EXPECT_FALSE(flag_set('A', pressed_flag));
+  EXPECT_TRUE(flag_set('7', pressed_flag));
+  EXPECT_TRUE(flag_set('7', hand_flag));
+  EXPECT_TRUE(flag_set(KEY_SHIFT, pressed_flag));
+  EXPECT_EQ(japanese_lit_key(), '7');
+
+  program.press('7');  // without Shift: や, not ゃ
+  EXPECT_EQ(ja.misses, 2);
+  EXPECT_TRUE(flag_set(KEY_SHIFT, pressed_flag)) << "lit again after the key-up";
+  program.strike(keystroke('7', true));
+  EXPECT_EQ(ja.done, 1);
+  EXPECT_TRUE(flag_set('A', pressed_flag)) << "the next word's first key";
+  EXPECT_FALSE(flag_set('7', hand_flag));
+  EXPECT_FALSE(flag_set(KEY_SHIFT, pressed_flag));
+}
+
+TEST(japanese_records, every_run_is_recorded_as_a_japanese_run_with_its_misses) {
+  course_program program("しんや\n", "[nobody]\nStep=5\nJaLevel=3\n");
+  program.begin(JAPANESE_ROMAJI_COMMAND);
+  ASSERT_TRUE(record_is_open());
+  EXPECT_EQ(record_current().kind, RUN_JAPANESE);
+  EXPECT_EQ(record_current().key_set, KEY_SET_ROMAJI);
+  EXPECT_EQ(record_current().level, 3);
+  EXPECT_EQ(record_current().step, JAPANESE_STEP);
+  program.type("shiny");  // the y is refused: ん wants its second n
+  program.type("nya");
+  for (int i = 1; i < 14; ++i) program.type("sinnya");
+  ASSERT_EQ(ja.state, JA_RESULT);
+  const run_record& run = record_current();
+  EXPECT_FALSE(record_is_open());
+  EXPECT_EQ(run.ended, RUN_TYPED);
+  EXPECT_EQ(run.keys, ja.keys);
+  EXPECT_EQ(run.misses, 1);
+  EXPECT_EQ(run.speed, ja.key_speed);
+  ASSERT_EQ(run.confusion_count, 1);
+  EXPECT_EQ(run.confusions[0].asked, 'N');
+  EXPECT_EQ(run.confusions[0].pressed, 'Y');
+
+  // A run left by Previous is kept as left; a Shift state wrong for the key
+  // is charged to Shift.
+  program.press(KEY_SPACE);
+  platform_test::choose_menu_item(JAPANESE_KANA_COMMAND);
+  settle();
+  program.press(KEY_SPACE);
+  program.press('D');                     // し
+  program.press('Y');                     // ん
+  program.strike(keystroke('7', false));  // や where ゃ is not asked: right
+  EXPECT_EQ(ja.misses, 0);
+  program.strike(keystroke('D', true));  // し with Shift: the key, not Shift, was wrong
+  platform_test::choose_menu_item(PREVIOUS_COMMAND);
+  settle();
+  const run_record& left = record_current();
+  EXPECT_EQ(left.ended, RUN_LEFT);
+  EXPECT_EQ(left.key_set, KEY_SET_KANA);
+  EXPECT_EQ(left.misses, 1);
+  ASSERT_EQ(left.confusion_count, 1);
+  EXPECT_EQ(left.confusions[0].asked, 'D');
+  EXPECT_EQ(left.confusions[0].pressed, KEY_SHIFT);
+}
+
+}  // namespace
