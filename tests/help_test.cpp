@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "host/app_state.h"
+#include "lessons/japanese.h"
 #include "lessons/word_game.h"
 #include "platform/resources.h"
+#include "platform/sjis.h"
 #include "platform/testing.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
@@ -58,20 +60,6 @@ TEST(help, the_runner_reports_the_help_opened) {
   EXPECT_TRUE(states[1]["help_opened"].as_bool());
 }
 
-// A stray byte would show as a replacement character in the help window.
-bool is_utf8(const std::string& text) {
-  for (std::size_t i = 0; i < text.size();) {
-    auto b = static_cast<unsigned char>(text[i]);
-    int trail = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (trail < 0 || i + trail >= text.size()) return false;
-    for (int k = 1; k <= trail; ++k) {
-      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += trail + 1;
-  }
-  return true;
-}
-
 std::set<std::string> matches(const std::string& text, const std::regex& pattern) {
   std::set<std::string> found;
   for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)
@@ -82,7 +70,7 @@ std::set<std::string> matches(const std::string& text, const std::regex& pattern
 TEST(help, the_page_is_utf8_and_every_link_leads_to_a_section_of_it) {
   std::string page = help_page();
   ASSERT_FALSE(page.empty()) << help_resource_path();
-  EXPECT_TRUE(is_utf8(page));
+  EXPECT_TRUE(zv_sjis::is_utf8(page)) << "a stray byte would show as a replacement character";
   EXPECT_NE(page.find("charset=\"utf-8\""), std::string::npos);
   std::set<std::string> anchors = matches(page, std::regex("<a name=\"([^\"]+)\""));
   std::set<std::string> links = matches(page, std::regex("href=\"#([^\"]+)\""));
@@ -98,18 +86,27 @@ TEST(help, the_page_is_utf8_and_every_link_leads_to_a_section_of_it) {
   EXPECT_EQ(page.find("src=\""), std::string::npos);
 }
 
-// The game's targets as the help's table lists them, level by level.
-TEST(help, the_level_targets_in_the_page_are_the_games) {
-  std::string page = help_page();
-  std::size_t row = page.find("<th>目標（文字/分）</th>");
-  ASSERT_NE(row, std::string::npos);
+// The numbers of the table row that the header begins.
+std::vector<int> row_numbers(const std::string& page, const std::string& header) {
+  std::size_t row = page.find(header);
+  if (row == std::string::npos) return {};
   std::string cells = page.substr(row, page.find("</tr>", row) - row);
   std::vector<int> listed;
   std::regex number("<td>([0-9]+)</td>");
   for (std::sregex_iterator it(cells.begin(), cells.end(), number), end; it != end; ++it) {
     listed.push_back(std::stoi((*it)[1]));
   }
-  EXPECT_EQ(listed, std::vector<int>(std::begin(level_targets), std::end(level_targets)));
+  return listed;
+}
+
+// The targets as the help's tables list them, level by level: the game's
+// and the Japanese course's.
+TEST(help, the_level_targets_in_the_page_are_the_programs) {
+  std::string page = help_page();
+  EXPECT_EQ(row_numbers(page, "<th>目標（文字/分）</th>"),
+            std::vector<int>(std::begin(level_targets), std::end(level_targets)));
+  EXPECT_EQ(row_numbers(page, "<th>日本語の目標（字/分）</th>"),
+            std::vector<int>(std::begin(japanese_level_targets), std::end(japanese_level_targets)));
 }
 
 }  // namespace
