@@ -28,102 +28,12 @@
 #include <thread>
 #include <vector>
 
+#include "measure.h"
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;
 constexpr auto WINDOW_TIMEOUT = std::chrono::seconds(30);
-
-// The value of a "Name:  123 kB" line of a /proc status-like file; -1 if absent.
-long field_kib(const std::string& path, const char* name) {
-  std::ifstream file(path);
-  std::string line;
-  const std::string prefix = std::string(name) + ":";
-  while (std::getline(file, line)) {
-    if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
-  }
-  return -1;
-}
-
-pid_t parent_of(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  // The command name in parentheses may hold blanks; the state and the
-  // parent follow its closing parenthesis.
-  size_t close = text.rfind(')');
-  if (close == std::string::npos) return -1;
-  char state = 0;
-  int parent = -1;
-  if (std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) != 2) return -1;
-  return parent;
-}
-
-// The program and all its descendants still alive.
-std::vector<pid_t> process_tree(pid_t root) {
-  std::vector<std::pair<pid_t, pid_t>> all;  // (pid, parent)
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    pid_t pid = std::atoi(name.c_str());
-    all.emplace_back(pid, parent_of(pid));
-  }
-  std::vector<pid_t> tree{root};
-  for (size_t i = 0; i < tree.size(); ++i) {
-    for (const auto& [pid, parent] : all) {
-      if (parent == tree[i]) tree.push_back(pid);
-    }
-  }
-  return tree;
-}
-
-struct memory {
-  long rss_kib = 0, pss_kib = 0;
-  int processes = 0;
-};
-
-memory memory_of(pid_t root) {
-  memory m;
-  for (pid_t pid : process_tree(root)) {
-    const std::string dir = "/proc/" + std::to_string(pid);
-    long rss = field_kib(dir + "/status", "VmRSS");
-    if (rss < 0) continue;  // gone, or a zombie
-    m.rss_kib += rss;
-    m.pss_kib += std::max(field_kib(dir + "/smaps_rollup", "Pss"), 0L);
-    m.processes += 1;
-  }
-  return m;
-}
-
-// Waits for the first map of a normal top-level window; -1 on a time-out or
-// when the program has ended.
-double wait_for_first_window(xcb_connection_t* connection, pid_t pid, clock_type::time_point start) {
-  const int fd = xcb_get_file_descriptor(connection);
-  for (;;) {
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-      bool window = (event->response_type & ~0x80) == XCB_MAP_NOTIFY &&
-                    !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect;
-      std::free(event);
-      if (window) return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
-    }
-    if (xcb_connection_has_error(connection) || waitpid(pid, nullptr, WNOHANG) == pid) return -1;
-    auto left = WINDOW_TIMEOUT - (clock_type::now() - start);
-    if (left <= clock_type::duration::zero()) return -1;
-    pollfd watch{fd, POLLIN, 0};
-    // Wake now and then to notice a program that ended without a window.
-    ::poll(&watch, 1, 100);
-  }
-}
-
-void end_program(pid_t pid) {
-  std::vector<pid_t> tree = process_tree(pid);
-  for (pid_t p : tree) ::kill(p, SIGTERM);
-  auto deadline = clock_type::now() + std::chrono::seconds(2);
-  while (waitpid(pid, nullptr, WNOHANG) == 0 && clock_type::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  for (pid_t p : tree) ::kill(p, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
 
 }  // namespace
 
@@ -152,8 +62,10 @@ int main(int argc, char** argv) {
     _exit(127);
   }
   if (pid < 0) return 2;
-  const double first_ms = wait_for_first_window(connection, pid, start);
-  memory m;
+  const bool mapped = wait_for_first_map(connection, pid, WINDOW_TIMEOUT) != 0;
+  const double first_ms =
+      mapped ? std::chrono::duration<double, std::milli>(clock_type::now() - start).count() : -1;
+  tree_memory m;
   if (first_ms >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
     m = memory_of(pid);

@@ -12,8 +12,10 @@
 //   4. main
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -98,13 +100,13 @@ long changed_pixels(Action action) {
   return changed;
 }
 
-void report_budget(benchmark::State& state, double budget_us) {
-  state.counters["budget_us"] = budget_us;
+// The 4K run of a drill benchmark is measured against its small run: a
+// ratio of two runs of one process holds on a busy machine, where a budget
+// in microseconds does not. The goal is what the 4K run may cost at most,
+// as a multiple of the small one.
+void report_goal(benchmark::State& state, double goal) {
+  state.counters["goal_ratio"] = goal;
   state.counters["client_px"] = static_cast<double>(state.range(0) * state.range(1));
-}
-
-bool small_area(const benchmark::State& state) {
-  return state.range(0) < 1000;
 }
 
 // ---------------------------------------------------------------------------
@@ -134,7 +136,7 @@ void BM_drill_key_press_release(benchmark::State& state) {
     settle();
   }
   if (home_drill_phase != 0 || practice_cursor != cursor) state.SkipWithError("the miss changed the drill");
-  report_budget(state, small_area(state) ? 100 : 1000);
+  report_goal(state, 1.2);
   state.counters["key_down_changed_px"] = static_cast<double>(down_px);
   state.counters["key_up_changed_px"] = static_cast<double>(up_px);
   stop();
@@ -158,7 +160,9 @@ void BM_drill_full_paint(benchmark::State& state) {
     settle();
   }
   if (!home_drill_keyboard_saved) state.SkipWithError("the paint took no snapshot");
-  report_budget(state, small_area(state) ? 2000 : 16000);
+  // The whole window is drawn: the 4K paint grows with its 30 times the
+  // pixels, but by far less than that.
+  report_goal(state, 8);
   stop();
 }
 BENCHMARK(BM_drill_full_paint)->Args({632, 434})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
@@ -241,52 +245,74 @@ BENCHMARK(BM_load_settings_at_the_size_limit)->Arg(0)->Arg(1)->Unit(benchmark::k
 // 4. main
 // ---------------------------------------------------------------------------
 
-// The console output, followed by each budgeted benchmark's time (the median
-// when repeated) against its budget.
-class budget_reporter : public benchmark::ConsoleReporter {
+// The console output, followed by a figure line for each benchmark with a
+// goal (its largest client area against its smallest) or a budget of its
+// own (a time that does not grow with the machine's load, such as reading
+// a file), by the median time when repeated.
+class ratio_reporter : public benchmark::ConsoleReporter {
  public:
-  budget_reporter() : benchmark::ConsoleReporter(OO_None) {}
+  ratio_reporter() : benchmark::ConsoleReporter(OO_None) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     benchmark::ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      auto budget = run.counters.find("budget_us");
-      if (budget == run.counters.end() || run.error_occurred) continue;
       bool repeated = run.run_type == Run::RT_Aggregate;
-      if (repeated && run.aggregate_name != "median") continue;
+      if (run.error_occurred || (repeated && run.aggregate_name != "median")) continue;
       double us = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
-      lines_.push_back({run.run_name.str() + (repeated ? " (median)" : ""), us, budget->second.value});
+      std::string args = run.run_name.args;
+      std::replace(args.begin(), args.end(), '/', 'x');
+      std::string name = run.run_name.function_name;
+      if (name.rfind("BM_", 0) == 0) name = name.substr(3);
+      auto goal = run.counters.find("goal_ratio");
+      auto pixels = run.counters.find("client_px");
+      auto budget = run.counters.find("budget_us");
+      if (goal != run.counters.end() && pixels != run.counters.end())
+        sizes_[name].push_back({args, pixels->second.value, us, goal->second.value});
+      if (budget != run.counters.end())
+        budgets_.push_back({name + (args.empty() ? "" : "_" + args), us, budget->second.value});
     }
   }
 
   void Finalize() override {
     benchmark::ConsoleReporter::Finalize();
-    if (lines_.empty()) return;
-    std::printf("\n%-46s %12s %12s\n", "against the budget", "time", "budget");
-    for (const line& l : lines_) {
-      std::printf("%-46s %9.1f us %9.0f us  %s\n", l.name.c_str(), l.us, l.budget_us,
-                  l.us <= l.budget_us ? "within" : "OVER");
+    std::printf("\n");
+    for (auto& [name, runs] : sizes_) {
+      if (runs.size() < 2) continue;
+      auto by_pixels = [](const size_run& a, const size_run& b) { return a.pixels < b.pixels; };
+      const size_run& small = *std::min_element(runs.begin(), runs.end(), by_pixels);
+      const size_run& large = *std::max_element(runs.begin(), runs.end(), by_pixels);
+      double ratio = large.us / small.us;
+      std::printf("figure %s_%s_vs_%s zorvanta=%.1fus floor=%.1fus ratio=%.2f goal=<=%.1f%s\n", name.c_str(),
+                  large.args.c_str(), small.args.c_str(), large.us, small.us, ratio, large.goal,
+                  ratio <= large.goal ? "" : " OVER");
+    }
+    for (const budget_run& b : budgets_) {
+      std::printf("figure %s zorvanta=%.1fus floor=- ratio=- goal=<=%.0fus%s\n", b.name.c_str(), b.us,
+                  b.budget_us, b.us <= b.budget_us ? "" : " OVER");
     }
     std::fflush(stdout);
   }
 
  private:
-  struct line {
+  struct size_run {
+    std::string args;
+    double pixels, us, goal;
+  };
+  std::map<std::string, std::vector<size_run>> sizes_;
+  struct budget_run {
     std::string name;
     double us, budget_us;
   };
-  std::vector<line> lines_;
+  std::vector<budget_run> budgets_;
 };
 
 int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
-  benchmark::AddCustomContext("budget.BM_drill_key_press_release/632/434", "100 us");
-  benchmark::AddCustomContext("budget.BM_drill_key_press_release/3840/2160", "1000 us");
-  benchmark::AddCustomContext("budget.BM_drill_full_paint/632/434", "2000 us");
-  benchmark::AddCustomContext("budget.BM_drill_full_paint/3840/2160", "16000 us");
+  benchmark::AddCustomContext("goal.BM_drill_key_press_release", "3840/2160 at most 1.2 times 632/434");
+  benchmark::AddCustomContext("goal.BM_drill_full_paint", "3840/2160 at most 8 times 632/434");
   benchmark::AddCustomContext("budget.BM_load_settings_at_the_size_limit", "50000 us");
   benchmark::AddCustomContext("drill.platform",
                               "toolkit offscreen screen, window shown, widget repaint included");
-  budget_reporter reporter;
+  ratio_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

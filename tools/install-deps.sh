@@ -21,6 +21,8 @@ packages=(
   # the offscreen and remote-framebuffer screens the tests run the program on
   qt6-qpa-plugins
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the benchmarks' measurements in a real window: damage and synthetic keys
+  libxcb-damage0-dev libxcb-xtest0-dev
   # the Debian package: cpack reads the program's library needs with these
   dpkg-dev file
   # the faces the program asks for by name

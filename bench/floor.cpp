@@ -1,0 +1,45 @@
+// The floor of the window measurements: a bare toolkit widget that changes
+// one pixel on every key press and paints nothing else but white. What it
+// costs to take a key, repaint and put the change on the screen, to redraw
+// after a resize and to start, is what the toolkit itself costs; the tutor
+// is measured against it in the same run (bench.sh).
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QWidget>
+
+namespace {
+
+class floor_widget : public QWidget {
+ public:
+  floor_widget() {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle("floor");
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Qt::white);
+    if (dot_) painter.fillRect(QRect(0, 0, 1, 1), Qt::black);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->isAutoRepeat()) return;
+    dot_ = !dot_;
+    update(QRect(0, 0, 1, 1));
+  }
+
+ private:
+  bool dot_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  floor_widget widget;
+  widget.resize(640, 480);
+  widget.show();
+  return app.exec();
+}
