@@ -22,6 +22,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,9 +55,34 @@ struct GdiObject {
   explicit GdiObject(GdiKind k) : kind(k) {}
 };
 
+// One character's ink as the typeface draws it with the pen at (0, 0) on
+// the baseline: rows of runs of whole pixels of the text colour.
+struct GlyphInk {
+  struct Run {
+    short y, x0, x1;  // x1 exclusive
+  };
+  std::vector<Run> runs;
+  QRect bounds;  // around every run; empty for a blank
+};
+
+// Where on the screen a glyph is drawn, as far as it changes the ink (see
+// glyph_ink in text.cpp).
+struct InkPlace {
+  int x0, x1, y0, y1;
+  bool operator==(const InkPlace&) const = default;
+};
+
+// A character's ink at each kind of place it has been drawn at.
+struct GlyphInks {
+  bool measured = false;
+  QRect extent;  // of the ink first drawn: where the outline lies
+  std::vector<std::pair<InkPlace, GlyphInk>> places;
+};
+
 // A typeface at one size, shared by every font object asking for the same
-// face, cell height and width. Measuring is the expensive part, so it is done
-// once here.
+// face, cell height and width. Measuring and rasterising are the expensive
+// parts, so each is done once here: the advances, and the ink of every
+// character drawn (see glyph_ink).
 struct FontFace {
   QFont font;
   std::unique_ptr<QFontMetrics> metrics;
@@ -64,6 +90,7 @@ struct FontFace {
   int cell_height = 0;                     // the requested lfHeight: the text cell drawn
   bool empty = false;                      // zero height: draws nothing
   std::array<short, 128> ascii_advance{};  // -1 until measured
+  std::unordered_map<char32_t, GlyphInks> glyphs;
   int advance(char16_t c) const;
 };
 
@@ -105,7 +132,7 @@ void free_all_objects();
 // The typeface answering a logical-font record.
 std::shared_ptr<FontFace> face_for(const LOGFONT& logfont);
 // A font object's typeface, found on first use.
-const FontFace& face_of(FontObject* font);
+FontFace& face_of(FontObject* font);
 // The font of the dialogs: the system font's typeface at its size.
 const QFont& system_qfont();
 int system_char_width();

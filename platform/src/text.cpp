@@ -7,6 +7,7 @@
 //   3. Drawing text
 //   4. Character widths
 #include <fontconfig/fontconfig.h>
+#include <sys/mman.h>
 
 #include <QPainter>
 #include <QRawFont>
@@ -336,7 +337,7 @@ HFONT CreateFontIndirect(const LOGFONT* logfont) {
 // The typeface is found and measured when the font is first drawn with or
 // measured: a window size makes a set of fonts of which a screen draws a
 // few, and each typeface costs a font match.
-const FontFace& face_of(FontObject* font) {
+FontFace& face_of(FontObject* font) {
   if (font->face == nullptr) font->face = face_for(font->logfont);
   return *font->face;
 }
@@ -395,11 +396,166 @@ int width_of(const FontFace& face, const QString& text) {
   return width;
 }
 
+// The ink of a character is drawn by the toolkit once, at its place on the
+// screen, into a scratch image with the face's own settings, and kept as
+// runs: big glyphs, which the toolkit fills from their outlines on every
+// draw, then cost that only once. The toolkit works the outline's
+// coordinates in floating point, so whether an edge pixel is inked depends
+// a little on where the glyph stands: on the power of two each coordinate
+// lies between. Ink is reused where every coordinate of the outline lies in
+// the same span between powers of two (and at the same distance from one
+// that the outline straddles), which gives the pixels of drawing it there.
+
+constexpr int OUTLINE_SLACK = 2;  // how far the outline may lie outside its ink
+
+// The span [2^k, 2^(k+1)) a positive coordinate lies in.
+int binade(int v) {
+  int k = 0;
+  while (v > 1) {
+    v >>= 1;
+    ++k;
+  }
+  return k;
+}
+
+// One axis of a place: the span of the ink's low edge, and where the next
+// power of two falls when the ink straddles it. Coordinates at or below 0
+// make every place its own.
+std::pair<int, int> axis_place(int pen, int low, int high) {
+  int from = pen + low - OUTLINE_SLACK, to = pen + high + OUTLINE_SLACK;
+  if (from <= 0) return {-1, pen};
+  int a = binade(from), b = binade(to);
+  if (a == b) return {a, 0};
+  return {a, (1 << b) - pen};
+}
+
+InkPlace place_of(const QRect& extent, int x, int baseline) {
+  auto [x0, x1] = axis_place(x, extent.left(), extent.right());
+  auto [y0, y1] = axis_place(baseline, extent.top(), extent.bottom());
+  return InkPlace{x0, x1, y0, y1};
+}
+
+// A scratch image as large as the screen up to the glyph, of which only the
+// part around the glyph is ever touched: anonymous pages that are never
+// written cost no memory.
+class Scratch {
+ public:
+  Scratch(int width, int height) : bytes_(static_cast<size_t>(width) * height * 4) {
+    void* p =
+        mmap(nullptr, bytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) return;
+    memory_ = p;
+    image_ = QImage(static_cast<uchar*>(p), width, height, width * 4, QImage::Format_RGB32);
+  }
+  ~Scratch() {
+    image_ = QImage();
+    if (memory_ != nullptr) munmap(memory_, bytes_);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  QImage& image() { return image_; }
+
+ private:
+  size_t bytes_;
+  void* memory_ = nullptr;
+  QImage image_;
+};
+
+// Draws the character with the pen at (x, baseline) as the toolkit would
+// there and keeps what it inked of `box` (screen coordinates, inside the
+// screen).
+GlyphInk rasterise(const FontFace& face, char32_t code, int x, int baseline, const QRect& box) {
+  GlyphInk ink;
+  if (box.isEmpty()) return ink;
+  Scratch scratch(box.right() + 1, box.bottom() + 1);
+  QImage& image = scratch.image();
+  if (image.isNull()) return ink;
+  QPainter painter(&image);
+  painter.setClipRect(box);
+  painter.fillRect(box, Qt::white);
+  painter.setFont(face.font);
+  painter.setPen(QColor(Qt::black));
+  painter.drawText(QPoint(x, baseline), QString::fromUcs4(&code, 1));
+  painter.end();
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int from = box.left(); from <= box.right();) {
+      if (row[from] == 0xFFFFFFFFu) {
+        ++from;
+        continue;
+      }
+      int end = from;
+      while (end <= box.right() && row[end] != 0xFFFFFFFFu) ++end;
+      GlyphInk::Run run{static_cast<short>(y - baseline), static_cast<short>(from - x),
+                        static_cast<short>(end - x)};
+      ink.runs.push_back(run);
+      ink.bounds = ink.bounds.united(QRect(run.x0, run.y, run.x1 - run.x0, 1));
+      from = end;
+    }
+  }
+  return ink;
+}
+
+// The character's ink with the pen at (x, baseline) on a canvas of that
+// size. Ink drawn with part of the glyph off the canvas is only that part,
+// and serves only that place on a canvas of that size.
+const GlyphInk& glyph_ink(FontFace& face, char32_t code, int x, int baseline, const Canvas& canvas) {
+  GlyphInks& inks = face.glyphs[code];
+  // A blank has no ink anywhere.
+  if (inks.measured && inks.extent.isEmpty()) return inks.places.front().second;
+  const InkPlace here{-2 - canvas.width, x, -2 - canvas.height, baseline};
+  const InkPlace place = inks.measured ? place_of(inks.extent, x, baseline) : here;
+  for (const auto& [known, ink] : inks.places) {
+    if (known == place || known == here) return ink;
+  }
+  // Room for ink well outside the cell (accents, swashes).
+  const int margin = face.cell_height + OUTLINE_SLACK;
+  const QString text = QString::fromUcs4(&code, 1);
+  const QRect box(x - margin, baseline - face.ascent - margin,
+                  std::max(face.metrics->horizontalAdvance(text), 0) + 2 * margin,
+                  face.cell_height + 2 * margin);
+  const QRect on_canvas = box.intersected(QRect(0, 0, canvas.width, canvas.height));
+  GlyphInk ink = rasterise(face, code, x, baseline, on_canvas);
+  if (on_canvas != box) {
+    inks.places.emplace_back(here, std::move(ink));
+    return inks.places.back().second;
+  }
+  if (!inks.measured) {
+    inks.measured = true;
+    inks.extent = ink.bounds;
+  }
+  inks.places.emplace_back(place_of(inks.extent, x, baseline), std::move(ink));
+  return inks.places.back().second;
+}
+
+// Puts a character's ink in the colour with the pen at (x, baseline),
+// clipped to the canvas and to `bounds` when given; returns what it wrote.
+QRect put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, uint32_t argb,
+              const QRect* bounds) {
+  QRect written;
+  if (ink.runs.empty()) return written;
+  QRect box = ink.bounds.translated(x, baseline);
+  canvas.for_each_rect([&](const QRect& clip) {
+    QRect area = clip.intersected(box);
+    if (bounds != nullptr) area = area.intersected(*bounds);
+    if (area.isEmpty()) return;
+    for (const GlyphInk::Run& run : ink.runs) {
+      int y = baseline + run.y;
+      if (y < area.top() || y > area.bottom()) continue;
+      int from = std::max(x + run.x0, area.left()), to = std::min(x + run.x1, area.right() + 1);
+      if (from >= to) continue;
+      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
+      std::fill(row + from, row + to, argb);
+    }
+    written = written.united(area);
+  });
+  return written;
+}
+
 // One run of text with its first cell's top-left at (x, y). Characters are
 // placed one by one at their advances, as cells: no kerning, no ligatures.
 // `bounds`, when not null, clips the run further.
-void draw_run(Surface* surface, const FontFace& face, const QString& text, int x, int y,
-              const QRect* bounds) {
+void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int y, const QRect* bounds) {
   if (face.empty || text.isEmpty()) return;
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return;
@@ -408,31 +564,27 @@ void draw_run(Surface* surface, const FontFace& face, const QString& text, int x
   if (bounds != nullptr) cells = cells.intersected(*bounds);
   if (surface->bk_mode == OPAQUE) fill_rect(surface, canvas, cells, to_argb(surface->bk_color));
 
-  QImage* image = surface_image(surface);
-  QPainter painter(image);
-  QRegion clip = surface->clipped ? surface->clip : QRegion(0, 0, canvas.width, canvas.height);
-  if (bounds != nullptr) clip = clip.intersected(*bounds);
-  painter.setClipRegion(clip);
-  painter.setFont(face.font);
-  painter.setPen(QColor::fromRgb(to_argb(surface->text_color)));
+  const uint32_t argb = to_argb(surface->text_color);
+  QRect written;
   int pen_x = x;
   int baseline = y + face.ascent;
   for (qsizetype i = 0; i < text.size(); ++i) {
     QChar c = text[i];
+    char32_t code = c.unicode();
+    int advance;
     if (c.isHighSurrogate() && i + 1 < text.size()) {
-      painter.drawText(QPoint(pen_x, baseline), text.mid(i, 2));
-      pen_x += face.metrics->horizontalAdvance(text.mid(i, 2));
+      code = QChar::surrogateToUcs4(c, text[i + 1]);
+      advance = face.metrics->horizontalAdvance(text.mid(i, 2));
       ++i;
-      continue;
+    } else {
+      advance = face.advance(c.unicode());
     }
-    if (c.unicode() > ' ') painter.drawText(QPoint(pen_x, baseline), QString(c));
-    pen_x += face.advance(c.unicode());
+    if (code > ' ')
+      written |=
+          put_ink(canvas, glyph_ink(face, code, pen_x, baseline, canvas), pen_x, baseline, argb, bounds);
+    pen_x += advance;
   }
-  painter.end();
-  // Ink may stand a little outside the cells (accents, italics).
-  int margin = face.cell_height / 2 + 1;
-  QRect inked = QRect(x - margin, y - margin, width + 2 * margin, face.cell_height + 2 * margin);
-  mark_dirty(surface, inked.intersected(clip.boundingRect()));
+  mark_dirty(surface, written);
 }
 
 }  // namespace
@@ -452,7 +604,7 @@ int DrawText(HDC surface, const char* text, int n, RECT* rect, UINT format) {
   if (text == nullptr) return 0;
   if (n < 0) n = static_cast<int>(std::strlen(text));
   FontObject* font = font_of(surface);
-  const FontFace& face = face_of(font);
+  FontFace& face = face_of(font);
   QRect bounds(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
   int y = rect->top;
   int start = 0;
