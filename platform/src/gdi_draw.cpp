@@ -195,6 +195,19 @@ BOOL Polygon(HDC surface, const POINT* points, int count) {
 // ---------------------------------------------------------------------------
 // 4. Block transfers
 // ---------------------------------------------------------------------------
+//
+// Between a window and bitmaps, the transfers a key event repeats are made
+// cheap without changing a pixel of what they give:
+//  - An AND of a bitmap is kept as the runs of its pixels that are not white
+//    (white leaves the target as it is), at the size it is stretched to, so
+//    the picture is scaled once for each size rather than on every call.
+//  - The window remembers the last transfers it was given (TransferMemo): an
+//    AND given again at the same place, or a copy back of a bitmap that was
+//    copied from the window, only redoes the pixels drawn over since. An AND
+//    of the same picture changes nothing where it already lies; a copy back
+//    changes nothing where the window still holds what was copied.
+//  - A copy into a window writes, and reports as changed, only the pixels
+//    that differ, so that the toolkit repaints no more than changed.
 
 namespace {
 
@@ -266,10 +279,25 @@ class ChangedRows {
   int open_ = 0;
 };
 
-// One row of a plain copy.
-void copy_row(uint32_t* to, const uint32_t* from, int n, int x, int y, ChangedRows& changed) {
-  std::memcpy(to, from, static_cast<size_t>(n) * 4);
-  changed.row(y, x, x + n);
+// One row of a copy: into a window only the span that differs is written
+// and marked; into a bitmap the whole row.
+void copy_row(uint32_t* to, const uint32_t* from, int n, int x, int y, bool compare, ChangedRows& changed) {
+  int first = 0, end = n;
+  if (compare) {
+    while (first < end && to[first] == from[first]) ++first;
+    while (end > first && to[end - 1] == from[end - 1]) --end;
+  }
+  if (first >= end) return;
+  std::memcpy(to + first, from + first, static_cast<size_t>(end - first) * 4);
+  changed.row(y, x + first, x + end);
+}
+
+// The part of a source row that is not white, as [first, end).
+void non_white_span(const uint32_t* row, int first, int end, int& out_first, int& out_end) {
+  while (first < end && row[first] == WHITE) ++first;
+  while (end > first && row[end - 1] == WHITE) --end;
+  out_first = first;
+  out_end = end;
 }
 
 // One row of an AND, by blocks: a block where the target has no bit the
@@ -297,32 +325,204 @@ void and_row(uint32_t* to, const uint32_t* from, int n, int x, int y, ChangedRow
   if (run_first >= 0) changed.row(y, x + run_first, x + run_end);
 }
 
-void transfer_row(uint32_t* to, const uint32_t* from, int n, DWORD rop, int x, int y, ChangedRows& changed) {
-  if (rop == SRCCOPY) {
-    copy_row(to, from, n, x, y, changed);
-  } else {
-    and_row(to, from, n, x, y, changed);
+// ---- The picture of an AND at its size --------------------------------------
+
+// A bitmap's part stretched to a size, as the runs of equal colour that are
+// not white, row by row of the target. Target pixel (i, j) takes source
+// pixel (sx + i * sw / width, sy + j * sh / height): the nearest neighbour;
+// a pixel whose source lies outside the bitmap is left out.
+struct Picture {
+  uint64_t bitmap = 0, version = 0;
+  QRect source;
+  QSize size;
+  struct Run {
+    int x0, x1;  // target columns from the left edge, x1 exclusive
+    uint32_t colour;
+  };
+  std::vector<Run> runs;
+  std::vector<int> row_start;  // runs of row j: [row_start[j], row_start[j + 1])
+};
+
+void build_picture(Picture& p, const QImage& image) {
+  const int width = p.size.width(), height = p.size.height();
+  const int sx = p.source.x(), sy = p.source.y(), sw = p.source.width(), sh = p.source.height();
+  p.runs.clear();
+  p.row_start.assign(static_cast<size_t>(height) + 1, 0);
+  std::vector<int> columns(static_cast<size_t>(width));
+  for (int i = 0; i < width; ++i)
+    columns[static_cast<size_t>(i)] = sx + static_cast<int>(static_cast<long long>(i) * sw / width);
+  for (int j = 0; j < height; ++j) {
+    p.row_start[static_cast<size_t>(j)] = static_cast<int>(p.runs.size());
+    int from_y = sy + static_cast<int>(static_cast<long long>(j) * sh / height);
+    if (from_y < 0 || from_y >= image.height()) continue;
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
+    for (int i = 0; i < width;) {
+      int from_x = columns[static_cast<size_t>(i)];
+      uint32_t colour = from_x >= 0 && from_x < image.width() ? row[from_x] : WHITE;
+      int end = i + 1;
+      while (end < width) {
+        int next = columns[static_cast<size_t>(end)];
+        uint32_t c = next >= 0 && next < image.width() ? row[next] : WHITE;
+        if (c != colour) break;
+        ++end;
+      }
+      if (colour != WHITE) p.runs.push_back({i, end, colour});
+      i = end;
+    }
   }
+  p.row_start[static_cast<size_t>(height)] = static_cast<int>(p.runs.size());
 }
 
-// The part of a source row that is not white, as [first, end).
-void non_white_span(const uint32_t* row, int first, int end, int& out_first, int& out_end) {
-  while (first < end && row[first] == WHITE) ++first;
-  while (end > first && row[end - 1] == WHITE) --end;
-  out_first = first;
-  out_end = end;
+// The two hands, at one size at a time each: a small cache of pictures.
+const Picture& picture_of(const BitmapObject* bitmap, const QRect& source, QSize size) {
+  static std::array<Picture, 4> cache;
+  static int next = 0;
+  for (const Picture& p : cache) {
+    if (p.bitmap == bitmap->id && p.version == bitmap->version && p.source == source && p.size == size)
+      return p;
+  }
+  Picture& p = cache[static_cast<size_t>(next)];
+  next = (next + 1) % static_cast<int>(cache.size());
+  p.bitmap = bitmap->id;
+  p.version = bitmap->version;
+  p.source = source;
+  p.size = size;
+  build_picture(p, bitmap->image);
+  return p;
 }
 
-}  // namespace
+// ---- Memos of a window ------------------------------------------------------
 
-BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
-  if (!is_live_surface(target) || (rop != SRCCOPY && rop != SRCAND)) return FALSE;
-  Source from;
-  if (!source_of(target, source, from)) return FALSE;
-  if (width <= 0 || height <= 0) return TRUE;
+TransferMemo* find_memo(Window* window, TransferMemo::Kind kind, uint64_t bitmap, uint64_t version,
+                        const QRect& source, const QRect& target) {
+  for (TransferMemo& memo : window->memos) {
+    if (memo.kind == kind && memo.bitmap == bitmap && memo.version == version && memo.source == source &&
+        memo.target == target)
+      return &memo;
+  }
+  return nullptr;
+}
+
+// A slot for a new memo: a free one, else the one it replaces: the copy of
+// the same bitmap, or the oldest AND. The keyboard snapshot's copy thus
+// outlives any number of hands laid in turn.
+TransferMemo& new_memo(Window* window, TransferMemo::Kind kind, uint64_t bitmap) {
+  TransferMemo* slot = nullptr;
+  for (TransferMemo& memo : window->memos) {
+    if (memo.kind == TransferMemo::Kind::None) {
+      slot = &memo;
+      break;
+    }
+    bool same = kind == TransferMemo::Kind::CopyOut ? memo.kind == kind && memo.bitmap == bitmap
+                                                    : memo.kind == TransferMemo::Kind::AndInto;
+    if (same && (slot == nullptr || memo.stamp < slot->stamp)) slot = &memo;
+  }
+  if (slot == nullptr) {
+    for (TransferMemo& memo : window->memos) {
+      if (slot == nullptr || memo.stamp < slot->stamp) slot = &memo;
+    }
+  }
+  *slot = TransferMemo{};
+  slot->kind = kind;
+  slot->bitmap = bitmap;
+  slot->stamp = ++window->memo_stamp;
+  return *slot;
+}
+
+// The part of `area` the canvas may write.
+QRegion writable(const Canvas& canvas, const QRect& area) {
+  QRegion region;
+  canvas.for_each_rect([&](const QRect& clip) { region += clip.intersected(area); });
+  return region;
+}
+
+// The bitmap selected into a memory surface, when it has pixels.
+BitmapObject* bitmap_of(Surface* surface) {
+  if (!is_live_surface(surface) || surface->window != nullptr || surface->bitmap == nullptr) return nullptr;
+  if (!is_live(surface->bitmap) || surface->bitmap->image.isNull()) return nullptr;
+  return surface->bitmap;
+}
+
+// An AND of the bitmap's part `source`, stretched to `target`, into a window.
+void and_into_window(Surface* surface, const QRect& target, BitmapObject* bitmap, const QRect& source) {
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return;
+  const Picture& picture = picture_of(bitmap, source, target.size());
+  Window* window = surface->window;
+  TransferMemo* memo =
+      find_memo(window, TransferMemo::Kind::AndInto, bitmap->id, bitmap->version, source, target);
+  QRegion todo = writable(canvas, target);
+  if (memo != nullptr) {
+    todo -= memo->held;
+  } else {
+    memo = &new_memo(window, TransferMemo::Kind::AndInto, bitmap->id);
+    memo->version = bitmap->version;
+    memo->source = source;
+    memo->target = target;
+  }
+  for (const QRect& r : todo) {
+    ChangedRows changed(surface);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
+      int j = y - target.top();
+      for (int k = picture.row_start[static_cast<size_t>(j)];
+           k < picture.row_start[static_cast<size_t>(j) + 1]; ++k) {
+        const Picture::Run& run = picture.runs[static_cast<size_t>(k)];
+        int from = std::max(target.left() + run.x0, r.left()),
+            to = std::min(target.left() + run.x1, r.right() + 1);
+        int first = -1, last = -1;
+        for (int x = from; x < to; ++x) {
+          uint32_t v = row[x], w = v & run.colour;
+          if (w == v) continue;
+          row[x] = w;
+          if (first < 0) first = x;
+          last = x;
+        }
+        if (first >= 0) changed.row(y, first, last + 1);
+      }
+    }
+  }
+  // After the marks of this AND, which took these pixels out of `held`.
+  memo->held += todo;
+}
+
+// A copy of the bitmap's part at `source` into the window at `target` (the
+// same size). Where the window still holds what it gave the bitmap, nothing
+// is to do.
+void copy_into_window(Surface* surface, const QRect& target, BitmapObject* bitmap, const QRect& source) {
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return;
+  // The target pixels whose source pixel exists.
+  QRect wanted = target.intersected(QRect(target.left() - source.left(), target.top() - source.top(),
+                                          bitmap->image.width(), bitmap->image.height()));
+  QRegion todo = writable(canvas, wanted);
+  Window* window = surface->window;
+  QPoint offset = source.topLeft() - target.topLeft();  // bitmap = window + offset
+  TransferMemo* memo = nullptr;
+  for (TransferMemo& m : window->memos) {
+    if (m.kind == TransferMemo::Kind::CopyOut && m.bitmap == bitmap->id && m.version == bitmap->version &&
+        m.source.topLeft() - m.target.topLeft() == offset)
+      memo = &m;
+  }
+  if (memo != nullptr) todo -= memo->held;
+  for (const QRect& r : todo) {
+    ChangedRows changed(surface);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride + r.left();
+      const auto* from = reinterpret_cast<const uint32_t*>(bitmap->image.constScanLine(y + offset.y())) +
+                         (r.left() + offset.x());
+      copy_row(to, from, r.width(), r.left(), y, true, changed);
+    }
+  }
+  if (memo != nullptr) memo->held += todo.intersected(memo->target);
+}
+
+// The plain transfer, for every other pairing.
+void transfer(Surface* target, int x, int y, int width, int height, const QImage& image, int sx, int sy,
+              DWORD rop) {
   Canvas canvas = canvas_of(target);
-  if (!canvas.valid()) return TRUE;
-  const QImage& image = *from.image;
+  if (!canvas.valid()) return;
+  const bool compare = target->window != nullptr;
   // Target pixels whose source pixel exists.
   QRect wanted = QRect(x, y, width, height).intersected(QRect(x - sx, y - sy, image.width(), image.height()));
   canvas.for_each_rect([&](const QRect& clip) {
@@ -333,11 +533,52 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
       const auto* row =
           reinterpret_cast<const uint32_t*>(image.constScanLine(sy + ty - y)) + (sx + r.left() - x);
-      int first = 0, end = r.width();
-      if (rop == SRCAND) non_white_span(row, 0, r.width(), first, end);
-      transfer_row(to + first, row + first, end - first, rop, r.left() + first, ty, changed);
+      if (rop == SRCCOPY) {
+        copy_row(to, row, r.width(), r.left(), ty, compare, changed);
+      } else {
+        int first = 0, end = r.width();
+        non_white_span(row, 0, r.width(), first, end);
+        and_row(to + first, row + first, end - first, r.left() + first, ty, changed);
+      }
     }
   });
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+  if (!is_live_surface(target) || (rop != SRCCOPY && rop != SRCAND)) return FALSE;
+  Source from;
+  if (!source_of(target, source, from)) return FALSE;
+  if (width <= 0 || height <= 0) return TRUE;
+  if (target->window != nullptr) {
+    if (BitmapObject* bitmap = bitmap_of(source)) {
+      const QRect to(x, y, width, height), part(sx, sy, width, height);
+      if (rop == SRCAND) {
+        and_into_window(target, to, bitmap, part);
+      } else {
+        copy_into_window(target, to, bitmap, part);
+      }
+      return TRUE;
+    }
+  }
+  transfer(target, x, y, width, height, *from.image, sx, sy, rop);
+  // A copy of a window into a bitmap: the window now holds, over the part
+  // copied, what the bitmap holds, until something draws there.
+  BitmapObject* copy = bitmap_of(target);
+  if (rop == SRCCOPY && copy != nullptr && is_live_surface(source) && source->window != nullptr) {
+    Window* window = source->window;
+    QRect part = QRect(sx, sy, width, height)
+                     .intersected(QRect(0, 0, window->image.width(), window->image.height()))
+                     .intersected(QRect(sx - x, sy - y, copy->image.width(), copy->image.height()));
+    if (!part.isEmpty()) {
+      TransferMemo& memo = new_memo(window, TransferMemo::Kind::CopyOut, copy->id);
+      memo.version = copy->version;
+      memo.source = part.translated(x - sx, y - sy);
+      memo.target = part;
+      memo.held = QRegion(part);
+    }
+  }
   return TRUE;
 }
 
@@ -351,6 +592,11 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   Source from;
   if (!source_of(target, source, from)) return FALSE;
   if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0) return TRUE;
+  BitmapObject* bitmap = bitmap_of(source);
+  if (rop == SRCAND && target->window != nullptr && bitmap != nullptr) {
+    and_into_window(target, QRect(x, y, width, height), bitmap, QRect(sx, sy, sw, sh));
+    return TRUE;
+  }
   Canvas canvas = canvas_of(target);
   if (!canvas.valid()) return TRUE;
   const QImage& image = *from.image;
@@ -359,47 +605,29 @@ BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int
   canvas.for_each_rect([&](const QRect& clip) {
     QRect r = QRect(x, y, width, height).intersected(clip);
     if (r.isEmpty()) return;
-    // The source column only grows along a row: the target pixels that have
-    // one form a single run [first, end).
-    int n = r.width(), first = n, end = 0;
+    int n = r.width();
     columns.resize(static_cast<size_t>(n));
     scaled.resize(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      int from_x = sx + static_cast<int>(static_cast<long long>(r.left() + i - x) * sw / width);
-      columns[static_cast<size_t>(i)] = from_x;
-      if (from_x >= 0 && from_x < image.width()) {
-        first = std::min(first, i);
-        end = i + 1;
-      }
-    }
-    if (first >= end) return;
-    int scaled_from = -1;                  // the source row `scaled` holds
-    int row_first = first, row_end = end;  // what of it a transfer uses
+    for (int i = 0; i < n; ++i)
+      columns[static_cast<size_t>(i)] =
+          sx + static_cast<int>(static_cast<long long>(r.left() + i - x) * sw / width);
     ChangedRows changed(target);
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       int from_y = sy + static_cast<int>(static_cast<long long>(ty - y) * sh / height);
       if (from_y < 0 || from_y >= image.height()) continue;
-      if (from_y != scaled_from) {
-        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
-        row_first = first;
-        row_end = end;
-        if (rop == SRCAND) {
-          // Only the target columns between the source row's first and last
-          // pixel that is not white are scaled and ANDed.
-          int src_first, src_end;
-          non_white_span(row, columns[static_cast<size_t>(first)], columns[static_cast<size_t>(end - 1)] + 1,
-                         src_first, src_end);
-          auto from_column = columns.begin() + first, to_column = columns.begin() + end;
-          row_first = static_cast<int>(std::lower_bound(from_column, to_column, src_first) - columns.begin());
-          row_end = static_cast<int>(std::lower_bound(from_column, to_column, src_end) - columns.begin());
-        }
-        for (int i = row_first; i < row_end; ++i)
-          scaled[static_cast<size_t>(i)] = row[columns[static_cast<size_t>(i)]];
-        scaled_from = from_y;
-      }
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(from_y));
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();
-      transfer_row(to + row_first, scaled.data() + row_first, row_end - row_first, rop, r.left() + row_first,
-                   ty, changed);
+      int first = -1, last = -1;
+      for (int i = 0; i < n; ++i) {
+        int from_x = columns[static_cast<size_t>(i)];
+        if (from_x < 0 || from_x >= image.width()) continue;
+        uint32_t v = rop == SRCCOPY ? row[from_x] : (to[i] & row[from_x]);
+        if (v == to[i]) continue;
+        to[i] = v;
+        if (first < 0) first = i;
+        last = i;
+      }
+      if (first >= 0) changed.row(ty, r.left() + first, r.left() + last + 1);
     }
   });
   return TRUE;

@@ -497,9 +497,19 @@ QRect DirtyArea::bounds() const {
   return all;
 }
 
+// Drawing on a window undoes what its image held of earlier transfers;
+// drawing into a bitmap makes it another bitmap for every memo of it.
 void mark_dirty(Surface* surface, const QRect& rect) {
-  if (surface->window == nullptr) return;
+  if (rect.isEmpty()) return;
+  if (surface->window == nullptr) {
+    if (surface->bitmap != nullptr) ++surface->bitmap->version;
+    return;
+  }
   surface->dirty.add(rect);
+  for (TransferMemo& memo : surface->window->memos) {
+    if (memo.kind != TransferMemo::Kind::None && memo.target.intersects(rect) && !memo.held.isEmpty())
+      memo.held -= rect;
+  }
 }
 
 void flush_window(Window* window, const DirtyArea& area) {

@@ -113,7 +113,15 @@ struct PenObject : GdiObject {
 
 struct BitmapObject : GdiObject {
   QImage image;  // Format_RGB32; a null image is the empty bitmap
+  // Which bitmap, and which state of its pixels: the id is never reused and
+  // the version goes up whenever something draws into it.
+  uint64_t id = next_id();
+  uint64_t version = 0;
   BitmapObject() : GdiObject(GdiKind::Bitmap) {}
+  static uint64_t next_id() {
+    static uint64_t last = 0;
+    return ++last;
+  }
 };
 
 struct RegionObject : GdiObject {
@@ -270,6 +278,26 @@ struct DialogState {
   int default_id = IDOK;
 };
 
+// What a window's image still holds of a block transfer it was given, so
+// that giving it again does only what drawing has undone since (see the
+// block transfers in gdi_draw.cpp).
+//  - An AND of a bitmap into the window: the pixels of `target` that hold
+//    the AND since it was made. ANDing the same picture again changes
+//    nothing there.
+//  - A copy of the window into a bitmap (the keyboard snapshot): the pixels
+//    of `target`, the window's area that was copied, that still hold what
+//    the bitmap holds. Copying the bitmap back changes nothing there.
+// Every drawing on the window takes what it draws out of `held`.
+struct TransferMemo {
+  enum class Kind { None, AndInto, CopyOut };
+  Kind kind = Kind::None;
+  uint64_t bitmap = 0, version = 0;
+  QRect source;  // in the bitmap
+  QRect target;  // in the window
+  QRegion held;
+  uint64_t stamp = 0;  // when it was made
+};
+
 struct Window {
   bool alive = true;
   bool is_dialog = false;
@@ -285,6 +313,8 @@ struct Window {
   QRegion invalid;
   bool frame_adjusted = false;
   DialogState* dialog = nullptr;
+  std::array<TransferMemo, 4> memos;  // the most recent ones
+  uint64_t memo_stamp = 0;
 };
 
 // The client image follows a new client size; the whole area becomes

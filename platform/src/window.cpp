@@ -316,6 +316,8 @@ void resize_client_image(Window* window, int width, int height) {
       }
     }
     window->image = std::move(image);
+    // The new image holds nothing of earlier transfers where it matters.
+    window->memos = {};
   }
   window->client_width = width;
   window->client_height = height;
