@@ -78,8 +78,8 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 int QUIET_MS = 100;  // --quiet-ms
 constexpr int FIRST_WINDOW_TIMEOUT_MS = 30000;
-constexpr int NOTHING_CAME_MS = 300;  // no damage at all after an event
-constexpr int SETTLE_LIMIT_MS = 10000;
+int NOTHING_CAME_MS = 300;  // no damage at all after an event: 3 x --quiet-ms, at least 300
+constexpr int SETTLE_LIMIT_MS = 60000;
 
 double ms_since(clock_type::time_point start) {
   return std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
@@ -348,6 +348,7 @@ class session {
       done.push_back(r.done_ms());
       x_.settle();
     }
+    if (o_.resizes <= 0) set_client(s);
     return done;
   }
 
@@ -491,6 +492,7 @@ bool parse(int argc, char** argv, options& o) {
       o.hold_ms = std::atoi(v.c_str());
     } else if (a == "--quiet-ms") {
       QUIET_MS = std::atoi(v.c_str());
+      NOTHING_CAME_MS = std::max(300, 3 * QUIET_MS);
     } else if (a == "--settle-ms") {
       o.settle_ms = std::atoi(v.c_str());
     } else {
