@@ -20,6 +20,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,6 +38,7 @@
 #include "platform/testing.h"
 #include "practice/generator.h"
 #include "resources/ids.h"
+#include "support/desktop.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/program.h"
@@ -607,91 +610,63 @@ TEST(bad_sizes, a_game_runs_at_every_window_size) {
 // running afterwards.
 class installed_program : public testing::Test {
  protected:
-  // Debian's paths of the two tools (the child is started without a search
-  // of PATH).
-  static constexpr const char* XVFB = "/usr/bin/Xvfb";
-  static constexpr const char* XDOTOOL = "/usr/bin/xdotool";
-
-  // Runs a command to its end; its status.
-  int run(const std::vector<std::string>& argv, std::vector<std::pair<std::string, std::string>> env = {}) {
-    process_options o;
-    o.env = std::move(env);
-    o.stderr_path = scratch.file("command-errors.txt");
-    return child_process::start(argv, o).wait(60);
-  }
-
   void SetUp() override {
-    if (access(XVFB, X_OK) != 0 || access(XDOTOOL, X_OK) != 0) GTEST_SKIP() << "needs Xvfb and xdotool";
-    ASSERT_EQ(run({ZV_CMAKE, "--install", ZV_BUILD_DIR, "--prefix", prefix.path()}), 0);
-    // The screen takes a free display number and writes it out.
-    process_options o;
-    o.stdout_path = scratch.file("display.txt");
-    screen =
-        child_process::start({XVFB, "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, o);
-    std::string number;
-    for (int i = 0; i < 400 && number.find('\n') == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      number = read_file(o.stdout_path);
-    }
-    ASSERT_NE(number.find('\n'), std::string::npos) << "the virtual screen did not start";
-    display = ":" + number.substr(0, number.find('\n'));
-    chmod(runtime.path().c_str(), 0700);
-    write_file(config.path() + "/zorvanta/ZORVAN.INI", "[nobody]\nStep=1\nSound=on\n");
+    if (!virtual_screen::available(window_manager::none)) GTEST_SKIP() << "needs Xvfb and xdotool";
+    ASSERT_TRUE(prefix.installed());
+    screen = std::make_unique<virtual_screen>(window_manager::none);
+    ASSERT_TRUE(screen->started()) << "the virtual screen did not start";
   }
 
-  std::string resource(const char* name) const { return prefix.path() + "/share/zorvanta/" + name; }
+  std::string resource(const char* name) const { return prefix.resource(name); }
 
   // Starts the program, and once its window is there presses the keys:
   // Space twice into the home-row drill, a miss, then the help from the
   // menu. Whether it is still running a second later.
   bool runs_through_a_miss_and_the_help() {
-    process_options o;
-    o.env = {{"DISPLAY", display},
-             {"QT_QPA_PLATFORM", "xcb"},
-             {"XDG_CONFIG_HOME", config.path()},
-             {"XDG_RUNTIME_DIR", runtime.path()},
-             {"WAYLAND_DISPLAY", ""}};
-    o.stderr_path = scratch.file("program-errors.txt");
-    child_process program = child_process::start({prefix.path() + "/bin/zorvanta"}, o);
-    std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", display}};
-    EXPECT_EQ(
-        run({XDOTOOL, "search", "--sync", "--onlyvisible", "--name", "^Zorvanta$", "windowfocus", "--sync"},
-            env),
-        0);
-    for (const char* keys : {"space", "space", "z", "z", "alt+h", "h"}) {
-      run({XDOTOOL, "key", "--clearmodifiers", keys}, env);
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    desktop_program program(prefix, *screen, "[nobody]\nStep=1\nSound=on\n");
+    child_process copy = program.start();
+    std::string window = program.wait_for_window(copy, "^Zorvanta$");
+    EXPECT_FALSE(window.empty()) << program.errors();
+    // Without a window manager nothing gives the window the keyboard.
+    EXPECT_EQ(screen->xdotool({"windowfocus", "--sync", window}), 0);
+    screen->keys({"space", "space", "z", "z", "alt+h", "h"});
     std::this_thread::sleep_for(std::chrono::seconds(1));
     // The help is a second visible window of the program.
-    process_options list;
-    list.env = env;
-    list.stdout_path = scratch.file("windows.txt");
-    child_process::start({XDOTOOL, "search", "--onlyvisible", "--class", "zorvanta"}, list).wait(30);
-    std::string windows = read_file(scratch.file("windows.txt"));
-    EXPECT_EQ(std::count(windows.begin(), windows.end(), '\n'), 2) << "the help did not open";
-    bool running = program.running();
-    if (!running) ADD_FAILURE() << read_file(scratch.file("program-errors.txt"));
+    EXPECT_EQ(screen->windows_of(copy.pid()).size(), 2u) << "the help did not open";
+    bool running = copy.running();
+    if (!running) ADD_FAILURE() << program.errors();
     return running;
   }
 
-  temp_dir prefix, scratch, config, runtime;
-  std::string display;
-  child_process screen;
+  installed_prefix prefix;
+  std::unique_ptr<virtual_screen> screen;
 };
 
-TEST_F(installed_program, a_broken_wave_file_and_help_page_are_shown_nothing_and_the_program_goes_on) {
-  // A wave file whose chunks claim more than the file holds, and a page of noise.
-  std::string wave = "RIFF\xff\xff\xff\x7fWAVEfmt \xf0\xff\xff\xff\x01\x00\x02\x00data\xff\xff\xff\xff";
-  write_file(resource("zorvan.wav"), wave + noise(300, 5));
-  write_file(resource("help/index.html"), noise(2000, 6));
-  EXPECT_TRUE(runs_through_a_miss_and_the_help());
-}
-
-TEST_F(installed_program, a_missing_wave_file_and_help_page_are_shown_nothing_and_the_program_goes_on) {
-  std::filesystem::remove(resource("zorvan.wav"));
-  std::filesystem::remove(resource("help/index.html"));
-  EXPECT_TRUE(runs_through_a_miss_and_the_help());
+// A wave file whose chunks claim more than the file holds and a page of
+// noise, then neither file at all.
+TEST_F(installed_program,
+       a_broken_or_missing_wave_file_and_help_page_are_shown_nothing_and_the_program_goes_on) {
+  const std::string broken_wave =
+      "RIFF\xff\xff\xff\x7fWAVEfmt \xf0\xff\xff\xff\x01\x00\x02\x00data\xff\xff\xff\xff";
+  struct damage {
+    const char* what;
+    std::optional<std::string> wave, help;  // none: the file is missing
+  };
+  const damage cases[] = {
+      {"broken", broken_wave + noise(300, 5), noise(2000, 6)},
+      {"missing", std::nullopt, std::nullopt},
+  };
+  for (const damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (auto [name, contents] : {std::pair{"zorvan.wav", c.wave}, std::pair{"help/index.html", c.help}}) {
+      if (contents) {
+        write_file(resource(name), *contents);
+      } else {
+        std::filesystem::remove(resource(name));
+      }
+    }
+    EXPECT_TRUE(runs_through_a_miss_and_the_help());
+  }
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Installation: `cmake --install` of this build into a temporary prefix
 // gives a tree a desktop accepts (the desktop entry and the AppStream
 // metadata pass their validators) and a program that runs from that prefix
-// with nothing but the installed files.
+// with nothing but the installed files. On a virtual desktop (Xvfb with
+// openbox) the installed program runs the paths that only a real program
+// runs: its window on the screen, menus and dialogs that wait for a person,
+// message boxes, the timer on the clock and the title bar's Close.
+//
+// Sections:
+//   1. The installed tree
+//   2. The program on a desktop
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -11,10 +18,13 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "resources/resources.h"
+#include "support/desktop.h"
 #include "support/files.h"
 #include "support/process.h"
 
@@ -56,12 +66,13 @@ std::string on_path(const std::string& name) {
   return "";
 }
 
+// ---------------------------------------------------------------------------
+// 1. The installed tree
+// ---------------------------------------------------------------------------
+
 class installed : public testing::Test {
  protected:
-  void SetUp() override {
-    command_result r = run(scratch, {ZV_CMAKE, "--install", ZV_BUILD_DIR, "--prefix", prefix.path()});
-    ASSERT_EQ(r.status, 0) << r.output;
-  }
+  void SetUp() override { ASSERT_TRUE(prefix.installed()); }
 
   // Starts <root>/bin/zorvanta the way a desktop would, from a folder of
   // its own far from the source tree, with a fresh home; the program stands
@@ -89,8 +100,10 @@ class installed : public testing::Test {
     return fs::exists(path);
   }
 
+  std::string file_in_prefix(const std::string& path) const { return prefix.path() + "/" + path; }
+
   temp_dir scratch;
-  temp_dir prefix;
+  installed_prefix prefix;
 };
 
 // Every file the program's resource table names is there, with the
@@ -102,11 +115,11 @@ TEST_F(installed, tree_has_every_resource_and_passes_the_desktop_validators) {
         "share/icons/hicolor/scalable/apps/org.zorvanta.Zorvanta.svg", "share/man/man6/zorvanta.6.gz",
         "share/man/ja/man6/zorvanta.6.gz", "share/doc/zorvanta/copyright",
         "share/doc/zorvanta/changelog.gz"}) {
-    EXPECT_TRUE(fs::is_regular_file(prefix.file(path))) << path;
+    EXPECT_TRUE(fs::is_regular_file(file_in_prefix(path))) << path;
   }
   for (int i = 0; i < zorvanta_resources.file_count; ++i) {
     std::string path = std::string(RESOURCE_FOLDER) + zorvanta_resources.files[i].path;
-    EXPECT_TRUE(fs::is_regular_file(prefix.file(path))) << path;
+    EXPECT_TRUE(fs::is_regular_file(file_in_prefix(path))) << path;
   }
 
   struct validator {
@@ -114,8 +127,8 @@ TEST_F(installed, tree_has_every_resource_and_passes_the_desktop_validators) {
     std::vector<std::string> arguments;
   };
   const validator validators[] = {
-      {"desktop-file-validate", {prefix.file(DESKTOP_ENTRY)}},
-      {"appstreamcli", {"validate", "--no-net", prefix.file(METAINFO)}},
+      {"desktop-file-validate", {file_in_prefix(DESKTOP_ENTRY)}},
+      {"appstreamcli", {"validate", "--no-net", file_in_prefix(METAINFO)}},
   };
   for (const validator& v : validators) {
     SCOPED_TRACE(v.program);
@@ -128,7 +141,7 @@ TEST_F(installed, tree_has_every_resource_and_passes_the_desktop_validators) {
     EXPECT_EQ(r.status, 0) << r.output;
   }
   // The entry starts the installed program by name and shows its icon.
-  std::string entry = read_file(prefix.file(DESKTOP_ENTRY));
+  std::string entry = read_file(file_in_prefix(DESKTOP_ENTRY));
   EXPECT_NE(entry.find("\nExec=zorvanta\n"), std::string::npos) << entry;
   EXPECT_NE(entry.find("\nIcon=org.zorvanta.Zorvanta\n"), std::string::npos) << entry;
 }
@@ -192,7 +205,7 @@ TEST_F(installed, the_no_display_message_is_one_text_in_program_run_script_and_r
   options.env = {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}};
   options.working_dir = scratch.path();
   options.stderr_path = scratch.file("program.txt");
-  EXPECT_EQ(child_process::start({prefix.file("bin/zorvanta")}, options).wait(30), 1);
+  EXPECT_EQ(child_process::start({file_in_prefix("bin/zorvanta")}, options).wait(30), 1);
   options.stderr_path = scratch.file("run.txt");
   EXPECT_EQ(child_process::start({"/bin/bash", std::string(ZV_SOURCE_DIR) + "/run.sh"}, options).wait(30), 1);
   std::string said = read_file(scratch.file("program.txt"));
@@ -232,6 +245,125 @@ TEST_F(installed, the_single_copy_lock_is_kept_where_no_one_else_can_write) {
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ::close(held);
   }
+}
+
+// ---------------------------------------------------------------------------
+// 2. The program on a desktop
+// ---------------------------------------------------------------------------
+
+// Whether the condition holds within five seconds.
+bool eventually(const std::function<bool()>& condition) {
+  for (int i = 0; i < 100; ++i) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return condition();
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+// The installed program on a virtual screen with a window manager, which
+// gives every new window the keyboard as a desktop does.
+class on_a_desktop : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!virtual_screen::available(window_manager::openbox))
+      GTEST_SKIP() << "needs Xvfb, xdotool and openbox";
+    ASSERT_TRUE(prefix.installed());
+    screen = std::make_unique<virtual_screen>(window_manager::openbox);
+    ASSERT_TRUE(screen->started()) << "the virtual screen or its window manager did not start";
+  }
+
+  // The program started with these settings, its main window on the screen.
+  void start(const std::string& settings) {
+    program = std::make_unique<desktop_program>(prefix, *screen, settings);
+    copy = program->start();
+    window = program->wait_for_window(copy, "^Zorvanta$");
+    ASSERT_FALSE(window.empty()) << program->errors();
+  }
+
+  size_t windows_shown() const { return screen->windows_of(copy.pid()).size(); }
+
+  // The title bar's Close ends the program with exit status 0.
+  void close_and_expect_a_clean_end() {
+    ASSERT_TRUE(screen->close(window));
+    EXPECT_EQ(copy.wait(10), 0) << program->errors();
+  }
+
+  installed_prefix prefix;
+  std::unique_ptr<virtual_screen> screen;
+  std::unique_ptr<desktop_program> program;
+  child_process copy;
+  std::string window;
+};
+
+// Menu commands arrive through the message loop; F10 opens the menu; a
+// dialog waits for the person, takes a radio button and OK, and hands the
+// keyboard back, so that the menu's mnemonics work again afterwards.
+TEST_F(on_a_desktop, menus_and_dialogs_wait_for_the_person_and_hand_the_keyboard_back) {
+  start("[nobody]\nStep=1\n");
+  screen->keys({"alt+c", "s"});
+  EXPECT_TRUE(eventually([&] { return contains(program->settings(), "Sound=on"); })) << program->settings();
+
+  screen->keys({"F10"});
+  EXPECT_EQ(windows_shown(), 2u) << "F10 opens the first pop-up";
+  screen->keys({"Escape", "Escape"});
+  EXPECT_EQ(windows_shown(), 1u);
+
+  screen->keys({"alt+c", "k"});
+  EXPECT_FALSE(program->wait_for_window(copy, "^練習するキーの設定$").empty());
+  // OK, Cancel, then the two radio buttons: the second is every key.
+  screen->keys({"Tab", "Tab", "Tab", "space", "Return"});
+  EXPECT_TRUE(eventually([&] { return contains(program->settings(), "Symbol=on"); })) << program->settings();
+  EXPECT_EQ(windows_shown(), 1u) << "OK closed the dialog";
+
+  screen->keys({"alt+c", "s"});
+  EXPECT_TRUE(eventually([&] { return contains(program->settings(), "Sound=off"); }))
+      << "the keyboard came back to the main window: " << program->settings();
+
+  screen->keys({"alt+h", "v"});
+  EXPECT_FALSE(program->wait_for_window(copy, "のバージョン情報$").empty());
+  screen->keys({"Return"});
+  EXPECT_TRUE(eventually([&] { return windows_shown() == 1; })) << "OK closed the version box";
+  close_and_expect_a_clean_end();
+}
+
+// Nothing changes on the screen by itself on the resume screen; Space
+// repaints the window; in the word game the clock's ticks repaint the
+// elapsed seconds.
+TEST_F(on_a_desktop, keys_and_the_clock_repaint_the_window) {
+  start("[nobody]\nStep=5\n");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  picture resume = screen->grab(window);
+  ASSERT_FALSE(resume.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+  EXPECT_EQ(screen->grab(window), resume) << "nothing moves before a key";
+
+  screen->keys({"space"});
+  EXPECT_TRUE(eventually([&] { return screen->grab(window) != resume; })) << "Space repainted the window";
+
+  screen->keys({"space"});
+  picture running = screen->grab(window);
+  EXPECT_TRUE(eventually([&] { return screen->grab(window) != running; }))
+      << "a second went by on the screen";
+  close_and_expect_a_clean_end();
+}
+
+// A second copy says so in a box of its own and ends once it is closed; the
+// first goes on.
+TEST_F(on_a_desktop, a_second_copy_says_so_in_a_box_and_ends_when_it_is_closed) {
+  start("");
+  child_process second = program->start("second-stderr.txt");
+  std::string box = program->wait_for_window(second, "^Zorvanta$");
+  ASSERT_FALSE(box.empty()) << program->errors("second-stderr.txt");
+  EXPECT_EQ(screen->windows_of(second.pid()).size(), 1u) << "only the box, no main window";
+  screen->keys({"Return"});
+  EXPECT_EQ(second.wait(10), 255);
+  EXPECT_TRUE(copy.running());
+  EXPECT_EQ(windows_shown(), 1u);
+  close_and_expect_a_clean_end();
 }
 
 }  // namespace
