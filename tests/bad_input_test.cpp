@@ -200,6 +200,7 @@ class in_process : public testing::Test {
   void TearDown() override {
     if (started_) stop_program();
     platform_test::set_resource_dir("");
+    platform_test::set_data_dir("");
   }
   static void choose(int command) {
     platform_test::choose_menu_item(command);
@@ -229,6 +230,9 @@ TEST_F(unwritable_settings, in_a_read_only_folder_changes_stay_in_memory_and_the
   write_file(dir.file("ZORVAN.INI"), file);
   locked_path lock(dir.path());
   if (!lock.locked()) GTEST_SKIP() << "this file system cannot make a folder read-only";
+  // The records live in a folder of their own, as they do under a home.
+  temp_dir data;
+  platform_test::set_data_dir(data.path());
   start(dir.path());
   EXPECT_EQ(unlocked_step, 1);
   choose(SOUND_COMMAND);

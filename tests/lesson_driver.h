@@ -13,13 +13,16 @@
 //   keyset   the practice-key set switched over in its dialog
 //   menuK    step K chosen from the menu (nothing when it is locked)
 //   resize   a resize of the window to 700 x 520 and back on the next one
-// Each action first moves the clock on by a second, so every string made
-// during an action differs from the ones before it; check_invariants() runs
-// after every action.
+// Each action first moves the clock on to its next whole second, so every
+// string made during an action differs from the ones before it;
+// check_invariants() runs after every action. With key_wait_ms set, every
+// key-down first moves the clock on by that much (the records tests time
+// their runs so).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <string>
@@ -176,6 +179,7 @@ class lesson_driver {
   // ---- actions ----
 
   void key(int vk) {
+    platform_test::advance_clock(key_wait_ms);
     platform_test::key_down(vk);
     settle();
     platform_test::key_up(vk);
@@ -229,7 +233,7 @@ class lesson_driver {
 
   // One action of the little language above.
   void act(const std::string& action) {
-    clock += 1;
+    clock = std::max(clock, platform_time()) + 1;
     platform_test::set_clock(clock);
     auto count = [&](const char* prefix) {
       std::string rest = action.substr(std::string(prefix).size());
@@ -288,6 +292,7 @@ class lesson_driver {
   }
 
   temp_dir dir;
+  int key_wait_ms = 0;
 
  private:
   static std::array<int, PRACTICE_KEY_COUNT> miss_counts_now() {

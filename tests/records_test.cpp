@@ -138,7 +138,7 @@ TEST_F(recorder, every_ending_is_kept_with_its_duration_and_only_an_untyped_run_
     for (int i = 0; i < c.keys; ++i) type({{100, VK_A, VK_A}});
     platform_test::advance_clock(c.wait_before_end_ms);
     record_end(c.ending, c.passed_given);
-    EXPECT_EQ(record_commit(), c.shown);
+    EXPECT_EQ(record_commit(), c.stored > 0);
     EXPECT_EQ(std::string(last_result_line()).empty(), !c.shown);
     auto runs = stored_runs(path);
     ASSERT_EQ(static_cast<int>(runs.size()), c.stored);
@@ -227,6 +227,16 @@ TEST_F(recorder, the_result_line_at_start_is_the_last_run_that_was_not_left) {
   EXPECT_EQ(last_result_line(), line);
   EXPECT_EQ(sjis_to_utf8(line), "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
   EXPECT_TRUE(record_commit());
+}
+
+TEST_F(recorder, without_a_home_the_runs_go_to_a_temporary_database_without_a_word) {
+  ASSERT_TRUE(records_open(""));
+  record_start(drill_stage_two);
+  type({{100, VK_A, VK_A}});
+  record_end(RUN_TYPED, true);
+  EXPECT_TRUE(record_commit());
+  EXPECT_TRUE(records_are_open());
+  EXPECT_TRUE(platform_test::message_boxes().empty());
 }
 
 // ---- databases that cannot be used ----

@@ -29,7 +29,9 @@ TEST(replay, the_state_line_has_every_field_in_order) {
       // The Japanese course's, after the others.
       "japanese_menu_enabled", "ja_mode", "ja_state", "ja_text", "ja_reading", "ja_guide", "ja_typed",
       "ja_done", "ja_phrases", "ja_run_kana", "ja_kana", "ja_keys", "ja_misses", "ja_level", "ja_lit_key",
-      "ja_kana_speed", "ja_key_speed", "ja_miss_rate", "ja_result_kind"};
+      "ja_kana_speed", "ja_key_speed", "ja_miss_rate", "ja_result_kind",
+      // The records'.
+      "last_result"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);

@@ -11,6 +11,7 @@
 
 #include "keyboard/render.h"
 #include "platform/sjis.h"
+#include "resources/ids.h"
 
 // ---------------------------------------------------------------------------
 // 1. The keys
@@ -271,6 +272,14 @@ char vk_to_char(int code) {
     if (entry.code == code) return entry.character;
   }
   return static_cast<char>(code & 0xFF);
+}
+
+int char_to_vk(char c) {
+  if (c == ' ') return KEY_SPACE;
+  for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {
+    if (vk_to_char(practice_key_codes[i]) == c) return practice_key_codes[i];
+  }
+  return 0;
 }
 
 void set_row_labels(int row_mask) {

@@ -13,6 +13,7 @@
 #include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "lessons/drill_records.h"
 #include "lessons/drill_texts.h"
 #include "lessons/lessons.h"
 #include "panels/panels.h"
@@ -21,6 +22,7 @@
 #include "practice/generator.h"
 #include "practice/strip.h"
 #include "practice/timer.h"
+#include "records/recorder.h"
 #include "resources/ids.h"
 
 int home_drill_phase = 0;
@@ -204,28 +206,46 @@ int entry_extras(int event, int from) {
   return 0;
 }
 
+bool is_drill_practice(int phase) {
+  return phase == 0 || phase == 3 || phase == 6;
+}
+
+// The stage a practice phase is: 0, 3 and 6 are stages 1, 2 and 3.
+int drill_stage(int phase) {
+  return phase / 3 + 1;
+}
+
+// A practice phase entered starts its run with its fresh string; any other
+// phase, and leaving the drill, leaves the run still open.
+void record_drill_phase() {
+  if (sub_step == home_drill_sub_step && is_drill_practice(home_drill_phase)) {
+    start_drill_record(HOME_ROW_STEP, drill_stage(home_drill_phase));
+  } else {
+    record_leave();
+  }
+}
+
 // The table lookup and everything else that going into the new phase does.
 void change_drill_phase(HDC surface, int event) {
   int from = home_drill_phase;
   if (transition_target(event, from) == NO_TRANSITION) return;
   home_drill_transition(surface, event, from);
   apply_entry_extras(entry_extras(event, from));
+  record_drill_phase();
 }
 
 // More than six misses in stage 3 end the run at once and send the user back
 // to stage 2, after its retry message, with the home row labelled again.
 void drop_to_stage_two(HDC surface) {
+  record_end(RUN_STOPPED, false);
   invalidate_all(surface);
   set_drill_labels(ROW_HOME);
   home_drill_phase = 4;
 }
 
 void end_of_drill_run(HDC surface) {
+  end_drill_record();
   change_drill_phase(surface, is_passed() ? EV_PASSED : EV_FAILED);
-}
-
-bool is_drill_practice(int phase) {
-  return phase == 0 || phase == 3 || phase == 6;
 }
 
 void drill_key_down(HDC surface, int key) {
@@ -235,6 +255,7 @@ void drill_key_down(HDC surface, int key) {
     return;
   }
   int guided = phase == 0 ? 1 : 0;
+  record_drill_key(key);
   if (key == current_key()) {
     if (guided) clear_key_marks(surface, key);
     if (advance_key() != 0) {
@@ -313,6 +334,7 @@ void home_drill(HDC surface, int event, int key) {
       home_drill_keyboard_saved = false;
       pr_string(false);
       invalidate_all(surface);
+      if (is_drill_practice(home_drill_phase)) record_drill_phase();
       break;
   }
 }
@@ -325,6 +347,7 @@ void start_run(HDC surface) {
   home_run_state = run_running;
   pr_string(false);
   invalidate_text_area(surface);
+  start_drill_record(HOME_ROW_STEP, TIMED_STAGE);
 }
 
 void paint_run(HDC surface) {
@@ -352,6 +375,7 @@ void paint_run(HDC surface) {
 }
 
 void end_run(HDC surface, bool timed_out) {
+  if (timed_out) record_end(RUN_TIME_UP, false);
   stop_timer();
   home_run_state = run_retry;
   run_timed_out = timed_out;
@@ -363,15 +387,19 @@ void run_key_down(HDC surface, int key) {
     if (key == KEY_SPACE) start_run(surface);
     return;
   }
+  record_drill_key(key);
   if (key == current_key()) {
     if (advance_key() != 0) {
       draw_practice_strip(surface, 0);
-    } else if (is_passed()) {
-      stop_timer();
-      invalidate_all(surface);
-      complete_step();
     } else {
-      end_run(surface, false);
+      end_drill_record();
+      if (is_passed()) {
+        stop_timer();
+        invalidate_all(surface);
+        complete_step();
+      } else {
+        end_run(surface, false);
+      }
     }
   } else {
     play_miss_sound();
@@ -399,6 +427,7 @@ void run_prev(HDC surface) {
     home_run_state = run_intro;
     invalidate_text_area(surface);
     stop_timer();
+    record_leave();
   } else {
     home_run_keyboard_saved = false;
     start_run(surface);
@@ -413,7 +442,10 @@ void run_next(HDC surface) {
   }
   next_step();
   // While step 2 is still locked the run and its countdown go on.
-  if (home_run_state == run_running && current_step != HOME_ROW_STEP) stop_timer();
+  if (home_run_state == run_running && current_step != HOME_ROW_STEP) {
+    stop_timer();
+    record_leave();
+  }
 }
 
 void run_keyset_changed(HDC surface) {
@@ -422,6 +454,7 @@ void run_keyset_changed(HDC surface) {
     remaining_seconds = run_seconds;
     stop_timer();
     start_timer(tick_milliseconds);
+    start_drill_record(HOME_ROW_STEP, TIMED_STAGE);
   }
   invalidate_text_area(surface);
 }
@@ -457,12 +490,14 @@ void home_timed_run(HDC surface, int event, int key) {
       home_run_keyboard_saved = false;
       home_run_state = run_intro;
       invalidate_all(surface);
+      record_leave();
       break;
     case EV_START_LAST:
       home_run_keyboard_saved = false;
       home_run_state = run_running;
       pr_string(false);
       invalidate_all(surface);
+      start_drill_record(HOME_ROW_STEP, TIMED_STAGE);
       break;
   }
 }

@@ -13,6 +13,7 @@
 #include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "lessons/drill_records.h"
 #include "lessons/drill_texts.h"
 #include "panels/panels.h"
 #include "platform/sjis.h"
@@ -20,6 +21,7 @@
 #include "practice/generator.h"
 #include "practice/strip.h"
 #include "practice/timer.h"
+#include "records/recorder.h"
 #include "resources/ids.h"
 
 // ---- the step tables and the lessons' state ----
@@ -135,8 +137,22 @@ const char* row_message(const row_lesson& lesson, int phase) {
 
 // ---- entering and leaving phases ----
 
+namespace {
+
+// The stage of a practice phase: 1, 4 and 7 are stages 1 to 3, the timed
+// drill is the timed stage.
+int practice_stage(int phase) {
+  return phase == TIMED_PHASE ? TIMED_STAGE : (phase + 2) / 3;
+}
+
+}  // namespace
+
+// Every phase entered leaves the run of the phase before (a run ended by its
+// own rules is already written); a practice phase starts its own with its
+// fresh string.
 void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
   if (!is_phase(to)) return;
+  record_leave();
   const phase_entry& entry = lesson.entries[to];
   row_lesson_state& state = state_of(lesson);
   int step = table_step(lesson);
@@ -157,10 +173,12 @@ void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
     invalidate_text_area(surface);
   }
   if (from_matches(entry.stale_from, from)) state.keyboard_saved = false;
+  if (entry.new_string && is_practice(to)) start_drill_record(lesson.step, practice_stage(to));
 }
 
 int next_phase(const row_lesson& lesson, HDC surface, int phase) {
   if (!is_phase(phase)) return phase;
+  record_leave();
   if (phase == TIMED_PHASE) stop_timer();
   int to = next_table[phase];
   if (to != LEFT_TO_NEXT) {
@@ -182,6 +200,7 @@ int next_phase(const row_lesson& lesson, HDC surface, int phase) {
 
 int prev_phase(const row_lesson& lesson, HDC surface, int phase) {
   if (!is_phase(phase)) return phase;
+  record_leave();
   if (phase == TIMED_PHASE) stop_timer();
   int to = prev_table[phase];
   if (to == LEFT_TO_PREVIOUS) {
@@ -227,6 +246,7 @@ void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
   row_lesson_state& state = state_of(lesson);
   int phase = state.lesson_phase;
   phase_prompt prompt = row_phases[phase].prompt;
+  record_drill_key(key);
   if (key == current_key()) {
     if (prompt == PROMPT_GUIDED) clear_key_marks(surface, key);
     if (advance_key() != 0) {
@@ -237,6 +257,7 @@ void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
       }
     } else {
       if (phase == TIMED_PHASE) stop_timer();
+      end_drill_record();
       if (is_passed()) {
         state.lesson_passed = true;
         state.lesson_phase = next_phase(lesson, surface, phase);
@@ -292,6 +313,7 @@ void tick(const row_lesson& lesson, HDC surface) {
   // Time running out skips the pass test; the misses so far stay until the
   // retry string is made.
   stop_timer();
+  record_end(RUN_TIME_UP, false);
   state.lesson_phase = TIMED_OUT_PHASE;
   enter_phase(lesson, surface, TIMED_PHASE, TIMED_OUT_PHASE);
 }

@@ -25,6 +25,7 @@
 #include "panels/panels.h"
 #include "platform/sjis.h"
 #include "practice/timer.h"
+#include "records/recorder.h"
 #include "resources/ids.h"
 #include "screen/metrics.h"
 
@@ -224,13 +225,16 @@ bool advance_text() {
   return game_text[text_cursor] == '\0';
 }
 
+// Each run is one record; going anywhere else leaves the run still open.
 void start_run(HDC surface, int new_state) {
+  record_leave();
   if (new_state == GAME_RUNNING) {
     read_words();
     remaining_seconds = 0;
     run_misses = 0;
     run_keystrokes = 0;
     start_timer(1000);
+    record_start({RUN_GAME, WORD_GAME_STEP, 0, level, practice_key_set});
   }
   invalidate_all(surface);
 }
@@ -298,6 +302,12 @@ bool is_level_up(int kind) {
   return kind == RESULT_LEVEL_UP || kind == RESULT_TOP_CLEARED;
 }
 
+// A run reaches its level's target; above the top, where there is none, a
+// run as accurate as a pass must be.
+bool run_passed(int kind, int miss_rate) {
+  return kind == RESULT_MAX_LEVEL ? miss_rate <= 10 : is_level_up(kind);
+}
+
 // The title names the level just cleared after a level-up, the level being
 // played otherwise.
 int result_title_level(int kind, int level_now) {
@@ -318,6 +328,10 @@ void draw_result_message(HDC surface, const level_ladder& ladder, int kind, int 
   SelectObject(surface, displaced);
 }
 
+int speed_now() {
+  return text_cursor * 60 / remaining_seconds;
+}
+
 void draw_stats(HDC surface) {
   HFONT displaced = SelectObject(surface, medium_kana_font);
   SetTextColor(surface, CAPTION_RED);
@@ -330,7 +344,7 @@ void draw_stats(HDC surface) {
 
   draw_count(surface, time_y, remaining_seconds);
   if (remaining_seconds != 0) {
-    run_speed = text_cursor * 60 / remaining_seconds;
+    run_speed = speed_now();
     draw_number(surface, 13 * key_width, time_y, run_speed);
   }
   draw_count(surface, miss_y, run_misses);
@@ -406,6 +420,10 @@ void paint_result(HDC surface, int) {
 void end_run(HDC surface) {
   stop_timer();
   result_kind = judge_run(game_ladder, level, run_speed, run_miss_rate);
+  // The speed is recorded as the result screen shows it, over the whole text;
+  // the decision took the one its last repaint had worked out.
+  record_end(RUN_TYPED, run_passed(result_kind, run_miss_rate),
+             remaining_seconds != 0 ? speed_now() : run_speed);
   if (is_level_up(result_kind)) {
     level += 1;
     write_setting_number("Level", level);
@@ -422,6 +440,7 @@ void end_run(HDC surface) {
 // included; the shift state plays no part in the match.
 void type_key(HDC surface, int key) {
   run_keystrokes += 1;
+  record_key(char_to_vk(game_text[text_cursor]), key);
   if (text_key_matches(key)) {
     if (advance_text()) {
       end_run(surface);

@@ -42,6 +42,9 @@ class Backend {
   // The last modal box has closed: the keyboard goes back to its owner.
   virtual void keyboard_back_to(Window* owner) = 0;
   virtual int message_box(Window* owner, const char* text, const char* caption) = 0;
+  // ChooseSaveFile: the path chosen, false when none was.
+  virtual bool choose_save_file(Window* owner, const char* title, const char* suggested,
+                                std::string* path) = 0;
 
   // A new instance's resource folder, told when it lacks files.
   virtual void check_resource_files(const Instance& instance) = 0;

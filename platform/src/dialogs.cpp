@@ -8,8 +8,10 @@
 //   2. The dialog widget and its controls
 //   3. DialogBox and the calls a dialog procedure makes
 //   4. Message boxes
+//   5. The file dialog for saving
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <cstring>
 
 #include "backend.h"
 
@@ -379,6 +382,27 @@ UINT IsDlgButtonChecked(HWND dialog, int id) {
 // 4. Message boxes
 // ---------------------------------------------------------------------------
 
+namespace {
+
+QWidget* box_parent(Window* owner) {
+  return owner != nullptr && owner->alive && !owner->is_dialog ? owner->top : nullptr;
+}
+
+// One of the toolkit's own boxes (a message box, the file dialog), modal to
+// its owner, until it is closed; the keyboard then goes back to the main
+// window unless a dialog of ours is still open.
+void run_box_modally(QDialog& box) {
+  box.setWindowModality(box.parentWidget() != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+  bool done = false;
+  QObject::connect(&box, &QDialog::finished, &box, [&done] { done = true; });
+  box.show();
+  run_modal_loop([&] { return done || !box.isVisible(); });
+  box.hide();
+  if (layer().open_dialog == nullptr) give_back_keyboard(main_window_of_layer());
+}
+
+}  // namespace
+
 int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
   return backend().message_box(owner, text, caption);
 }
@@ -391,17 +415,9 @@ int show_message_box(Window* owner, const char* text, const char* caption) {
     fputs(decode_sjis_text(line.c_str()).toLocal8Bit().constData(), stderr);
     return IDOK;
   }
-  QWidget* parent = nullptr;
-  if (owner != nullptr && owner->alive && !owner->is_dialog) parent = owner->top;
   QMessageBox box(QMessageBox::NoIcon, decode_sjis_text(caption != nullptr ? caption : "Error"),
-                  decode_sjis_text(text), QMessageBox::Ok, parent);
-  box.setWindowModality(parent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-  bool done = false;
-  QObject::connect(&box, &QMessageBox::finished, &box, [&done] { done = true; });
-  box.show();
-  run_modal_loop([&] { return done || !box.isVisible(); });
-  box.hide();
-  if (layer().open_dialog == nullptr) give_back_keyboard(main_window_of_layer());
+                  decode_sjis_text(text), QMessageBox::Ok, box_parent(owner));
+  run_box_modally(box);
   return IDOK;
 }
 
@@ -429,4 +445,36 @@ void show_posted_message_box() {
 void report_once(const char* cause, const char* text) {
   if (!layer().reported.insert(cause).second) return;
   post_message_box(text, "Zorvanta");
+}
+
+// ---------------------------------------------------------------------------
+// 5. The file dialog for saving
+// ---------------------------------------------------------------------------
+
+BOOL ChooseSaveFile(HWND owner, const char* title, const char* suggested, char* path, int size) {
+  if (path == nullptr || size <= 0) return FALSE;
+  std::string chosen;
+  if (!backend().choose_save_file(owner, title != nullptr ? title : "", suggested != nullptr ? suggested : "",
+                                  &chosen) ||
+      chosen.empty() || static_cast<int>(chosen.size()) >= size) {
+    path[0] = '\0';
+    return FALSE;
+  }
+  std::memcpy(path, chosen.c_str(), chosen.size() + 1);
+  return TRUE;
+}
+
+// The toolkit's own dialog, in the folder of the suggested path; the main
+// window keeps its paints and ticks while it is open.
+bool choose_file_with_dialog(Window* owner, const char* title, const char* suggested, std::string* path) {
+  if (qApp == nullptr) return false;
+  QFileDialog dialog(box_parent(owner), decode_sjis_text(title), QFile::decodeName(suggested));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  run_box_modally(dialog);
+  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  *path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  return true;
 }

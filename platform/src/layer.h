@@ -31,6 +31,8 @@
 
 class QMainWindow;
 class QMenuBar;
+class QStatusBar;
+class QLabel;
 class QMenu;
 class QAction;
 class QWidget;
@@ -315,6 +317,9 @@ struct Window {
   DialogState* dialog = nullptr;
   std::array<TransferMemo, 4> memos;  // the most recent ones
   uint64_t memo_stamp = 0;
+  QStatusBar* status_bar = nullptr;  // made by the first SetStatusText
+  QLabel* status_label = nullptr;
+  std::string status_text;  // Shift-JIS, as given
 };
 
 // The client image follows a new client size; the whole area becomes
@@ -438,6 +443,7 @@ void give_menu_keyboard_focus(Window* window);
 void run_dialog_modally(DialogState& state);
 void give_back_keyboard(Window* owner);
 int show_message_box(Window* owner, const char* text, const char* caption);
+bool choose_file_with_dialog(Window* owner, const char* title, const char* suggested, std::string* path);
 void report_missing_files(const Instance& instance);
 BOOL play_sound_file(const char* name);
 BOOL show_help(const char* file, UINT command);

@@ -91,6 +91,14 @@ int ScriptedBackend::message_box(Window*, const char* text, const char* caption)
   return IDOK;
 }
 
+bool ScriptedBackend::choose_save_file(Window*, const char* title, const char* suggested, std::string* path) {
+  save_files.push_back({title, suggested});
+  if (save_file_answers.empty()) return false;
+  *path = save_file_answers.front();
+  save_file_answers.erase(save_file_answers.begin());
+  return !path->empty();
+}
+
 BOOL ScriptedBackend::play_sound(const char* name) {
   if (name != nullptr) sounds.push_back(name);
   return TRUE;
@@ -109,6 +117,8 @@ void ScriptedBackend::clear() {
   help_file.clear();
   dialog_script.clear();
   flushed.clear();
+  save_file_answers.clear();
+  save_files.clear();
   shown = nullptr;
   running_ = nullptr;
   last_ = DialogRecord{};

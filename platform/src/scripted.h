@@ -28,6 +28,8 @@ class ScriptedBackend final : public Backend {
   void run_dialog(DialogState& state, Window* dialog) override;
   void keyboard_back_to(Window*) override {}
   int message_box(Window* owner, const char* text, const char* caption) override;
+  // The answer scripted for it, once; cancelled without one.
+  bool choose_save_file(Window* owner, const char* title, const char* suggested, std::string* path) override;
 
   void check_resource_files(const Instance&) override {}
   BOOL play_sound(const char* name) override;
@@ -47,7 +49,9 @@ class ScriptedBackend final : public Backend {
   std::string help_file;
   std::vector<int> dialog_script;  // the steps of the next dialog
   std::function<void(HWND)> on_dialog_open;
-  std::vector<RECT> flushed;      // device pixels, oldest first
+  std::vector<RECT> flushed;                   // device pixels, oldest first
+  std::vector<std::string> save_file_answers;  // the next ChooseSaveFile calls' paths ("" cancels)
+  std::vector<platform_test::SaveFileRecord> save_files;
   const Window* shown = nullptr;  // the window platform_test::show_window showed
 
  private:

@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRawFont>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "scripted.h"
@@ -96,6 +97,7 @@ void resize_client(int width, int height) {
   if (window == nullptr) return;
   if (window->top != nullptr) {
     int bar = window->bar != nullptr ? window->bar->sizeHint().height() : 0;
+    if (window->status_bar != nullptr) bar += window->status_bar->sizeHint().height();
     window->top->resize(std::max(width, 1), std::max(height, 0) + bar);
   }
   deliver_size(window, width, height);
@@ -184,6 +186,12 @@ void on_message_box(std::function<void(const MessageBoxRecord&)> callback) {
 }
 const std::vector<std::string>& sounds_played() {
   return scripted_backend().sounds;
+}
+void script_next_save_file(const std::string& path) {
+  scripted_backend().save_file_answers.push_back(path);
+}
+const std::vector<SaveFileRecord>& save_file_requests() {
+  return scripted_backend().save_files;
 }
 int help_requests() {
   return scripted_backend().help_requests;
@@ -357,6 +365,11 @@ bool show_window(int width, int height) {
   scripted_backend().shown = window;
   deliver_widget_size(window);
   return client->size() == wanted;
+}
+
+std::string status_text() {
+  Window* window = main_window_of_layer();
+  return window != nullptr ? window->status_text : std::string();
 }
 
 double client_pixel_ratio() {

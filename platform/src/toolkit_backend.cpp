@@ -29,6 +29,9 @@ class ToolkitBackend final : public Backend {
   int message_box(Window* owner, const char* text, const char* caption) override {
     return show_message_box(owner, text, caption);
   }
+  bool choose_save_file(Window* owner, const char* title, const char* suggested, std::string* path) override {
+    return choose_file_with_dialog(owner, title, suggested, path);
+  }
 
   void check_resource_files(const Instance& instance) override { report_missing_files(instance); }
   BOOL play_sound(const char* name) override { return play_sound_file(name); }

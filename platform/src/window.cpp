@@ -8,9 +8,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
+#include <QStatusBar>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -140,6 +142,12 @@ class TopWindow : public QMainWindow {
  public:
   TopWindow(Window* window, QSize outer) : window_(window), outer_(outer) {}
 
+  // Taller by a bar added below the client area, which keeps its size.
+  void grow(int height) {
+    outer_.setHeight(outer_.height() + height);
+    resize(width(), this->height() + height);
+  }
+
  protected:
   // The title bar's Close goes to the window procedure, whose default
   // processing destroys the window.
@@ -233,6 +241,25 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int, int, in
   return window;
 }
 
+// The status line is a label in the main window's status bar, below the
+// client area: the window grows by the bar when it is first made, before it
+// is shown or after, so the client area keeps its size and its pixels.
+BOOL SetStatusText(HWND window, const char* text) {
+  if (!live_window(window) || window->top == nullptr || window->is_dialog) return FALSE;
+  if (window->status_bar == nullptr) {
+    window->status_bar = new QStatusBar();
+    window->status_bar->setSizeGripEnabled(false);
+    window->status_label = new QLabel();
+    window->status_label->setTextFormat(Qt::PlainText);
+    window->status_bar->addWidget(window->status_label, 1);
+    window->top->setStatusBar(window->status_bar);
+    static_cast<TopWindow*>(window->top)->grow(window->status_bar->sizeHint().height());
+  }
+  window->status_text = text != nullptr ? text : "";
+  window->status_label->setText(decode_sjis_text(window->status_text.c_str()));
+  return TRUE;
+}
+
 BOOL ShowWindow(HWND window, int) {
   if (!live_window(window) || window->top == nullptr) return FALSE;
   bool was_visible = window->top->isVisible();
@@ -278,6 +305,8 @@ void destroy_window_widgets(Window* window) {
   window->client = nullptr;
   window->bar = nullptr;
   window->right_bar = nullptr;
+  window->status_bar = nullptr;
+  window->status_label = nullptr;
   if (window->menu != nullptr) {
     for (MenuItem& item : window->menu->items) item.action = nullptr;
     window->menu->popups.clear();

@@ -229,11 +229,7 @@ const char* const carry_on_text = SJ("練習はこのまま続けられますが
 void tell_failure(store_error error) {
   if (failure_told) return;
   failure_told = true;
-  const char* what = failure_texts[std::size(failure_texts) - 1].text;
-  for (const failure_text& f : failure_texts) {
-    if (f.error == error) what = f.text;
-  }
-  std::string text = std::string(what) + "\n" + carry_on_text;
+  std::string text = std::string(records_failure_text(error)) + "\n" + carry_on_text;
   std::string path;
   if (zv_sjis::utf8_to_sjis(open_path, path)) text += "\n\n" + path;
   MessageBox(nullptr, text.c_str(), records_caption, MB_OK);
@@ -257,6 +253,17 @@ std::string& default_path() {
 
 }  // namespace
 
+const char* records_failure_text(store_error error) {
+  for (const failure_text& f : failure_texts) {
+    if (f.error == error) return f.text;
+  }
+  return failure_texts[std::size(failure_texts) - 1].text;
+}
+
+const char* records_path() {
+  return open_path.empty() ? records_default_path() : open_path.c_str();
+}
+
 // Without a home folder there is no folder of the user's for data: "" is
 // SQLite's private temporary database, which goes with the run, rather than
 // a file in a place another user could prepare.
@@ -268,6 +275,7 @@ const char* records_default_path() {
 
 bool records_open(const char* path) {
   records_close();
+  result_line[0] = '\0';
   open_path = path != nullptr ? path : records_default_path();
   store_error error = store_error::none;
   store = records_store::open(open_path, &error);
@@ -285,8 +293,8 @@ bool records_are_open() {
 }
 
 bool record_commit() {
+  bool changed = result_changed || (pending_count > 0 && store != nullptr);
   write_pending();
-  bool changed = result_changed;
   result_changed = false;
   return changed;
 }

@@ -242,7 +242,8 @@ std::unique_ptr<records_store> records_store::open(const std::string& path, stor
     rc = s.ok() ? s.step() : s.prepare_result();
     wal = rc == SQLITE_ROW && std::strcmp(s.column_text(0), "wal") == 0;
   }
-  if (!wal) {
+  // A temporary database (no path) has no log file and keeps its own mode.
+  if (!wal && !path.empty()) {
     // A log that cannot be made beside the file: its folder is read-only.
     bool log_refused = rc == SQLITE_ROW || rc == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR;
     fail(error, detail, log_refused ? why_not_opened(path) : store_error_from_sqlite(rc), db);

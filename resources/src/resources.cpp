@@ -23,6 +23,9 @@ constexpr MenuTemplateRow main_menu_rows[] = {
     {0, SJ("設定(&C)"), -1},
     {1, SJ("サウンド(&S)"), SOUND_COMMAND},
     {1, SJ("練習するキー...(&K)"), PRACTICE_KEYS_COMMAND},
+    {0, SJ("成績(&R)"), -1},
+    {1, SJ("成績を見る…(&V)\tCtrl+R"), SHOW_RECORDS_COMMAND},
+    {1, SJ("記録を書き出す…(&E)"), EXPORT_RECORDS_COMMAND},
     {0, SJ("\b前へ(&P)"), PREVIOUS_COMMAND},
     {0, SJ("次へ(&N)"), NEXT_COMMAND},
     {0, SJ("ヘルプ(&H)"), -1},
@@ -34,10 +37,12 @@ constexpr MenuTemplate menus[] = {
     {"MainMenu", main_menu_rows, sizeof(main_menu_rows) / sizeof(main_menu_rows[0])},
 };
 
-// "KeyAccel": Ctrl+P is Previous, Ctrl+N is Next.
+// "KeyAccel": Ctrl+P is Previous, Ctrl+N is Next, Ctrl+R opens the
+// statistics.
 constexpr AccelTemplateRow key_accel_rows[] = {
     {FVIRTKEY | FCONTROL, 'P', PREVIOUS_COMMAND},
     {FVIRTKEY | FCONTROL, 'N', NEXT_COMMAND},
+    {FVIRTKEY | FCONTROL, 'R', SHOW_RECORDS_COMMAND},
 };
 
 constexpr AccelTemplate accelerators[] = {

@@ -48,8 +48,10 @@ replay_result run_replay(const std::string& script, const replay_options& option
   run.working_dir = result.work_dir;
   run.stdout_path = out_path;
   run.stderr_path = err_path;
-  child_process runner =
-      child_process::start({ZV_REPLAY, "--config-dir", result.config_dir, script_path}, run);
+  std::vector<std::string> argv = {ZV_REPLAY, "--config-dir", result.config_dir};
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  argv.push_back(script_path);
+  child_process runner = child_process::start(argv, run);
   result.exit_status = runner.wait(options.timeout_seconds);
   result.lines = split_lines(read_file(out_path));
   result.errors = read_file(err_path);
@@ -77,6 +79,15 @@ std::vector<replay_message_box> replay_result::message_boxes() const {
     if (parsed.has("messagebox")) {
       out.push_back({parsed["messagebox"]["caption"].as_string(), parsed["messagebox"]["text"].as_string()});
     }
+  }
+  return out;
+}
+
+std::vector<json> replay_result::records() const {
+  std::vector<json> out;
+  for (const auto& line : lines) {
+    json parsed = json::parse(line);
+    if (parsed.has("record")) out.push_back(parsed["record"]);
   }
   return out;
 }

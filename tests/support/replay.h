@@ -11,6 +11,7 @@
 //   r.ini();                                     // ZORVAN.INI after the run
 //   r.message_boxes()[0].text;                   // UTF-8
 //   r.work_path("a.png");                        // where "shot a.png" wrote
+//   r.records()[0]["keys"].as_int();             // the `records` command's lines
 //
 // Every run gets a fresh temporary folder with config/ (the runner's
 // --config-dir, so the user's own settings are never touched) and work/ (its
@@ -38,6 +39,8 @@ struct replay_options {
   std::string working_dir;
   // The runner is killed after this long; the result then has status -1.
   int timeout_seconds = 120;
+  // More arguments for the runner, before the script (--data-dir DIR).
+  std::vector<std::string> arguments;
 };
 
 struct replay_message_box {
@@ -58,6 +61,8 @@ struct replay_result {
   json last_state() const;
   // Every message-box line, in order.
   std::vector<replay_message_box> message_boxes() const;
+  // What each {"record": ...} line holds, in order (the `records` command).
+  std::vector<json> records() const;
   // ZORVAN.INI after the run; "" when there is none.
   std::string ini() const;
   std::string work_path(const std::string& name) const { return work_dir + "/" + name; }

@@ -1,4 +1,4 @@
-// zorvanta-replay [--config-dir DIR] SCRIPT
+// zorvanta-replay [--config-dir DIR] [--data-dir DIR] SCRIPT
 //
 // Runs the real program headless and deterministic: the same start-up,
 // window procedure and handlers as the tutor, driven by a script of events,
@@ -8,7 +8,7 @@
 //
 // Sections:
 //   1. JSON output
-//   2. The state line
+//   2. The state line and the records
 //   3. Script lines: words and numbers
 //   4. Commands
 //   5. main
@@ -37,6 +37,9 @@
 #include "platform/testing.h"
 #include "practice/generator.h"
 #include "practice/timer.h"
+#include "records/export.h"
+#include "records/recorder.h"
+#include "records/store.h"
 #include "resources/resources.h"
 #include "screen/metrics.h"
 #include "tools/cp932.h"
@@ -112,7 +115,7 @@ void print_message_box(const platform_test::MessageBoxRecord& record) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. The state line
+// 2. The state line and the records
 // ---------------------------------------------------------------------------
 
 // The three row lessons' state, keyed by their step numbers "2", "3", "4".
@@ -195,7 +198,56 @@ std::string state_line() {
   s.number("ja_key_speed", ja.key_speed);
   s.number("ja_miss_rate", ja.miss_rate);
   s.number("ja_result_kind", ja.result_kind);
+  s.text("last_result", sjis_to_utf8(platform_test::status_text()));
   return s.str();
+}
+
+std::string key_json(int vk) {
+  return json_string(sjis_to_utf8(key_name(vk)));
+}
+
+// One run as the `records` command prints it; per_key and the confusions
+// name the keys (A, ;, Space ...).
+std::string record_json(const run_record& r) {
+  JsonObject o;
+  o.text("started", utc_timestamp(r.started));
+  o.text("kind", run_kind_names[r.kind]);
+  o.number("step", r.step);
+  o.number("stage", r.stage);
+  o.number("key_set", r.key_set);
+  o.field("level", r.level == NO_LEVEL ? "null" : json_number(r.level));
+  o.number("keys", r.keys);
+  o.number("misses", r.misses);
+  o.number("duration_ms", static_cast<long>(r.duration_ms));
+  o.number("speed", r.speed);
+  o.boolean("passed", r.passed);
+  o.boolean("finished", r.finished());
+  o.text("ended", run_ending_names[r.ended]);
+  std::string per_key = "{";
+  for (int i = 0; i < r.key_count; ++i) {
+    const run_key_stat& k = r.per_key[i];
+    JsonObject stat;
+    stat.number("n", k.presses);
+    stat.number("miss", k.misses);
+    stat.field("mean_ms", k.timed == 0 ? "null" : json_number(static_cast<long>(k.total_ms / k.timed)));
+    per_key += (i ? "," : "") + key_json(k.vk) + ":" + stat.str();
+  }
+  o.field("per_key", per_key + "}");
+  o.field("confusions", json_array(r.confusions, r.confusion_count, [](const run_confusion& c) {
+            return "[" + key_json(c.asked) + "," + key_json(c.pressed) + "," + json_number(c.count) + "]";
+          }));
+  return "{\"record\":" + o.str() + "}";
+}
+
+// Every run in the database, oldest first, after what has just ended.
+void print_records() {
+  record_commit();
+  auto store = records_store::open(records_path(), nullptr);
+  if (store == nullptr) return;
+  store->for_each_run(true, [](const run_record& run) {
+    print_line(record_json(run));
+    return true;
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -254,6 +306,7 @@ void expect_words(const script_line& line, std::size_t low, std::size_t high) {
 constexpr long MAX_KEY = 255;
 constexpr long MAX_SIZE = 32767;
 constexpr long MAX_TICKS = 1000000;
+constexpr long MAX_WAIT_MS = 1000L * 60 * 60 * 24 * 365;
 constexpr int DEFAULT_WIDTH = 640;
 constexpr int DEFAULT_HEIGHT = 480;
 
@@ -287,12 +340,10 @@ int key_number(const std::string& word) {
 // lower-case letter its capital's key, anything else the practice key whose
 // character it is.
 int key_for_char(char c) {
-  if (c == ' ') return 32;
   if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {
-    if (vk_to_char(practice_key_codes[i]) == c) return practice_key_codes[i];
-  }
-  throw script_error{std::string("no key types '") + c + "'"};
+  int vk = char_to_vk(c);
+  if (vk == 0) throw script_error{std::string("no key types '") + c + "'"};
+  return vk;
 }
 
 void run_type(const script_line& line) {
@@ -315,8 +366,12 @@ void run_dialog(const script_line& line) {
   } else if (which == "version" && line.words.size() == 3 && line.words[2] == "ok") {
     platform_test::script_next_dialog({IDOK});
     event([] { platform_test::choose_menu_item(VERSION_COMMAND); });
+  } else if (which == "export" && line.words.size() == 3) {
+    platform_test::script_next_save_file(line.words[2] == "cancel" ? "" : line.words[2]);
+    event([] { platform_test::choose_menu_item(EXPORT_RECORDS_COMMAND); });
   } else {
-    throw script_error{"expected 'dialog keyset ID ok|cancel' or 'dialog version ok'"};
+    throw script_error{
+        "expected 'dialog keyset ID ok|cancel', 'dialog version ok' or 'dialog export FILE|cancel'"};
   }
 }
 
@@ -378,15 +433,18 @@ void run_command(const script_line& line) {
   } else if (name == "state") {
     expect_words(line, 0, 0);
     print_line(state_line());
+  } else if (name == "records") {
+    expect_words(line, 0, 0);
+    print_records();
   } else {
     throw script_error{"unknown command '" + name + "'"};
   }
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size",  "down",   "up",   "key",     "repeat",
-                                      "type",  "ctrl",   "menu", "command", "tick",
-                                      "clock", "dialog", "shot", "state",   "course"};
+  static const char* const names[] = {"size",   "down", "up",      "key",     "repeat", "type",
+                                      "ctrl",   "menu", "command", "tick",    "clock",  "wait",
+                                      "dialog", "shot", "state",   "records", "course"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -405,6 +463,11 @@ void run_line(const script_line& line) {
     platform_test::set_clock(parse_number(line.words[1], LONG_MIN, LONG_MAX));
     return;
   }
+  if (name == "wait") {
+    expect_words(line, 1, 1);
+    platform_test::advance_clock(parse_number(line.words[1], 0, MAX_WAIT_MS));
+    return;
+  }
   if (!window_sized && name != "size") {
     event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
   }
@@ -419,7 +482,7 @@ void run_line(const script_line& line) {
 constexpr int STATUS_SCRIPT_ERROR = 2;
 
 int usage() {
-  std::fputs("usage: zorvanta-replay [--config-dir DIR] SCRIPT\n", stderr);
+  std::fputs("usage: zorvanta-replay [--config-dir DIR] [--data-dir DIR] SCRIPT\n", stderr);
   return STATUS_SCRIPT_ERROR;
 }
 
@@ -427,11 +490,14 @@ int usage() {
 
 int main(int argc, char** argv) {
   std::string config_dir;
+  std::string data_dir;
   std::string script_path;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--config-dir" && i + 1 < argc) {
       config_dir = argv[++i];
+    } else if (arg == "--data-dir" && i + 1 < argc) {
+      data_dir = argv[++i];
     } else if (script_path.empty() && !arg.empty() && arg[0] != '-') {
       script_path = arg;
     } else {
@@ -444,21 +510,24 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zorvanta-replay: cannot read %s\n", script_path.c_str());
     return STATUS_SCRIPT_ERROR;
   }
-  std::vector<std::string> lines;
-  for (std::string raw; std::getline(script, raw);) lines.push_back(raw);
 
   platform_init_headless(argc, argv);
   if (!config_dir.empty()) platform_test::set_config_dir(config_dir);
+  // Without --data-dir the records go beside the settings.
+  if (!data_dir.empty()) platform_test::set_data_dir(data_dir);
   platform_test::on_message_box(print_message_box);
 
   int started = app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
   if (started != GO_ON_TO_LOOP) return started;
   settle();
 
-  for (std::size_t i = 0; i < lines.size() && !program_quit; ++i) {
-    int number = static_cast<int>(i) + 1;
+  // Each line is run as it is read, so a script may also come through a
+  // pipe, a line at a time.
+  int number = 0;
+  for (std::string raw; !program_quit && std::getline(script, raw);) {
+    number += 1;
     try {
-      run_line(parse_line(number, lines[i]));
+      run_line(parse_line(number, raw));
     } catch (const script_error& error) {
       std::fprintf(stderr, "zorvanta-replay: %s:%d: %s\n", script_path.c_str(), number,
                    error.message.c_str());

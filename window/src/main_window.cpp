@@ -13,9 +13,11 @@
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
 #include "practice/timer.h"
+#include "records/recorder.h"
 #include "screen/metrics.h"
 #include "window/dialogs.h"
 #include "window/menu.h"
+#include "window/records_menu.h"
 
 namespace {
 
@@ -55,6 +57,14 @@ void load_window_resources(HINSTANCE instance) {
   if (key_accel == nullptr) panic("fail to LoadAccelerators()");
 }
 
+// The records database and, under the drawing, the line with the last
+// result, there from the start so that the window does not change size
+// when the first run ends.
+void open_records() {
+  records_open();
+  SetStatusText(main_window, last_result_line());
+}
+
 void prepare_drawing() {
   HDC surface = GetDC(main_window);
   init_drawing(surface);
@@ -85,6 +95,7 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
     return 0;
   }
   load_settings(main_window);
+  open_records();
   prepare_drawing();
   init_for_dialog(instance);
   show_resume_screen();
@@ -97,9 +108,15 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
 // 2. The message loop and shutdown
 // ---------------------------------------------------------------------------
 
+// A run that ended in this message is written once the message has been
+// handled, after the key that ended it is on the screen.
 void dispatch_one(MSG& msg) {
   // No character translation: the lessons work on key codes only.
   if (!TranslateAccelerator(main_window, key_accel, &msg)) DispatchMessage(&msg);
+  if (record_commit()) {
+    SetStatusText(main_window, last_result_line());
+    tell_statistics_window();
+  }
 }
 
 int app_message_loop() {
@@ -116,6 +133,7 @@ void app_shutdown() {
   delete_drawing_objects();
   delete_memory_dc();
   stop_timer();
+  records_close();
   free_dialog_procs();
   close_word_list();
 }

@@ -6,8 +6,10 @@
 #include "host/host.h"
 #include "host/settings.h"
 #include "practice/timer.h"
+#include "records/recorder.h"
 #include "resources/ids.h"
 #include "window/dialogs.h"
+#include "window/records_menu.h"
 
 namespace {
 
@@ -16,6 +18,7 @@ namespace {
 // the step entered.
 void choose_step(int step) {
   stop_timer();
+  record_leave();
   select_step(step);
 }
 
@@ -74,7 +77,14 @@ void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
     case JAPANESE_ROMAJI_COMMAND:
     case JAPANESE_KANA_COMMAND:
       stop_timer();
+      record_leave();
       select_japanese_step(command);
+      break;
+    case SHOW_RECORDS_COMMAND:
+      show_statistics(window);
+      break;
+    case EXPORT_RECORDS_COMMAND:
+      export_records(window);
       break;
     default:
       break;

@@ -12,6 +12,7 @@
 #include "platform/testing.h"
 #include "practice/generator.h"
 #include "practice/timer.h"
+#include "records/recorder.h"
 #include "screen/metrics.h"
 #include "window/dialogs.h"
 
@@ -28,6 +29,7 @@ void reset_program_state() {
   reset_key_flags();
   reset_generator_state();
   reset_timer_state();
+  reset_recorder_state();
   reset_home_row_state();
   reset_row_lessons_state();
   reset_word_game_state();

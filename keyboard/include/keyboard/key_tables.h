@@ -2,6 +2,8 @@
 // its finger and its run-time flags; the special keys; the 48 practice keys.
 #pragma once
 
+#include <string>
+
 #include "platform/win.h"
 
 constexpr int label_flag = 1;
@@ -63,6 +65,20 @@ char practice_char(int index);
 int practice_vk(int index);
 int practice_index(int code);  // 32 when no practice key has the code
 char vk_to_char(int code);
+// The key whose unshifted character c is (Space for a blank), 0 when no key
+// types it.
+int char_to_vk(char c);
 void set_row_labels(int row_mask);
+
+// The name of a key (Shift-JIS), as the statistics and the exports show
+// it: "A", ";", "Space", "Shift", "無変換"...; "vk" and the number for a code
+// without a key. The table is ordered by code.
+struct key_name_entry {
+  int code;
+  const char* name;
+};
+extern const key_name_entry key_names[];
+extern const int key_name_count;
+std::string key_name(int code);
 // Restores every key's flags to their start values (tests, a new run).
 void reset_key_flags();

@@ -19,6 +19,9 @@ bool text_key_matches(int key);
 bool advance_text();
 void draw_text_lines(HDC surface, int wrong_key);
 void draw_stats(HDC surface);
+// Characters a minute so far: text_cursor over the seconds counted, which
+// must not be 0.
+int speed_now();
 // Closes the word list at shutdown when it was opened.
 void close_word_list();
 
@@ -55,6 +58,9 @@ void format_level_title(char* title, int size, const level_ladder& ladder, int s
 // above a miss rate of 10, too slow below the target, else a level-up.
 int judge_run(const level_ladder& ladder, int run_level, int speed, int miss_rate);
 bool is_level_up(int kind);
+// Whether a judged run counts as passed in the records: a level-up, or
+// above the top level, where there is no target, a miss rate a pass allows.
+bool run_passed(int kind, int miss_rate);
 // The level the result screen's title names, given the level after the run.
 int result_title_level(int kind, int level_now);
 // The result message below the statistics; a level-up names the target of

@@ -83,8 +83,17 @@ const std::vector<MessageBoxRecord>& message_boxes();
 void on_message_box(std::function<void(const MessageBoxRecord&)> callback);
 
 const std::vector<std::string>& sounds_played();  // names given to sndPlaySound
-int help_requests();                              // WinHelp calls
-std::string help_file();                          // file named by the last WinHelp call
+
+// ChooseSaveFile: the paths the next calls answer, one each ("" cancels;
+// with none left the dialog is cancelled), and what each call asked.
+void script_next_save_file(const std::string& path);
+struct SaveFileRecord {
+  std::string title;      // Shift-JIS as given
+  std::string suggested;  // as given
+};
+const std::vector<SaveFileRecord>& save_file_requests();
+int help_requests();      // WinHelp calls
+std::string help_file();  // file named by the last WinHelp call
 
 // The next DialogBox builds the real dialog widget, runs the template's
 // procedure with WM_INITDIALOG and then plays these steps one by one while
@@ -139,6 +148,8 @@ std::vector<RECT> take_flushed_rects();
 // logical size), and the widget repaints what the program draws, as on a
 // screen. False without a main window.
 bool show_window(int width, int height);
+// The main window's status line as last set (Shift-JIS; "" without one).
+std::string status_text();
 // The device pixel ratio of the main window's client widget (1 without one).
 double client_pixel_ratio();
 // What the shown client widget puts on the screen, in device pixels

@@ -356,11 +356,21 @@ UINT IsDlgButtonChecked(HWND dialog, int id);
 // Without owner it is application-modal; returns when dismissed.
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
+// The file dialog for saving a CSV file: title in Shift-JIS, the suggested
+// path and the chosen one as the file system spells them. FALSE (path "")
+// when the user cancels or the path does not fit in size bytes.
+BOOL ChooseSaveFile(HWND owner, const char* title, const char* suggested, char* path, int size);
+
 // Timer 1 of the main window: one WM_TIMER per interval until killed;
 // setting it again replaces it, killing it drops a tick not yet handled.
 // Returns 0 on failure (no window).
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, TIMERPROC proc);
 BOOL KillTimer(HWND window, UINT id);
+
+// A line of text (Shift-JIS) under the main window's client area, outside
+// it. The first call adds the line and makes the window taller by its
+// height, so the client area keeps its size.
+BOOL SetStatusText(HWND window, const char* text);
 
 // Whether a key is down, as of the message being handled (bit 15).
 short GetKeyState(int vk);

@@ -43,6 +43,7 @@
 #pragma once
 
 #include "records/run.h"
+#include "records/store.h"
 
 struct run_start {
   run_kind kind;
@@ -72,8 +73,9 @@ const run_record& record_current();
 // goes on without recording.
 bool records_open(const char* path = nullptr);
 bool records_are_open();
-// Writes every run that has ended since the last call. True when the last
-// result changed (the result line is to be shown again).
+// Writes every run that has ended since the last call. True when a run was
+// written or the last result changed (the result line and an open
+// statistics window are to be shown again).
 bool record_commit();
 // Leaves the open run, writes it and closes the database.
 void records_close();
@@ -81,6 +83,12 @@ void records_close();
 // in the folder the platform gives for data (platform/testing.h); "" (a
 // temporary database) without a home folder.
 const char* records_default_path();
+
+// What the learner is told (Shift-JIS) when the records cannot be used.
+const char* records_failure_text(store_error error);
+// The database the recorder writes (or tried to): the path records_open
+// was given, else the default.
+const char* records_path();
 
 // The last run that ended by itself (typed, out of time or stopped), as the
 // result line shows it, in Shift-JIS:

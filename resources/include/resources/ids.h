@@ -30,6 +30,9 @@ constexpr int VERSION_COMMAND = 13;
 // ステップ pop-up: by romaji input and by JIS kana input.
 constexpr int JAPANESE_ROMAJI_COMMAND = 20;
 constexpr int JAPANESE_KANA_COMMAND = 21;
+// The 成績 menu: the statistics window (also Ctrl+R) and the CSV export.
+constexpr int SHOW_RECORDS_COMMAND = 30;
+constexpr int EXPORT_RECORDS_COMMAND = 31;
 
 // ---------------------------------------------------------------------------
 // 2. Dialog and control IDs. The two radio buttons of "ConfigDialog" are

@@ -1,0 +1,16 @@
+// Recording the drills' runs (records/recorder.h): each practice stage and
+// each timed run of steps 1 to 4 is one run, started when its fresh string
+// is shown and fed every key-down it judges.
+#pragma once
+
+// The stage of a run: 1 to 3 for the guided, plain and unlabelled stages, 0
+// for the timed run.
+constexpr int TIMED_STAGE = 0;
+
+// Starts the run of the stage (the open one, if any, is left).
+void start_drill_record(int step, int stage);
+// The key-down against the key the string expects now; call it before the
+// cursor moves.
+void record_drill_key(int key);
+// The string typed through: passed or not by the pass test.
+void end_drill_record();

@@ -1,0 +1,29 @@
+// The records as CSV, for a spreadsheet: UTF-8, a header row, one row a run
+// in the order the runs were written.
+//
+//   started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended
+//   2026-12-20T09:15:02Z,drill,1,2,101,,33,3,21500,83,1,1,typed
+//
+// started is UTC (ISO 8601); level is empty for a run without one; passed
+// and finished are 1 or 0. The per-key figures stay in the database.
+#pragma once
+
+#include <string>
+
+#include "records/store.h"
+
+struct export_result {
+  int runs = 0;                  // the rows written, -1 when it failed
+  bool database_failed = false;  // the database could not be read (error says why) ...
+  store_error error = store_error::none;
+  bool file_failed = false;  // ... or the CSV file could not be written
+  std::string detail;        // the reason, in English
+};
+
+// The header row and one row a run of the database at db_path (none when
+// there is no file there) into csv_path, which is replaced only once the
+// whole file has been written.
+export_result export_records_csv(const std::string& db_path, const std::string& csv_path);
+
+// "2026-12-20T09:15:02Z" for seconds since the epoch.
+std::string utc_timestamp(long long seconds);

@@ -1,0 +1,21 @@
+// The 成績 menu: the statistics window and the export of the records.
+#pragma once
+
+#include "platform/win.h"
+
+// The statistics window is a library of its own above this one (stats/),
+// which the program and the runner link; they hand it in here. Without it
+// 成績を見る does nothing.
+struct statistics_window_hooks {
+  // Opens the window (or raises it) over the records at db_path.
+  void (*open)(HWND owner, const char* db_path);
+  // A run has been written: an open window reads the records again.
+  void (*records_changed)();
+};
+extern statistics_window_hooks statistics_window;
+
+void show_statistics(HWND window);
+// Asks for a file, writes the records there as CSV and says how it went.
+void export_records(HWND window);
+// After a run has been written.
+void tell_statistics_window();
