@@ -422,12 +422,12 @@ void draw_phrase(HDC surface) {
   draw_centred_parts(surface, keys_font, row_height * 31 / 10, {{typed, TYPED_GREY}, {guide, DARK_BLUE}});
 }
 
-void paint_intro(HDC surface) {
+void paint_intro(HDC surface, int) {
   draw_title(surface, method().name);
   draw_centered_lines(surface, method().intro);
 }
 
-void paint_running(HDC surface) {
+void paint_running(HDC surface, int) {
   draw_keyboard(surface);
   if (window_resized || !ja.keyboard_saved) {
     save_keyboard(surface);
@@ -440,7 +440,7 @@ void paint_running(HDC surface) {
   show_guide(surface);
 }
 
-void paint_result(HDC surface) {
+void paint_result(HDC surface, int) {
   draw_title_with_level(surface, result_title_level(ja.result_kind, japanese_course_level()));
   draw_course_stats(surface);
   draw_result_message(surface, japanese_ladder, ja.result_kind, japanese_course_level());
@@ -457,23 +457,26 @@ void enter_intro(HDC surface) {
   invalidate_all(surface);
 }
 
-void key_down(HDC surface, int key) {
-  if (ja.state == JA_RUNNING) {
-    type_key(surface, key);
-  } else if (key == KEY_SPACE) {
-    start_run(surface);
-  }
+// The actions of the handler's table, each for one event in one state.
+void begin_run(HDC surface, int) {
+  start_run(surface);
 }
+void begin_run_on_space(HDC surface, int key) {
+  if (key == KEY_SPACE) start_run(surface);
+}
+void leave_run(HDC surface, int) {
+  enter_intro(surface);
+}
+void nothing(HDC, int) {}
 
 // A key-up puts the key back and the guide over it again, as the coloured
 // drill stage does.
 void key_up(HDC surface, int key) {
-  if (ja.state != JA_RUNNING) return;
   release_key(surface, key);
   show_guide(surface);
 }
 
-void tick() {
+void count_second(HDC, int) {
   remaining_seconds += 1;
   if (ja.state == JA_RUNNING) invalidate_texts();
 }
@@ -486,48 +489,39 @@ void start(HDC surface, int command) {
 }
 
 // Previous from the introduction goes back to the word game, the step
-// before the course; during a run it leaves the run, after one it starts
-// the next, as in the word game.
-void previous(HDC surface) {
-  if (ja.state == JA_INTRO) {
-    select_step(WORD_GAME_STEP);
-  } else if (ja.state == JA_RUNNING) {
-    enter_intro(surface);
-  } else {
-    start_run(surface);
-  }
+// before the course.
+void back_to_word_game(HDC, int) {
+  select_step(WORD_GAME_STEP);
 }
+
+using course_action = void (*)(HDC surface, int key);
+
+struct course_event {
+  int event;
+  course_action in_state[3];  // introduction, running, result
+};
+
+// As the word game's table: Next starts a new run anywhere; Previous leaves
+// a run, and after one starts the next.
+constexpr course_event course_events[] = {
+    {EV_PAINT, {paint_intro, paint_running, paint_result}},
+    {EV_KEYDOWN, {begin_run_on_space, type_key, begin_run_on_space}},
+    {EV_KEYUP, {nothing, key_up, nothing}},
+    {EV_TIMER, {count_second, count_second, count_second}},
+    {EV_START, {start, start, start}},
+    {EV_START_LAST, {begin_run, begin_run, begin_run}},
+    {EV_NEXT, {begin_run, begin_run, begin_run}},
+    {EV_PREV, {back_to_word_game, leave_run, begin_run}},
+};
 
 }  // namespace
 
 void japanese_step(HDC surface, int event, int key) {
-  switch (event) {
-    case EV_PAINT:
-      if (ja.state == JA_INTRO) paint_intro(surface);
-      if (ja.state == JA_RUNNING) paint_running(surface);
-      if (ja.state == JA_RESULT) paint_result(surface);
-      break;
-    case EV_KEYDOWN:
-      key_down(surface, key);
-      break;
-    case EV_KEYUP:
-      key_up(surface, key);
-      break;
-    case EV_TIMER:
-      tick();
-      break;
-    case EV_START:
-      start(surface, key);
-      break;
-    case EV_START_LAST:
-    case EV_NEXT:
-      start_run(surface);
-      break;
-    case EV_PREV:
-      previous(surface);
-      break;
-    default:
-      break;
+  for (const course_event& row : course_events) {
+    if (row.event == event) {
+      row.in_state[ja.state](surface, key);
+      return;
+    }
   }
 }
 
