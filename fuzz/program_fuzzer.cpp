@@ -34,6 +34,7 @@
 #include "host/settings.h"
 #include "kana/keystrokes.h"
 #include "keyboard/key_tables.h"
+#include "lessons/drill_phases.h"
 #include "lessons/home_row.h"
 #include "lessons/japanese.h"
 #include "lessons/japanese_words.h"
@@ -239,18 +240,6 @@ std::vector<int> dialog_answer(unsigned which) {
   }
 }
 
-bool in_practice_phase() {
-  if (current_step == 1) {
-    if (sub_step == 1) return home_drill_phase == 0 || home_drill_phase == 3 || home_drill_phase == 6;
-    return sub_step == 2 && home_run_state == 1;
-  }
-  if (current_step >= 2 && current_step <= 4) {
-    int phase = row_lessons[current_step - 2].lesson_phase;
-    return phase == 1 || phase == 4 || phase == 7 || phase == 10;
-  }
-  return false;
-}
-
 // The key that types a character of the game's text, or 0.
 int key_for_char(char c) {
   if (c == ' ') return KEY_SPACE;
@@ -405,9 +394,8 @@ void expect(bool holds, const char* what, long value) {
 // The countdown runs only where something is timed: the home-row timed run
 // while running, a row lesson's timed phase, or a run of the game.
 bool timed_screen() {
-  if (current_step == 1) return sub_step == 2 && home_run_state == 1;
-  if (current_step >= 2 && current_step <= 4) return row_lessons[current_step - 2].lesson_phase == 10;
-  if (current_step == 5) return game_state == GAME_RUNNING;
+  if (in_timed_phase()) return true;
+  if (current_step == WORD_GAME_STEP) return game_state == GAME_RUNNING;
   if (current_step == JAPANESE_STEP) return ja.state == JA_RUNNING;
   return false;
 }

@@ -13,6 +13,7 @@
 
 #include "host/host.h"
 #include "lesson_driver.h"
+#include "lessons/drill_phases.h"
 #include "lessons/lessons.h"
 #include "practice/timer.h"
 
@@ -31,7 +32,7 @@ TEST(home_row_tables, transitions_are_indexed_by_phase_and_lead_to_drill_phases_
       EXPECT_TRUE(to == NO_TRANSITION || (to >= 0 && to <= HOME_LEFT_FORWARDS)) << phase;
     }
     // Failure is raised only at the end of a practice run.
-    EXPECT_EQ(row.failed != NO_TRANSITION, phase == 0 || phase == 3 || phase == 6) << phase;
+    EXPECT_EQ(row.failed != NO_TRANSITION, is_home_drill_practice(phase)) << phase;
   }
 }
 

@@ -31,7 +31,9 @@
 #include "host/host.h"
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
+#include "lessons/drill_phases.h"
 #include "lessons/home_row.h"
+#include "lessons/row_lesson.h"
 #include "lessons/row_lessons.h"
 #include "platform/testing.h"
 #include "practice/cursor.h"
@@ -101,29 +103,14 @@ class lesson_driver {
   static std::string where() {
     int step = current_step;
     std::string at = std::to_string(step) + ":";
-    if (step == 1) {
-      if (sub_step == 0) return at + "intro";
-      if (sub_step == 1) return at + "drill " + std::to_string(home_drill_phase);
+    if (step == HOME_ROW_STEP) {
+      if (sub_step == HOME_INTRO_SUB_STEP) return at + "intro";
+      if (sub_step == HOME_DRILL_SUB_STEP) return at + "drill " + std::to_string(home_drill_phase);
       return at + "run " + std::to_string(home_run_state);
     }
-    if (step >= 2 && step <= 4) return at + "phase " + std::to_string(row_lessons[step - 2].lesson_phase);
-    return at + (step == 0 ? "basics" : step == 5 ? "game" : "resume");
-  }
-  static bool in_timed_phase() {
-    if (current_step == 1) return sub_step == 2 && home_run_state == 1;
-    if (current_step >= 2 && current_step <= 4) return row_lessons[current_step - 2].lesson_phase == 10;
-    return false;
-  }
-  static bool in_practice_phase() {
-    if (current_step == 1) {
-      if (sub_step == 1) return home_drill_phase == 0 || home_drill_phase == 3 || home_drill_phase == 6;
-      return sub_step == 2 && home_run_state == 1;
-    }
-    if (current_step >= 2 && current_step <= 4) {
-      int phase = row_lessons[current_step - 2].lesson_phase;
-      return phase == 1 || phase == 4 || phase == 7 || phase == 10;
-    }
-    return false;
+    if (step >= FIRST_ROW_STEP && step <= LAST_ROW_STEP)
+      return at + "phase " + std::to_string(row_lessons[step - FIRST_ROW_STEP].lesson_phase);
+    return at + (step == FIRST_COURSE_STEP ? "basics" : step == WORD_GAME_STEP ? "game" : "resume");
   }
 
   // What must hold after every event, whatever came before.
@@ -140,20 +127,19 @@ class lesson_driver {
       EXPECT_LT(practice_cursor, PRACTICE_LENGTH) << "a practice phase always has a key to type";
     }
     // The introduction of step 1 makes no strings; it leaves the range alone.
-    if (current_step >= 1 && current_step <= 4 && !(current_step == 1 && sub_step == 0)) {
-      const int key_counts[5] = {0, 11, 23, 33, 47};
-      EXPECT_EQ(key_count, key_counts[current_step]);
+    if (current_step >= HOME_ROW_STEP && current_step <= LAST_ROW_STEP &&
+        !(current_step == HOME_ROW_STEP && sub_step == HOME_INTRO_SUB_STEP)) {
+      EXPECT_EQ(key_count, step_key_count[current_step]);
     }
-    if (current_step >= 2 && current_step <= 4) {
-      int phase = row_lessons[current_step - 2].lesson_phase;
+    if (current_step >= FIRST_ROW_STEP && current_step <= LAST_ROW_STEP) {
+      int phase = row_lessons[current_step - FIRST_ROW_STEP].lesson_phase;
       EXPECT_GE(phase, 0);
-      EXPECT_LE(phase, 12);
-      const int masks[5] = {0, 0, 6, 14, 15};
-      EXPECT_EQ(labelled_rows(), phase < 6 ? masks[current_step] : 0) << "labels in phases 0..5 only";
+      EXPECT_LT(phase, ROW_PHASE_COUNT);
+      EXPECT_EQ(labelled_rows(), phase < 6 ? step_row_mask[current_step] : 0) << "labels in phases 0..5 only";
     }
-    if (current_step == 1 && sub_step == 1) {
+    if (current_step == HOME_ROW_STEP && sub_step == HOME_DRILL_SUB_STEP) {
       EXPECT_GE(home_drill_phase, 0);
-      EXPECT_LE(home_drill_phase, 7);
+      EXPECT_LT(home_drill_phase, HOME_DRILL_PHASES);
       if (home_drill_phase <= 4) {
         EXPECT_EQ(labelled_rows(), ROW_HOME);
       }
@@ -161,7 +147,7 @@ class lesson_driver {
         EXPECT_EQ(labelled_rows(), 0);
       }
     }
-    if (current_step == 1 && sub_step == 2) {
+    if (current_step == HOME_ROW_STEP && sub_step == HOME_RUN_SUB_STEP) {
       EXPECT_EQ(labelled_rows(), 0);
     }
   }

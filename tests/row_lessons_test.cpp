@@ -15,6 +15,7 @@
 
 #include "host/host.h"
 #include "lesson_driver.h"
+#include "lessons/drill_phases.h"
 #include "lessons/home_row.h"
 #include "lessons/row_lesson.h"
 #include "practice/timer.h"
@@ -33,8 +34,9 @@ TEST(row_lesson_tables, phases_lead_only_to_phases_or_out_and_practice_phases_fa
       EXPECT_TRUE(to >= 0 && to <= LEFT_TO_NEXT) << phase;
     }
     const row_phase& kind = row_phases[phase];
-    bool practice = kind.prompt != PROMPT_NONE;
-    EXPECT_EQ(practice, phase == 1 || phase == 4 || phase == 7 || phase == 10) << phase;
+    bool practice = is_row_practice(phase);
+    // Exactly the practice phases can fail, each to a message of its own.
+    EXPECT_EQ(kind.failed != NO_PHASE, practice) << phase;
     if (practice) {
       EXPECT_EQ(row_phases[kind.failed].prompt, PROMPT_NONE) << phase;
       // Space in a failure message repeats the failed phase.
@@ -46,6 +48,15 @@ TEST(row_lesson_tables, phases_lead_only_to_phases_or_out_and_practice_phases_fa
     EXPECT_EQ(next_table[phase] == LEFT_TO_NEXT, phase == TIMED_PHASE);
     EXPECT_EQ(prev_table[phase] == LEFT_TO_PREVIOUS, phase == 0);
   }
+}
+
+// Each drill practises more keys than the one before it, never more than
+// there are practice keys.
+TEST(row_lesson_tables, each_step_practises_more_keys_than_the_one_before) {
+  for (int step = HOME_ROW_STEP; step <= LAST_ROW_STEP; ++step) {
+    EXPECT_GT(step_key_count[step], step_key_count[step - 1]) << step;
+  }
+  EXPECT_LE(step_key_count[LAST_ROW_STEP], PRACTICE_KEY_COUNT);
 }
 
 TEST(row_lesson_tables, each_lesson_reads_its_own_entries_of_the_step_tables_and_has_its_texts) {

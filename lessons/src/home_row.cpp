@@ -13,6 +13,7 @@
 #include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "lessons/drill_phases.h"
 #include "lessons/drill_records.h"
 #include "lessons/drill_texts.h"
 #include "lessons/lessons.h"
@@ -33,16 +34,11 @@ bool home_run_keyboard_saved = false;
 
 namespace {
 
-constexpr int home_drill_sub_step = 1;
-constexpr int home_key_count = 11;
+constexpr int home_key_count = step_key_count[HOME_ROW_STEP];
 constexpr int no_labels = 0;
 constexpr double stage_three_miss_limit = 6.0;
 constexpr int run_seconds = 30;
 constexpr unsigned tick_milliseconds = 1000;
-
-constexpr int run_intro = 0;
-constexpr int run_running = 1;
-constexpr int run_retry = 2;
 
 // ---- texts ----
 
@@ -83,7 +79,7 @@ void home_row_step(HDC surface, int event, int key) {
   if (event == EV_START) sub_step = 0;
   if (event == EV_START_LAST) {
     set_key_count(home_key_count);
-    sub_step = 2;
+    sub_step = HOME_RUN_SUB_STEP;
   }
   // sub_step is shared with the basics lesson; only our own three are ours.
   if (sub_step < 0 || sub_step >= HOME_SUB_STEP_COUNT) return;
@@ -131,6 +127,13 @@ const home_transition home_transitions[HOME_DRILL_PHASES] = {
     {6, HOME_LEFT_FORWARDS, 7, 5, HOME_LEFT_FORWARDS},
     {7, 6, NO_TRANSITION, 6, HOME_LEFT_FORWARDS},
 };
+
+bool is_home_drill_practice(int phase) {
+  for (int practice : HOME_DRILL_PRACTICE_PHASES) {
+    if (phase == practice) return true;
+  }
+  return false;
+}
 
 // EV_PASSED stands both for a practice run that passed and for Space in a
 // message phase. Every practice phase starts with a fresh string; it is
@@ -206,11 +209,8 @@ int entry_extras(int event, int from) {
   return 0;
 }
 
-bool is_drill_practice(int phase) {
-  return phase == 0 || phase == 3 || phase == 6;
-}
-
-// The stage a practice phase is: 0, 3 and 6 are stages 1, 2 and 3.
+// The stage a practice phase is: 0, 3 and 6 (HOME_DRILL_PRACTICE_PHASES)
+// are stages 1, 2 and 3.
 int drill_stage(int phase) {
   return phase / 3 + 1;
 }
@@ -218,7 +218,7 @@ int drill_stage(int phase) {
 // A practice phase entered starts its run with its fresh string; any other
 // phase, and leaving the drill, leaves the run still open.
 void record_drill_phase() {
-  if (sub_step == home_drill_sub_step && is_drill_practice(home_drill_phase)) {
+  if (sub_step == HOME_DRILL_SUB_STEP && is_home_drill_practice(home_drill_phase)) {
     start_drill_record(HOME_ROW_STEP, drill_stage(home_drill_phase));
   } else {
     record_leave();
@@ -250,7 +250,7 @@ void end_of_drill_run(HDC surface) {
 
 void drill_key_down(HDC surface, int key) {
   int phase = home_drill_phase;
-  if (!is_drill_practice(phase)) {
+  if (!is_home_drill_practice(phase)) {
     if (phase < HOME_DRILL_PHASES && key == KEY_SPACE) change_drill_phase(surface, EV_PASSED);
     return;
   }
@@ -272,7 +272,7 @@ void drill_key_down(HDC surface, int key) {
   // The key is lit by the phase now current: the last key of a run may
   // have moved on to a message or to the timed run, whose first paint takes
   // its snapshot of the keyboard as it stands and would keep the key lit.
-  if (sub_step != home_drill_sub_step) return;
+  if (sub_step != HOME_DRILL_SUB_STEP) return;
   if (home_drill_phase == 3) press_key(surface, key);
   if (home_drill_phase == 6) press_key_labelled(surface, key);
 }
@@ -286,7 +286,7 @@ void paint_drill(HDC surface) {
     home_drill_keyboard_saved = true;
   }
   draw_message(surface, home_drill_message(home_drill_phase));
-  if (is_drill_practice(home_drill_phase))
+  if (is_home_drill_practice(home_drill_phase))
     show_prompt_key(surface, current_key(), home_drill_phase == 0 ? 1 : 0);
 }
 
@@ -334,7 +334,7 @@ void home_drill(HDC surface, int event, int key) {
       home_drill_keyboard_saved = false;
       pr_string(false);
       invalidate_all(surface);
-      if (is_drill_practice(home_drill_phase)) record_drill_phase();
+      if (is_home_drill_practice(home_drill_phase)) record_drill_phase();
       break;
   }
 }
@@ -344,7 +344,7 @@ void home_drill(HDC surface, int event, int key) {
 namespace {
 
 void start_run(HDC surface) {
-  home_run_state = run_running;
+  home_run_state = HOME_RUN_RUNNING;
   pr_string(false);
   invalidate_text_area(surface);
   start_drill_record(HOME_ROW_STEP, TIMED_STAGE);
@@ -356,7 +356,7 @@ void paint_run(HDC surface) {
     save_keyboard(surface);
     home_run_keyboard_saved = true;
   }
-  if (home_run_state == run_running) {
+  if (home_run_state == HOME_RUN_RUNNING) {
     // The countdown starts with the first paint of a run.
     if (!timer_running()) {
       remaining_seconds = run_seconds;
@@ -367,7 +367,7 @@ void paint_run(HDC surface) {
     return;
   }
   draw_title(surface, run_title);
-  if (home_run_state == run_intro) {
+  if (home_run_state == HOME_RUN_INTRO) {
     draw_message(surface, run_intro_message);
   } else {
     draw_message(surface, run_timed_out ? text_type_faster : text_type_accurately);
@@ -377,13 +377,13 @@ void paint_run(HDC surface) {
 void end_run(HDC surface, bool timed_out) {
   if (timed_out) record_end(RUN_TIME_UP, false);
   stop_timer();
-  home_run_state = run_retry;
+  home_run_state = HOME_RUN_RETRY;
   run_timed_out = timed_out;
   invalidate_text_area(surface);
 }
 
 void run_key_down(HDC surface, int key) {
-  if (home_run_state != run_running) {
+  if (home_run_state != HOME_RUN_RUNNING) {
     if (key == KEY_SPACE) start_run(surface);
     return;
   }
@@ -410,7 +410,7 @@ void run_key_down(HDC surface, int key) {
 }
 
 void run_tick(HDC surface) {
-  if (home_run_state != run_running) return;
+  if (home_run_state != HOME_RUN_RUNNING) return;
   remaining_seconds -= 1;
   if (remaining_seconds > 0) {
     invalidate_countdown(surface);
@@ -420,11 +420,11 @@ void run_tick(HDC surface) {
 }
 
 void run_prev(HDC surface) {
-  if (home_run_state == run_intro) {
+  if (home_run_state == HOME_RUN_INTRO) {
     sub_step -= 1;
     home_drill(surface, EV_START_LAST, 0);
-  } else if (home_run_state == run_running) {
-    home_run_state = run_intro;
+  } else if (home_run_state == HOME_RUN_RUNNING) {
+    home_run_state = HOME_RUN_INTRO;
     invalidate_text_area(surface);
     stop_timer();
     record_leave();
@@ -435,14 +435,14 @@ void run_prev(HDC surface) {
 }
 
 void run_next(HDC surface) {
-  if (home_run_state == run_intro) {
+  if (home_run_state == HOME_RUN_INTRO) {
     home_run_keyboard_saved = false;
     start_run(surface);
     return;
   }
   next_step();
   // While step 2 is still locked the run and its countdown go on.
-  if (home_run_state == run_running && current_step != HOME_ROW_STEP) {
+  if (home_run_state == HOME_RUN_RUNNING && current_step != HOME_ROW_STEP) {
     stop_timer();
     record_leave();
   }
@@ -450,7 +450,7 @@ void run_next(HDC surface) {
 
 void run_keyset_changed(HDC surface) {
   pr_string(false);
-  if (home_run_state == run_running) {
+  if (home_run_state == HOME_RUN_RUNNING) {
     remaining_seconds = run_seconds;
     stop_timer();
     start_timer(tick_milliseconds);
@@ -488,13 +488,13 @@ void home_timed_run(HDC surface, int event, int key) {
       // Arriving from stage 3 a key may still be held and lit; the first
       // paint redraws the whole keyboard, so that the new snapshot has none.
       home_run_keyboard_saved = false;
-      home_run_state = run_intro;
+      home_run_state = HOME_RUN_INTRO;
       invalidate_all(surface);
       record_leave();
       break;
     case EV_START_LAST:
       home_run_keyboard_saved = false;
-      home_run_state = run_running;
+      home_run_state = HOME_RUN_RUNNING;
       pr_string(false);
       invalidate_all(surface);
       start_drill_record(HOME_ROW_STEP, TIMED_STAGE);

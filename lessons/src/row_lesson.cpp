@@ -13,6 +13,7 @@
 #include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "lessons/drill_phases.h"
 #include "lessons/drill_records.h"
 #include "lessons/drill_texts.h"
 #include "panels/panels.h"
@@ -27,7 +28,6 @@
 // ---- the step tables and the lessons' state ----
 
 const int step_row_mask[5] = {15, 4, 6, 14, 15};
-const int step_key_count[5] = {0, 11, 23, 33, 47};
 const char* const step_title[5] = {
     "",
     SJ("中段のキータイプの練習"),
@@ -40,8 +40,6 @@ row_lesson_state row_lessons[3] = {};
 
 namespace {
 
-constexpr int first_row_step = 2;
-constexpr int last_table_step = 4;
 constexpr int countdown_seconds = 30;
 constexpr unsigned tick_milliseconds = 1000;
 
@@ -49,17 +47,12 @@ constexpr unsigned tick_milliseconds = 1000;
 // reads the current step, which is its own whenever one of its events runs;
 // any other value would index past the tables, so it falls back to its own.
 int table_step(const row_lesson& lesson) {
-  if (lesson.follows_current_step && current_step >= 0 && current_step <= last_table_step)
-    return current_step;
+  if (lesson.follows_current_step && current_step >= 0 && current_step <= LAST_ROW_STEP) return current_step;
   return lesson.step;
 }
 
 bool is_phase(int phase) {
   return phase >= 0 && phase < ROW_PHASE_COUNT;
-}
-
-bool is_practice(int phase) {
-  return is_phase(phase) && row_phases[phase].prompt != PROMPT_NONE;
 }
 
 bool from_matches(int condition, int from) {
@@ -68,8 +61,12 @@ bool from_matches(int condition, int from) {
 
 }  // namespace
 
+bool is_row_practice(int phase) {
+  return is_phase(phase) && row_phases[phase].prompt != PROMPT_NONE;
+}
+
 row_lesson_state& state_of(const row_lesson& lesson) {
-  return row_lessons[lesson.step - first_row_step];
+  return row_lessons[lesson.step - FIRST_ROW_STEP];
 }
 
 // ---- the phase tables and the messages ----
@@ -173,7 +170,7 @@ void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
     invalidate_text_area(surface);
   }
   if (from_matches(entry.stale_from, from)) state.keyboard_saved = false;
-  if (entry.new_string && is_practice(to)) start_drill_record(lesson.step, practice_stage(to));
+  if (entry.new_string && is_row_practice(to)) start_drill_record(lesson.step, practice_stage(to));
 }
 
 int next_phase(const row_lesson& lesson, HDC surface, int phase) {
@@ -212,7 +209,7 @@ int prev_phase(const row_lesson& lesson, HDC surface, int phase) {
 }
 
 int fail_phase(const row_lesson& lesson, HDC surface, int phase) {
-  if (!is_practice(phase)) return phase;
+  if (!is_row_practice(phase)) return phase;
   int to = row_phases[phase].failed;
   enter_phase(lesson, surface, phase, to);
   return to;
@@ -286,7 +283,7 @@ void key_down(const row_lesson& lesson, HDC surface, int key) {
   row_lesson_state& state = state_of(lesson);
   int phase = state.lesson_phase;
   if (!is_phase(phase)) return;
-  if (is_practice(phase)) {
+  if (is_row_practice(phase)) {
     practice_key_down(lesson, surface, key);
   } else if (key == KEY_SPACE) {
     state.lesson_phase = next_phase(lesson, surface, phase);
