@@ -115,23 +115,25 @@ std::vector<settings_file_case> settings_file_cases() {
   std::string long_line(1 << 18, 'x');
   std::string binary = noise(4096, 7);
   return {
-      {"binary", binary, {false, 101, 0, 0}},
+      {"binary", binary, {false, KEYSET_LETTERS_DIGITS, 0, 0}},
       {"binary around a good section",
        noise(300, 1) + "\n[nobody]\nStep=2\nSound=on\n" + noise(300, 2),
-       {true, 101, 2, -1}},
-      {"NUL bytes", "[nobody]\nStep=2\0junk\n\0\0\0\nLevel=3\nSymbol=on\n"s, {false, 103, 2, 3}},
+       {true, KEYSET_LETTERS_DIGITS, 2, -1}},
+      {"NUL bytes", "[nobody]\nStep=2\0junk\n\0\0\0\nLevel=3\nSymbol=on\n"s, {false, KEYSET_ALL_KEYS, 2, 3}},
       {"lines of a quarter megabyte",
        "[nobody]\nStep=3\nJunk=" + long_line + "\nSound=o" + long_line + "\nLevel=2\n",
-       {false, 101, 3, 2}},
-      {"a quarter megabyte without a line break", "[nobody]\nStep=1\n" + long_line, {false, 101, 1, 0}},
-      {"no final newline", "[nobody]\nSound=on\nStep=4", {true, 101, 4, 0}},
-      {"a lone CR at the end", "[nobody]\nStep=2\r", {false, 101, 2, 0}},
+       {false, KEYSET_LETTERS_DIGITS, 3, 2}},
+      {"a quarter megabyte without a line break",
+       "[nobody]\nStep=1\n" + long_line,
+       {false, KEYSET_LETTERS_DIGITS, 1, 0}},
+      {"no final newline", "[nobody]\nSound=on\nStep=4", {true, KEYSET_LETTERS_DIGITS, 4, 0}},
+      {"a lone CR at the end", "[nobody]\nStep=2\r", {false, KEYSET_LETTERS_DIGITS, 2, 0}},
       {"repeated sections: the first one counts",
        "[nobody]\nStep=1\nLevel=2\n[other]\nStep=5\n[nobody]\nStep=4\nSound=on\n",
-       {false, 101, 1, 2}},
+       {false, KEYSET_LETTERS_DIGITS, 1, 2}},
       {"values with blanks",
        "[ nobody ]\n Sound = on \nStep = 3 \nSymbol= o n\nLevel =\t2\t\n",
-       {true, 101, 3, 2}},
+       {true, KEYSET_LETTERS_DIGITS, 3, 2}},
   };
 }
 
@@ -240,7 +242,7 @@ TEST_F(unwritable_settings, in_a_read_only_folder_changes_stay_in_memory_and_the
   EXPECT_TRUE(menu_item_checked(SOUND_COMMAND));
   // Through the home-row lesson: passing it opens step 2 in memory.
   lesson_test::lesson_driver::reset_lessons();
-  choose(1);
+  choose(FIRST_STEP_COMMAND + HOME_ROW_STEP);
   press(KEY_SPACE);
   for (int stage = 0; stage < 4; ++stage) {
     while (current_step == 1 && practice_cursor < PRACTICE_LENGTH && current_key() != 0) press(current_key());
@@ -357,7 +359,7 @@ TEST(unwritable_settings_file, without_a_home_settings_stay_in_memory_and_the_us
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   json state = r.last_state();
   EXPECT_TRUE(state["sound_on"].as_bool());
-  EXPECT_EQ(state["practice_key_set"].as_int(), 103);
+  EXPECT_EQ(state["practice_key_set"].as_int(), KEYSET_ALL_KEYS);
   EXPECT_EQ(count_texts(r.message_boxes(), NO_HOME), 1);
   EXPECT_EQ(r.message_boxes().size(), 1u);
 }

@@ -66,7 +66,7 @@ int green_of(COLORREF c) {
 
 TEST(BasicsLesson, FindJ_AnotherKeyLightsAndGoesBackWhileJStaysRedWithTheHand) {
   basics_program lesson;
-  lesson.press(65);  // any key leaves the introduction
+  lesson.press('A');  // any key leaves the introduction
   ASSERT_EQ(sub_step, 1);
   COLORREF j_resting = face_pixel(74);
   COLORREF k_resting = face_pixel(75);
@@ -117,9 +117,9 @@ TEST(BasicsLesson, NextAndPreviousWalkTheSubSteps) {
   lesson.menu(PREVIOUS_COMMAND);  // nothing before the introduction
   EXPECT_EQ(current_step, 0);
   EXPECT_EQ(sub_step, 0);
-  lesson.press(65);
-  lesson.press(74);
-  lesson.press(32);
+  lesson.press('A');
+  lesson.press(KEY_J);
+  lesson.press(KEY_SPACE);
   ASSERT_EQ(sub_step, 3);
   lesson.menu(NEXT_COMMAND);  // skips the search for F
   EXPECT_EQ(sub_step, 4);
@@ -168,7 +168,7 @@ COLORREF special_pixel(int entry) {
 
 TEST(BasicsLesson, FingerMapColoursEveryKeyByItsFinger) {
   basics_program lesson;
-  lesson.press(65);
+  lesson.press('A');
   for (int k = 0; k < 4; ++k) lesson.menu(NEXT_COMMAND);
   ASSERT_EQ(sub_step, 5);
 

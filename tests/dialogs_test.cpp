@@ -134,7 +134,8 @@ TEST_F(dialog_test, radio_mark_shows_the_key_set_in_force_when_the_dialog_opens)
     const char* ini;
     int marked, unmarked;
   };
-  for (row r : {row{"", 101, 103}, row{"[nobody]\nSymbol=on\n", 103, 101}}) {
+  for (row r : {row{"", KEYSET_LETTERS_DIGITS, KEYSET_ALL_KEYS},
+                row{"[nobody]\nSymbol=on\n", KEYSET_ALL_KEYS, KEYSET_LETTERS_DIGITS}}) {
     SCOPED_TRACE(r.ini);
     start(r.ini);
     bool marked = false, unmarked = true;
@@ -142,7 +143,7 @@ TEST_F(dialog_test, radio_mark_shows_the_key_set_in_force_when_the_dialog_opens)
       marked = platform_test::last_dialog_radio_checked(r.marked);
       unmarked = platform_test::last_dialog_radio_checked(r.unmarked);
     };
-    open_from_menu(PRACTICE_KEYS_COMMAND, {2});
+    open_from_menu(PRACTICE_KEYS_COMMAND, {CANCEL_BUTTON});
     EXPECT_TRUE(marked);
     EXPECT_FALSE(unmarked);
     TearDown();
@@ -153,12 +154,13 @@ TEST_F(dialog_test, radio_mark_shows_the_key_set_in_force_when_the_dialog_opens)
 // the dialog opened; the lesson hears nothing and the file is left alone.
 TEST_F(dialog_test, every_way_of_cancelling_restores_the_set_and_writes_nothing) {
   const std::string original = "[nobody]\nSymbol=on\nStep=2\n";
-  for (int way : {2, platform_test::DIALOG_ESCAPE, platform_test::DIALOG_CLOSE}) {
+  for (int way : {CANCEL_BUTTON, platform_test::DIALOG_ESCAPE, platform_test::DIALOG_CLOSE}) {
     SCOPED_TRACE(way);
     start(original);
-    open_from_menu(PRACTICE_KEYS_COMMAND, {101, way});
-    EXPECT_TRUE(platform_test::last_dialog_radio_checked(101)) << "the click moved the mark";
-    EXPECT_EQ(practice_key_set, 103);
+    open_from_menu(PRACTICE_KEYS_COMMAND, {KEYSET_LETTERS_DIGITS, way});
+    EXPECT_TRUE(platform_test::last_dialog_radio_checked(KEYSET_LETTERS_DIGITS))
+        << "the click moved the mark";
+    EXPECT_EQ(practice_key_set, KEYSET_ALL_KEYS);
     EXPECT_EQ(count_events(EV_KEYSET_CHANGED), 0);
     EXPECT_EQ(ini(), original);
     TearDown();
@@ -166,11 +168,12 @@ TEST_F(dialog_test, every_way_of_cancelling_restores_the_set_and_writes_nothing)
 }
 
 TEST_F(dialog_test, no_change_on_ok_sends_nothing_and_writes_nothing) {
-  for (const std::vector<int>& steps : {std::vector<int>{101, 103, 101, 1}, std::vector<int>{1},
-                                        std::vector<int>{101, platform_test::DIALOG_ENTER}}) {
+  for (const std::vector<int>& steps :
+       {std::vector<int>{KEYSET_LETTERS_DIGITS, KEYSET_ALL_KEYS, KEYSET_LETTERS_DIGITS, OK_BUTTON},
+        std::vector<int>{OK_BUTTON}, std::vector<int>{KEYSET_LETTERS_DIGITS, platform_test::DIALOG_ENTER}}) {
     start();
     open_from_menu(PRACTICE_KEYS_COMMAND, steps);
-    EXPECT_EQ(practice_key_set, 101);
+    EXPECT_EQ(practice_key_set, KEYSET_LETTERS_DIGITS);
     EXPECT_EQ(count_events(EV_KEYSET_CHANGED), 0);
     EXPECT_FALSE(std::filesystem::exists(ini_path)) << "nothing may create the settings file";
     TearDown();
@@ -187,10 +190,13 @@ TEST_F(dialog_test, a_change_confirmed_reaches_the_lesson_before_the_file) {
     const char* written;
   };
   const row rows[] = {
-      {"", {103, 1}, 103, "Symbol=on"},
-      {"[nobody]\nSymbol=on\n", {101, 1}, 101, "Symbol=off"},
-      {"", {103, platform_test::DIALOG_ENTER}, 103, "Symbol=on"},
-      {"", {103, 101, 103, 1}, 103, "Symbol=on"},
+      {"", {KEYSET_ALL_KEYS, OK_BUTTON}, KEYSET_ALL_KEYS, "Symbol=on"},
+      {"[nobody]\nSymbol=on\n", {KEYSET_LETTERS_DIGITS, OK_BUTTON}, KEYSET_LETTERS_DIGITS, "Symbol=off"},
+      {"", {KEYSET_ALL_KEYS, platform_test::DIALOG_ENTER}, KEYSET_ALL_KEYS, "Symbol=on"},
+      {"",
+       {KEYSET_ALL_KEYS, KEYSET_LETTERS_DIGITS, KEYSET_ALL_KEYS, OK_BUTTON},
+       KEYSET_ALL_KEYS,
+       "Symbol=on"},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.written);
@@ -202,7 +208,7 @@ TEST_F(dialog_test, a_change_confirmed_reaches_the_lesson_before_the_file) {
     for (const dialog_event& e : recorded) {
       if (e.event != EV_KEYSET_CHANGED) continue;
       EXPECT_EQ(e.step, 2);
-      EXPECT_EQ(e.key, 1);
+      EXPECT_EQ(e.key, OK_BUTTON);
       EXPECT_TRUE(e.with_surface);
       EXPECT_TRUE(e.dialog_open);
       EXPECT_EQ(e.ini.find(r.written), std::string::npos) << "written before the lesson was told";
@@ -220,12 +226,12 @@ TEST_F(dialog_test, dialog_result_follows_the_way_it_was_closed) {
     int result;
   };
   const row rows[] = {
-      {"ConfigDialog", {1}, 1},
+      {"ConfigDialog", {OK_BUTTON}, 1},
       {"ConfigDialog", {platform_test::DIALOG_ENTER}, 1},
-      {"ConfigDialog", {2}, 0},
+      {"ConfigDialog", {CANCEL_BUTTON}, 0},
       {"ConfigDialog", {platform_test::DIALOG_ESCAPE}, 0},
       {"ConfigDialog", {platform_test::DIALOG_CLOSE}, 0},
-      {"VersionDialog", {1}, 1},
+      {"VersionDialog", {OK_BUTTON}, 1},
       {"VersionDialog", {platform_test::DIALOG_ENTER}, 1},
   };
   for (const row& r : rows) {
@@ -245,17 +251,17 @@ TEST_F(dialog_test, dialog_result_follows_the_way_it_was_closed) {
 TEST_F(dialog_test, version_box_shows_its_number_and_only_ok_closes_it) {
   start();
   std::string shown;
-  while_open_ = [&](HWND) { shown = platform_test::last_dialog_item_text(105); };
+  while_open_ = [&](HWND) { shown = platform_test::last_dialog_item_text(VERSION_NUMBER_TEXT); };
   // Esc is not OK: the box is still open for the OK after it, which then
   // gives the result 1.
-  platform_test::script_next_dialog({platform_test::DIALOG_ESCAPE, 2, 1});
+  platform_test::script_next_dialog({platform_test::DIALOG_ESCAPE, CANCEL_BUTTON, OK_BUTTON});
   EXPECT_EQ(DialogBox(app_instance, "VersionDialog", main_window, version_dlg_instance), 1);
   EXPECT_EQ(shown, "1.00");
 
-  platform_test::script_next_dialog({platform_test::DIALOG_ESCAPE, 1});
+  platform_test::script_next_dialog({platform_test::DIALOG_ESCAPE, OK_BUTTON});
   EXPECT_TRUE(platform_test::choose_menu_item(VERSION_COMMAND));
   settle();
-  EXPECT_EQ(platform_test::last_dialog_item_text(105), "1.00");
+  EXPECT_EQ(platform_test::last_dialog_item_text(VERSION_NUMBER_TEXT), "1.00");
   EXPECT_TRUE(platform_test::message_boxes().empty());
 }
 
@@ -263,7 +269,7 @@ TEST_F(dialog_test, a_dialog_without_procedure_instance_is_reported) {
   start();
   FARPROC kept = prkey_dlg_instance;
   prkey_dlg_instance = nullptr;
-  platform_test::script_next_dialog({1});
+  platform_test::script_next_dialog({OK_BUTTON});
   EXPECT_TRUE(platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND));
   settle();
   prkey_dlg_instance = kept;
@@ -293,7 +299,7 @@ TEST_F(dialog_test, paints_and_ticks_reach_the_lesson_while_keys_do_not) {
       platform_test::key_up('N');
       platform_test::key_up(VK_CONTROL);
     };
-    open_from_menu(command, {2, 1});
+    open_from_menu(command, {CANCEL_BUTTON, OK_BUTTON});
     bool tick_while_open = false, paint_while_open = false, key_while_open = false;
     for (const dialog_event& e : recorded) {
       if (!e.dialog_open) continue;
@@ -371,7 +377,7 @@ TEST(key_set_change, cancel_from_the_runner_leaves_drill_and_file_as_they_were) 
   ASSERT_EQ(run.exit_status, 0) << run.errors;
   std::vector<json> states = run.states();
   ASSERT_EQ(states.size(), 2u);
-  EXPECT_EQ(states[1]["practice_key_set"].as_int(), 103);
+  EXPECT_EQ(states[1]["practice_key_set"].as_int(), KEYSET_ALL_KEYS);
   EXPECT_EQ(states[1]["practice_string"].as_int_vector(), states[0]["practice_string"].as_int_vector());
   EXPECT_EQ(run.ini(), *options.ini);
 }

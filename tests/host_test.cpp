@@ -9,6 +9,7 @@
 
 #include "host/app_state.h"
 #include "host/settings.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/program.h"
 
@@ -105,9 +106,10 @@ TEST_F(host, completing_a_step_opens_its_menu_item) {
   current_step = 4;
   unlocked_step = 4;
   update_step_menu();
-  ASSERT_TRUE(menu_item_greyed(5));
+  ASSERT_TRUE(menu_item_greyed(FIRST_STEP_COMMAND + WORD_GAME_STEP));
   complete_step();
-  for (int k = 0; k <= 5; ++k) EXPECT_FALSE(menu_item_greyed(k)) << "item " << k;
+  for (int step = FIRST_COURSE_STEP; step <= LAST_COURSE_STEP; ++step)
+    EXPECT_FALSE(menu_item_greyed(FIRST_STEP_COMMAND + step)) << "step " << step;
 }
 
 TEST_F(host, step_menu_greys_exactly_the_locked_steps) {
@@ -115,8 +117,9 @@ TEST_F(host, step_menu_greys_exactly_the_locked_steps) {
   for (int unlocked : {5, 0, 3, 1}) {
     unlocked_step = unlocked;
     update_step_menu();
-    for (int k = 0; k <= 5; ++k)
-      EXPECT_EQ(menu_item_greyed(k), k > unlocked) << "unlocked " << unlocked << " item " << k;
+    for (int step = FIRST_COURSE_STEP; step <= LAST_COURSE_STEP; ++step)
+      EXPECT_EQ(menu_item_greyed(FIRST_STEP_COMMAND + step), step > unlocked)
+          << "unlocked " << unlocked << " step " << step;
   }
 }
 
@@ -138,8 +141,9 @@ TEST(host_start_up, without_progress_step_zero_stays_current_and_gets_no_start) 
   start_program(dir.path());
   EXPECT_EQ(current_step, 0);
   EXPECT_EQ(take_events_without_paints(), event_list{});
-  EXPECT_FALSE(menu_item_greyed(0));
-  for (int k = 1; k <= 5; ++k) EXPECT_TRUE(menu_item_greyed(k)) << "item " << k;
+  EXPECT_FALSE(menu_item_greyed(FIRST_STEP_COMMAND));
+  for (int step = HOME_ROW_STEP; step <= LAST_COURSE_STEP; ++step)
+    EXPECT_TRUE(menu_item_greyed(FIRST_STEP_COMMAND + step)) << "step " << step;
   stop_program();
 }
 

@@ -28,14 +28,17 @@ inline constexpr AccelTemplateRow accel_rows[] = {{FVIRTKEY | FCONTROL, 'P', 10}
                                                   {FVIRTKEY | FCONTROL, 'N', 11}};
 inline constexpr AccelTemplate accels[] = {{"Keys", accel_rows, 2}};
 
+// The dialog's controls: OK and Cancel have the window system's IDs, the
+// others the fixture's own.
+constexpr int RADIO_ONE = 101, GROUP_BOX = 102, RADIO_TWO = 103, NUMBER_TEXT = 105;
 using K = DialogControlKind;
 inline constexpr DialogControlTemplate with_close_controls[] = {
-    {K::DefPushButton, 1, "OK", 10, 50, 40, 14, WS_TABSTOP},
-    {K::PushButton, 2, "Cancel", 60, 50, 40, 14, WS_TABSTOP},
-    {K::RadioButton, 101, "one", 10, 10, 60, 12, WS_GROUP | WS_TABSTOP},
-    {K::RadioButton, 103, "two", 10, 25, 60, 12, WS_TABSTOP},
-    {K::GroupBox, 102, "group", 5, 2, 100, 40, WS_GROUP},
-    {K::LeftText, 105, "x.xx", 80, 10, 20, 8, 0},
+    {K::DefPushButton, IDOK, "OK", 10, 50, 40, 14, WS_TABSTOP},
+    {K::PushButton, IDCANCEL, "Cancel", 60, 50, 40, 14, WS_TABSTOP},
+    {K::RadioButton, RADIO_ONE, "one", 10, 10, 60, 12, WS_GROUP | WS_TABSTOP},
+    {K::RadioButton, RADIO_TWO, "two", 10, 25, 60, 12, WS_TABSTOP},
+    {K::GroupBox, GROUP_BOX, "group", 5, 2, 100, 40, WS_GROUP},
+    {K::LeftText, NUMBER_TEXT, "x.xx", 80, 10, 20, 8, 0},
 };
 inline constexpr DialogTemplate dialogs[] = {
     {"WithClose", "Test", WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 10, 10, 120, 70,

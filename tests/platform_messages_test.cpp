@@ -300,13 +300,14 @@ std::vector<WPARAM>& dialog_commands() {
 // Records the commands; ends on OK; radio commands set the marks.
 BOOL test_dialog_proc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
-    CheckRadioButton(dialog, 101, 103, 103);
-    SetDlgItemText(dialog, 105, "1.00");
+    CheckRadioButton(dialog, RADIO_ONE, RADIO_TWO, RADIO_TWO);
+    SetDlgItemText(dialog, NUMBER_TEXT, "1.00");
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
   dialog_commands().push_back(wParam);
-  if (wParam == 101 && IsDlgButtonChecked(dialog, 103)) CheckRadioButton(dialog, 101, 103, 101);
+  if (wParam == RADIO_ONE && IsDlgButtonChecked(dialog, RADIO_TWO))
+    CheckRadioButton(dialog, RADIO_ONE, RADIO_TWO, RADIO_ONE);
   if (wParam == IDOK) EndDialog(dialog, 7);
   return TRUE;
 }
@@ -326,10 +327,11 @@ TEST_F(messages, template_dialogs_send_clicks_enter_escape_and_close) {
   using namespace platform_test;
   auto proc = reinterpret_cast<FARPROC>(test_dialog_proc);
   const dialog_case cases[] = {
-      {"WithClose", {103, 101, DIALOG_ENTER}, {103, 101, 1}, 7, true},
-      {"WithClose", {DIALOG_ESCAPE, 1}, {2, 1}, 7, false},
-      {"WithClose", {DIALOG_CLOSE, 1}, {2, 1}, 7, false},
-      {"WithoutClose", {DIALOG_CLOSE, 103}, {103, 2}, 2, false},  // steps run out: Cancel, then closed
+      {"WithClose", {RADIO_TWO, RADIO_ONE, DIALOG_ENTER}, {RADIO_TWO, RADIO_ONE, IDOK}, 7, true},
+      {"WithClose", {DIALOG_ESCAPE, IDOK}, {IDCANCEL, IDOK}, 7, false},
+      {"WithClose", {DIALOG_CLOSE, IDOK}, {IDCANCEL, IDOK}, 7, false},
+      // The steps run out: Cancel, then closed.
+      {"WithoutClose", {DIALOG_CLOSE, RADIO_TWO}, {RADIO_TWO, IDCANCEL}, IDCANCEL, false},
   };
   for (const dialog_case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.steps[0]));
@@ -337,9 +339,9 @@ TEST_F(messages, template_dialogs_send_clicks_enter_escape_and_close) {
     script_next_dialog(c.steps);
     EXPECT_EQ(DialogBox(instance, c.name, window, proc), c.result);
     EXPECT_EQ(dialog_commands(), c.commands);
-    EXPECT_EQ(last_dialog_radio_checked(101), c.first_marked);
-    EXPECT_EQ(last_dialog_radio_checked(103), !c.first_marked);
-    EXPECT_EQ(last_dialog_item_text(105), "1.00");
+    EXPECT_EQ(last_dialog_radio_checked(RADIO_ONE), c.first_marked);
+    EXPECT_EQ(last_dialog_radio_checked(RADIO_TWO), !c.first_marked);
+    EXPECT_EQ(last_dialog_item_text(NUMBER_TEXT), "1.00");
   }
   EXPECT_EQ(DialogBox(instance, "missing", window, proc), -1);
   EXPECT_EQ(DialogBox(instance, "WithClose", window, nullptr), -1);
@@ -355,7 +357,7 @@ TEST_F(messages, a_dialog_lets_paints_and_ticks_through_and_keeps_the_keys) {
     platform_test::key_down('A');
     platform_test::key_up('A');
   });
-  platform_test::script_next_dialog({1});
+  platform_test::script_next_dialog({IDOK});
   DialogBox(instance, "WithClose", window, reinterpret_cast<FARPROC>(test_dialog_proc));
   platform_test::on_dialog_open(nullptr);
   EXPECT_EQ(received_of({WM_TIMER}).size(), 1u);

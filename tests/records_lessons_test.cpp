@@ -13,6 +13,7 @@
 #include "lessons/word_game.h"
 #include "records/recorder.h"
 #include "records/store.h"
+#include "resources/ids.h"
 #include "tools/cp932.h"
 
 namespace {
@@ -160,7 +161,8 @@ TEST(lesson_records, every_run_of_the_drills_is_recorded_as_it_ended) {
       expect_consistent(r);
     }
     if (s.runs.size() == 2) {
-      EXPECT_EQ(runs[1]->key_set, runs[0]->key_set == 103 ? 101 : 103);
+      EXPECT_EQ(runs[1]->key_set,
+                runs[0]->key_set == KEYSET_ALL_KEYS ? KEYSET_LETTERS_DIGITS : KEYSET_ALL_KEYS);
     }
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "keyboard/key_tables.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/replay.h"
@@ -76,7 +77,7 @@ TEST(records_replay, a_typed_drill_prints_its_record_and_shows_its_result_line) 
   EXPECT_EQ(rec["kind"].as_string(), "drill");
   EXPECT_EQ(rec["step"].as_int(), 1);
   EXPECT_EQ(rec["stage"].as_int(), 1);
-  EXPECT_EQ(rec["key_set"].as_int(), 101);
+  EXPECT_EQ(rec["key_set"].as_int(), KEYSET_LETTERS_DIGITS);
   EXPECT_TRUE(rec["level"].is_null());
   EXPECT_EQ(rec["keys"].as_int(), 31);
   EXPECT_EQ(rec["misses"].as_int(), 1);

@@ -10,6 +10,7 @@
 #include "platform/testing.h"
 #include "records/recorder.h"
 #include "records/store.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "tools/cp932.h"
 
@@ -30,7 +31,7 @@ void type(const std::vector<typed_key>& keys) {
   }
 }
 
-const run_start drill_stage_two = {RUN_DRILL, 1, 2, NO_LEVEL, 101};
+const run_start drill_stage_two = {RUN_DRILL, 1, 2, NO_LEVEL, KEYSET_LETTERS_DIGITS};
 
 std::vector<std::unique_ptr<run_record>> stored_runs(const std::string& path) {
   std::vector<std::unique_ptr<run_record>> runs;
@@ -78,7 +79,7 @@ TEST_F(recorder, a_run_records_exactly_the_keys_misses_times_and_confusions_type
   EXPECT_EQ(r.kind, RUN_DRILL);
   EXPECT_EQ(r.step, 1);
   EXPECT_EQ(r.stage, 2);
-  EXPECT_EQ(r.key_set, 101);
+  EXPECT_EQ(r.key_set, KEYSET_LETTERS_DIGITS);
   EXPECT_EQ(r.level, NO_LEVEL);
   EXPECT_EQ(r.keys, 7);
   EXPECT_EQ(r.misses, 3);
@@ -154,7 +155,7 @@ TEST_F(recorder, a_new_start_leaves_the_open_run_and_a_given_speed_is_kept) {
   ASSERT_TRUE(records_open(path_.c_str()));
   record_start(drill_stage_two);
   type({{100, VK_A, VK_A}, {100, VK_S, VK_S}});
-  record_start({RUN_GAME, 5, 0, 3, 101});
+  record_start({RUN_GAME, 5, 0, 3, KEYSET_LETTERS_DIGITS});
   type({{100, VK_A, VK_S}, {100, VK_A, VK_A}});
   record_end(RUN_TYPED, false, 96);
   record_commit();
@@ -177,15 +178,17 @@ TEST_F(recorder, the_result_line_names_the_run_its_part_counts_speed_and_verdict
     const char* line;
   };
   const line_case cases[] = {
-      {RUN_DRILL, 1, 2, NO_LEVEL, 101, RUN_TYPED, true, "前回：中段の練習 練習2 ― 30打 ミス3回 92打/分 合格"},
-      {RUN_DRILL, 4, 3, NO_LEVEL, 103, RUN_TYPED, false,
+      {RUN_DRILL, 1, 2, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
+       "前回：中段の練習 練習2 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_DRILL, 4, 3, NO_LEVEL, KEYSET_ALL_KEYS, RUN_TYPED, false,
        "前回：数字の練習 練習3 ― 30打 ミス3回 92打/分 不合格"},
-      {RUN_DRILL, 2, 3, NO_LEVEL, 101, RUN_STOPPED, false,
+      {RUN_DRILL, 2, 3, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_STOPPED, false,
        "前回：上段の練習 練習3 ― 30打 ミス3回 92打/分 中止"},
-      {RUN_TIMED, 3, 0, NO_LEVEL, 101, RUN_TIME_UP, false,
+      {RUN_TIMED, 3, 0, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_TIME_UP, false,
        "前回：下段の練習 時間制限 ― 30打 ミス3回 92打/分 時間切れ"},
-      {RUN_GAME, 5, 0, 3, 101, RUN_TYPED, true, "前回：スピードアップ！ レベル3 ― 30打 ミス3回 92打/分 合格"},
-      {RUN_GAME, 5, 0, 11, 101, RUN_TYPED, true,
+      {RUN_GAME, 5, 0, 3, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
+       "前回：スピードアップ！ レベル3 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_GAME, 5, 0, 11, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
        "前回：スピードアップ！ レベルMAX ― 30打 ミス3回 92打/分 合格"},
       {RUN_JAPANESE, 7, 0, 2, KEY_SET_KANA, RUN_TYPED, false,
        "前回：日本語（かな入力） レベル2 ― 30打 ミス3回 92打/分 不合格"},
@@ -215,7 +218,7 @@ TEST_F(recorder, the_result_line_at_start_is_the_last_run_that_was_not_left) {
   record_start(drill_stage_two);
   type({{100, VK_A, VK_A}});
   record_end(RUN_TYPED, true);
-  record_start({RUN_TIMED, 1, 0, NO_LEVEL, 101});
+  record_start({RUN_TIMED, 1, 0, NO_LEVEL, KEYSET_LETTERS_DIGITS});
   type({{100, VK_A, VK_A}});
   record_leave();
   records_close();

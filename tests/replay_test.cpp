@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/sjis.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "tools/cp932.h"
@@ -65,7 +66,7 @@ TEST(replay, settings_and_start_up_come_from_the_config_dir) {
             (std::vector<bool>{true, true, true, true, false, false}));
   EXPECT_TRUE(states[0]["sound_on"].as_bool());
   EXPECT_TRUE(states[0]["sound_checked"].as_bool());
-  EXPECT_EQ(states[0]["practice_key_set"].as_int(), 103);
+  EXPECT_EQ(states[0]["practice_key_set"].as_int(), KEYSET_ALL_KEYS);
   EXPECT_EQ(states[0]["level"].as_int(), 4);
   EXPECT_FALSE(states[1]["sound_on"].as_bool());
   EXPECT_FALSE(states[1]["sound_checked"].as_bool());
@@ -192,8 +193,8 @@ TEST(replay, dialogs_help_and_texts) {
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   auto states = r.states();
   ASSERT_EQ(states.size(), 3u);
-  EXPECT_EQ(states[0]["practice_key_set"].as_int(), 101);
-  EXPECT_EQ(states[1]["practice_key_set"].as_int(), 103);
+  EXPECT_EQ(states[0]["practice_key_set"].as_int(), KEYSET_LETTERS_DIGITS);
+  EXPECT_EQ(states[1]["practice_key_set"].as_int(), KEYSET_ALL_KEYS);
   EXPECT_NE(r.ini().find("Symbol=on"), std::string::npos) << r.ini();
   EXPECT_FALSE(states[1]["help_opened"].as_bool());
   EXPECT_TRUE(states[2]["help_opened"].as_bool());

@@ -30,20 +30,24 @@ struct settings_case {
 
 TEST(settings, start_up_reads_each_value_as_the_program_sees_it) {
   const settings_case cases[] = {
-      {"no file", std::nullopt, {false, 101, 0, 0}},
-      {"empty file", "", {false, 101, 0, 0}},
-      {"all set", "[nobody]\nSound=on\nSymbol=on\nStep=3\nLevel=7\n", {true, 103, 3, 7}},
-      {"values are case-sensitive", "[nobody]\nSound=On\nSymbol=ON\n", {false, 101, 0, 0}},
-      {"names are not", "[NoBody]\nSOUND=on\nsymbol=on\nstep=2\n", {true, 103, 2, 0}},
-      {"anything but on is off", "[nobody]\nSound=yes\nSymbol=yes\n", {false, 101, 0, 0}},
-      {"a long value is cut and never on", "[nobody]\nSound=onononononon\n", {false, 101, 0, 0}},
-      {"step past the course", "[nobody]\nStep=9\n", {false, 101, 5, 0}},
-      {"the last step", "[nobody]\nStep=5\n", {false, 101, 5, 0}},
-      {"a step that is not a number", "[nobody]\nStep=abc\n", {false, 101, 0, 0}},
-      {"negative numbers start over", "[nobody]\nStep=-3\nLevel=-2\n", {false, 101, 0, 0}},
-      {"only a level", "[nobody]\nLevel=4\n", {false, 101, 0, 4}},
-      {"another section's keys", "[other]\nSound=on\nStep=4\n[nobody]\nLevel=1\n", {false, 101, 0, 1}},
-      {"garbage", "\x01\x02 not = an ini\n[[[\n=on\n", {false, 101, 0, 0}},
+      {"no file", std::nullopt, {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"empty file", "", {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"all set", "[nobody]\nSound=on\nSymbol=on\nStep=3\nLevel=7\n", {true, KEYSET_ALL_KEYS, 3, 7}},
+      {"values are case-sensitive", "[nobody]\nSound=On\nSymbol=ON\n", {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"names are not", "[NoBody]\nSOUND=on\nsymbol=on\nstep=2\n", {true, KEYSET_ALL_KEYS, 2, 0}},
+      {"anything but on is off", "[nobody]\nSound=yes\nSymbol=yes\n", {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"a long value is cut and never on",
+       "[nobody]\nSound=onononononon\n",
+       {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"step past the course", "[nobody]\nStep=9\n", {false, KEYSET_LETTERS_DIGITS, 5, 0}},
+      {"the last step", "[nobody]\nStep=5\n", {false, KEYSET_LETTERS_DIGITS, 5, 0}},
+      {"a step that is not a number", "[nobody]\nStep=abc\n", {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"negative numbers start over", "[nobody]\nStep=-3\nLevel=-2\n", {false, KEYSET_LETTERS_DIGITS, 0, 0}},
+      {"only a level", "[nobody]\nLevel=4\n", {false, KEYSET_LETTERS_DIGITS, 0, 4}},
+      {"another section's keys",
+       "[other]\nSound=on\nStep=4\n[nobody]\nLevel=1\n",
+       {false, KEYSET_LETTERS_DIGITS, 0, 1}},
+      {"garbage", "\x01\x02 not = an ini\n[[[\n=on\n", {false, KEYSET_LETTERS_DIGITS, 0, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -126,7 +130,7 @@ TEST(settings, a_failed_write_keeps_the_value_in_memory_and_says_nothing) {
   current_step = 0;
   EXPECT_EQ(complete_step(), 1);
   EXPECT_EQ(unlocked_step, 1);
-  EXPECT_FALSE(menu_item_greyed(1));
+  EXPECT_FALSE(menu_item_greyed(FIRST_STEP_COMMAND + HOME_ROW_STEP));
   EXPECT_EQ(platform_test::message_boxes().size(), boxes);
   stop_program();
 }

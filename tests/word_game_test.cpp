@@ -379,7 +379,7 @@ TEST(GameRun, ResultDependsOnTheTargetAndTheMissRate) {
     SCOPED_TRACE(c.name);
     game_program game(c.start_level, c.words);
     ASSERT_EQ(current_step, 5);
-    game.press(32);
+    game.press(KEY_SPACE);
     ASSERT_EQ(game_state, GAME_RUNNING);
     int length = static_cast<int>(std::strlen(game_text));
     game.type_run(c.per_tick, c.misses, VK_SHIFT);
@@ -395,12 +395,12 @@ TEST(GameRun, ResultDependsOnTheTargetAndTheMissRate) {
 
 TEST(GameRun, SpeedAndMissRateAreThoseOfTheLastRepaint) {
   game_program game(0, "ab\r\n");
-  game.press(32);
+  game.press(KEY_SPACE);
   game.press('A');
   game.press('B');
   game.tick();
   EXPECT_EQ(run_speed, 2 * 60);
-  game.press(32);
+  game.press(KEY_SPACE);
   game.press('A');  // no repaint: the read-out keeps the last figure
   EXPECT_EQ(run_speed, 120);
   game.press('Q');  // a miss repaints
@@ -431,7 +431,7 @@ std::vector<COLORREF> expected_band(int top, int bottom, Draw draw) {
 
 TEST(GameRun, ResultScreenNamesTheLevelClearedAndTheNextTarget) {
   game_program game(3, "ab\r\n");
-  game.press(32);
+  game.press(KEY_SPACE);
   game.type_run(2, 0, VK_SHIFT);
   ASSERT_EQ(result_kind, RESULT_LEVEL_UP);
 
@@ -457,7 +457,7 @@ TEST(GameRun, ResultScreenNamesTheLevelClearedAndTheNextTarget) {
 
 TEST(GameRun, AtMaxEveryRunShowsTheEndlessTitle) {
   game_program game(11, "ab\r\n");
-  game.press(32);
+  game.press(KEY_SPACE);
   int title_bottom = row_height * 3 / 2;
   auto max_title = [](HDC dc) { draw_title(dc, SJ("レベル MAX --- 目標:無限")); };
   std::vector<COLORREF> running = band(0, title_bottom);
@@ -490,7 +490,7 @@ int red_pixels(int left, int top, int right, int bottom) {
 
 TEST(GameScreen, ShiftAndAWrongSpaceAreMissesAndSpaceShowsARedDot) {
   game_program game(0, "ab\r\n");
-  game.press(32);
+  game.press(KEY_SPACE);
   game.press(VK_SHIFT);
   EXPECT_EQ(run_keystrokes, 1);
   EXPECT_EQ(run_misses, 1);
@@ -499,7 +499,7 @@ TEST(GameScreen, ShiftAndAWrongSpaceAreMissesAndSpaceShowsARedDot) {
   // The cell under the first character of the first line.
   int x = 2 * key_width, y = 5 * row_height + row_height * 2 / 3;
   int cell_right = x + key_width / 3 + 2, cell_bottom = y + 2 * row_height / 3;
-  game.press(32);  // the text begins with A
+  game.press(KEY_SPACE);  // the text begins with A
   EXPECT_EQ(run_misses, 2);
   int red_dot = red_pixels(x, y, cell_right, cell_bottom);
   EXPECT_GT(red_dot, 0);
@@ -510,7 +510,7 @@ TEST(GameScreen, ShiftAndAWrongSpaceAreMissesAndSpaceShowsARedDot) {
 
 TEST(GameScreen, SpeedShowsFromTheFirstTickOfARun) {
   game_program game(0, "ab\r\n");
-  game.press(32);
+  game.press(KEY_SPACE);
   // The speed figure's place in the first statistics line.
   int y = row_height * 3 / 2;
   // Three digits wide: the label's "文字/分" starts after five blanks.
@@ -547,7 +547,7 @@ TEST(GameScreen, SpeedShowsFromTheFirstTickOfARun) {
 
 TEST(GameScreen, PreviousLeavesARunForTheIntroduction) {
   game_program game(0, "ab\r\n");
-  game.press(32);
+  game.press(KEY_SPACE);
   EXPECT_TRUE(timer_active);
   platform_test::choose_menu_item(PREVIOUS_COMMAND);
   settle();
