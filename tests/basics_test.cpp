@@ -64,7 +64,7 @@ int green_of(COLORREF c) {
   return (c >> 8) & 0xFF;
 }
 
-TEST(BasicsLesson, FindJ_AnotherKeyLightsAndGoesBackWhileJStaysRedWithTheHand) {
+TEST(basics_lesson, find_j_another_key_lights_and_goes_back_while_j_stays_red_with_the_hand) {
   basics_program lesson;
   lesson.press('A');  // any key leaves the introduction
   ASSERT_EQ(sub_step, 1);
@@ -83,7 +83,7 @@ TEST(BasicsLesson, FindJ_AnotherKeyLightsAndGoesBackWhileJStaysRedWithTheHand) {
   EXPECT_EQ(sub_step, 1);
 }
 
-TEST(BasicsLesson, HomeKeysGoBackToTheirGuideColourAfterARelease) {
+TEST(basics_lesson, home_keys_go_back_to_their_guide_colour_after_a_release) {
   struct home_case {
     std::vector<int> keys_to_get_there;
     int sub_step;
@@ -112,7 +112,7 @@ TEST(BasicsLesson, HomeKeysGoBackToTheirGuideColourAfterARelease) {
   }
 }
 
-TEST(BasicsLesson, NextAndPreviousWalkTheSubSteps) {
+TEST(basics_lesson, next_and_previous_walk_the_sub_steps) {
   basics_program lesson;
   lesson.menu(PREVIOUS_COMMAND);  // nothing before the introduction
   EXPECT_EQ(current_step, 0);
@@ -166,7 +166,7 @@ COLORREF special_pixel(int entry) {
   return platform_test::client_pixel(left + 3, bottom - 3);
 }
 
-TEST(BasicsLesson, FingerMapColoursEveryKeyByItsFinger) {
+TEST(basics_lesson, finger_map_colours_every_key_by_its_finger) {
   basics_program lesson;
   lesson.press('A');
   for (int k = 0; k < 4; ++k) lesson.menu(NEXT_COMMAND);
@@ -199,7 +199,7 @@ TEST(BasicsLesson, FingerMapColoursEveryKeyByItsFinger) {
 
 // Space on the finger map finishes step 0; only the first time does it open
 // step 1 and write it down. Next there moves on only once step 1 is open.
-TEST(BasicsReplay, SpaceOnTheFingerMapCompletesTheStep) {
+TEST(basics_replay, space_on_the_finger_map_completes_the_step) {
   struct visit_case {
     const char* name;
     std::optional<std::string> ini;

@@ -11,7 +11,7 @@
 
 namespace {
 
-class Cursor : public testing::Test {
+class cursor : public testing::Test {
  protected:
   void SetUp() override {
     platform_test::reset();
@@ -23,7 +23,7 @@ class Cursor : public testing::Test {
   }
 };
 
-TEST_F(Cursor, WalksTheStringAndEndsWithZero) {
+TEST_F(cursor, walks_the_string_and_ends_with_zero) {
   EXPECT_EQ(practice_cursor, 0);
   EXPECT_EQ(current_key(), practice_vk(practice_string[0]));
   for (int i = 1; i < PRACTICE_LENGTH; ++i) {
@@ -35,7 +35,7 @@ TEST_F(Cursor, WalksTheStringAndEndsWithZero) {
   EXPECT_TRUE(is_passed());
 }
 
-TEST_F(Cursor, PassesWithFourMissesAndFailsWithFive) {
+TEST_F(cursor, passes_with_four_misses_and_fails_with_five) {
   for (int misses = 0; misses <= 6; ++misses) {
     pr_string(false);
     for (int i = 0; i < PRACTICE_LENGTH; ++i) {
@@ -46,7 +46,7 @@ TEST_F(Cursor, PassesWithFourMissesAndFailsWithFive) {
   }
 }
 
-TEST_F(Cursor, MissIsChargedToTheExpectedKeyAndCountsStayPut) {
+TEST_F(cursor, miss_is_charged_to_the_expected_key_and_counts_stay_put) {
   practice_cursor = 4;
   int expected = practice_string[4];
   EXPECT_EQ(count_miss(), 1);
@@ -57,7 +57,7 @@ TEST_F(Cursor, MissIsChargedToTheExpectedKeyAndCountsStayPut) {
   EXPECT_EQ(current_key(), practice_vk(expected));
 }
 
-TEST_F(Cursor, TotalsCoverOnlyTheLessonsKeys) {
+TEST_F(cursor, totals_cover_only_the_lessons_keys) {
   miss_counts[20] = 7;  // left over from a lesson with more keys
   miss_counts[11] = 2;
   EXPECT_EQ(count_miss(), 3);
@@ -70,7 +70,7 @@ TEST_F(Cursor, TotalsCoverOnlyTheLessonsKeys) {
 
 // The lessons stop asking once the run is complete; if one did, nothing may
 // be read or charged past the string.
-TEST_F(Cursor, FinishedRunExpectsNothingAndChargesNothing) {
+TEST_F(cursor, finished_run_expects_nothing_and_charges_nothing) {
   for (int i = 0; i < PRACTICE_LENGTH; ++i) advance_key();
   EXPECT_EQ(current_key(), 0);
   EXPECT_EQ(count_miss(), 0);

@@ -33,7 +33,7 @@ std::map<int, int> key_occurrences() {
   return occurrences;
 }
 
-class Generator : public testing::Test {
+class generator : public testing::Test {
  protected:
   void SetUp() override {
     platform_test::reset();
@@ -51,7 +51,7 @@ class Generator : public testing::Test {
   int saved_key_set = 0;
 };
 
-TEST_F(Generator, KeyClassesAreTheSymbolsAndTheTwelveExcludedKeys) {
+TEST_F(generator, key_classes_are_the_symbols_and_the_twelve_excluded_keys) {
   std::set<int> symbols, excluded;
   for (int i = 0; i < 48; ++i) {
     if (is_symbol_key(i)) symbols.insert(i);
@@ -99,7 +99,7 @@ const std::vector<quota_case>& quota_cases() {
   return cases;
 }
 
-TEST_F(Generator, PlainStringsFollowTheQuotaOfEveryRow) {
+TEST_F(generator, plain_strings_follow_the_quota_of_every_row) {
   for (const quota_case& c : quota_cases()) {
     // Over all seeds, every key of a row takes each of the row's counts at
     // least once: the extras are not tied to particular keys.
@@ -133,7 +133,7 @@ TEST_F(Generator, PlainStringsFollowTheQuotaOfEveryRow) {
 // quota, except that the first covers one more and the last one fewer. With
 // thirty keys of quota 1 the last covers no value while others remain, so it
 // is always drawn last.
-TEST_F(Generator, DrawFavoursTheFirstRemainingKeyOverTheLast) {
+TEST_F(generator, draw_favours_the_first_remaining_key_over_the_last) {
   for (int n = 0; n < SEED_COUNT; ++n) {
     platform_srand(static_cast<unsigned>(n * 331));
     int key_quota[48] = {};
@@ -145,7 +145,7 @@ TEST_F(Generator, DrawFavoursTheFirstRemainingKeyOverTheLast) {
   }
 }
 
-TEST_F(Generator, SameClockGivesTheSameStringWhateverCameBefore) {
+TEST_F(generator, same_clock_gives_the_same_string_whatever_came_before) {
   for (bool adaptive : {false, true}) {
     start(KEYSET_ALL_KEYS, 33, seed_clock(3));
     miss_counts[5] = 2;
@@ -171,7 +171,7 @@ TEST_F(Generator, SameClockGivesTheSameStringWhateverCameBefore) {
   EXPECT_GT(strings.size(), 15u) << "the clock does not reach the generator";
 }
 
-TEST_F(Generator, AdaptiveLayoutBeforeTheShuffle) {
+TEST_F(generator, adaptive_layout_before_the_shuffle) {
   practice_key_set = KEYSET_ALL_KEYS;
   // Misses only on F: the ordered half wraps after the 12 home keys, the
   // copies of F fill the other half.
@@ -197,7 +197,7 @@ TEST_F(Generator, AdaptiveLayoutBeforeTheShuffle) {
             (std::vector<int>{1, 1, 1, 1, 1, 1, 4, 4, 4, 4, 4, 4, 30, 30, 1}));
 }
 
-TEST_F(Generator, MostMissedKeyIsTheLowestAmongEqualsWithinTheRange) {
+TEST_F(generator, most_missed_key_is_the_lowest_among_equals_within_the_range) {
   struct most_missed_case {
     std::map<int, int> misses;
     int range, expected;
@@ -219,7 +219,7 @@ TEST_F(Generator, MostMissedKeyIsTheLowestAmongEqualsWithinTheRange) {
 
 // A string the filter must mend: "_" entries, runs of equal keys and, for
 // the letters set, symbol keys.
-TEST_F(Generator, FilterRemovesUnderscoresDoublesAndInTheLettersSetExcludedKeys) {
+TEST_F(generator, filter_removes_underscores_doubles_and_in_the_letters_set_excluded_keys) {
   const int raw[PRACTICE_LENGTH] = {34, 34, 0, 0, 0,  9,  9,  10, 1, 1, 34, 2, 2,  2,  45,
                                     46, 3,  3, 3, 33, 33, 34, 4,  4, 5, 5,  5, 31, 34, 34};
   for (int key_set : ALL_KEYS)
@@ -242,7 +242,7 @@ TEST_F(Generator, FilterRemovesUnderscoresDoublesAndInTheLettersSetExcludedKeys)
 
 // The filter starts its own sequence from the clock: what ran before it
 // does not change its result.
-TEST_F(Generator, FilterIsSeededFromTheClock) {
+TEST_F(generator, filter_is_seeded_from_the_clock) {
   const int raw[PRACTICE_LENGTH] = {0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2,
                                     3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 5, 5, 5, 5, 5};
   practice_key_set = KEYSET_ALL_KEYS;
@@ -259,7 +259,7 @@ TEST_F(Generator, FilterIsSeededFromTheClock) {
 // Adaptive strings over seeds, ranges, key sets and miss patterns: never
 // "_", never two equal neighbours, never a symbol in the letters set; the
 // finish clears the range's counters and the cursor and leaves the others.
-TEST_F(Generator, AdaptiveStringsAreAlwaysFiltered) {
+TEST_F(generator, adaptive_strings_are_always_filtered) {
   struct miss_pattern {
     int key, count;
   };
@@ -305,7 +305,7 @@ TEST_F(Generator, AdaptiveStringsAreAlwaysFiltered) {
         }
 }
 
-TEST_F(Generator, MissesOnlyOnFLeaveAtMostFifteenF) {
+TEST_F(generator, misses_only_on_f_leave_at_most_fifteen_f) {
   for (int key_set : ALL_KEYS)
     for (int n = 0; n < SEED_COUNT; ++n) {
       start(key_set, 11, seed_clock(n));
@@ -316,7 +316,7 @@ TEST_F(Generator, MissesOnlyOnFLeaveAtMostFifteenF) {
     }
 }
 
-TEST_F(Generator, PlainStringsNeverHoldTheUnderscoreKey) {
+TEST_F(generator, plain_strings_never_hold_the_underscore_key) {
   for (int key_set : ALL_KEYS)
     for (int range : RANGES)
       for (int n = 0; n < SEED_COUNT; ++n) {
@@ -326,7 +326,7 @@ TEST_F(Generator, PlainStringsNeverHoldTheUnderscoreKey) {
       }
 }
 
-TEST_F(Generator, AdaptiveWithoutMissesInTheRangeTakesThePlainWay) {
+TEST_F(generator, adaptive_without_misses_in_the_range_takes_the_plain_way) {
   start(KEYSET_LETTERS_DIGITS, 11, seed_clock(5));
   miss_counts[20] = 5;  // above the range: does not count
   pr_string(true);
@@ -336,7 +336,7 @@ TEST_F(Generator, AdaptiveWithoutMissesInTheRangeTakesThePlainWay) {
   EXPECT_EQ(miss_counts[20], 5);
 }
 
-TEST_F(Generator, UnknownRangeReportsAndStillLeavesAHomeRowString) {
+TEST_F(generator, unknown_range_reports_and_still_leaves_a_home_row_string) {
   for (int range : {0, 5, 12, 48, 100, -3}) {
     platform_test::reset();
     start(KEYSET_LETTERS_DIGITS, range, seed_clock(range + 10));
@@ -350,7 +350,7 @@ TEST_F(Generator, UnknownRangeReportsAndStillLeavesAHomeRowString) {
 }
 
 // Ranges the lessons never set must still end, inside the 48 counters.
-TEST_F(Generator, AdaptiveWayEndsForAnyRange) {
+TEST_F(generator, adaptive_way_ends_for_any_range) {
   for (int key_set : ALL_KEYS)
     for (int range = 0; range <= 60; ++range) {
       start(key_set, range, seed_clock(range));

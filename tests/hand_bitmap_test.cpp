@@ -107,7 +107,7 @@ const hand_case hands[] = {
 
 }  // namespace
 
-TEST(HandPictures, AreTwoColourBitmapsWithTheFingertipsWhereTheGuideExpects) {
+TEST(hand_pictures, are_two_colour_bitmaps_with_the_fingertips_where_the_guide_expects) {
   for (const auto& h : hands) {
     SCOPED_TRACE(h.file);
     picture p;

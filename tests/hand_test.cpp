@@ -17,7 +17,7 @@ namespace {
 
 constexpr COLORREF SKIN = 0x007FBFFF;  // R 255, G 191, B 127
 
-class Hand : public surface_fixture {
+class hand : public surface_fixture {
  protected:
   void SetUp() override { open_window(640, 480); }
 
@@ -81,7 +81,7 @@ screen compose(const screen& base, const screen& patch, const RECT& r) {
 
 // Products are formed before dividing: with key_width 37, 5 x 37 / 4 is 46,
 // not 5 x 9; with row_height 38, 5 x 38 / 4 is 47, not 45.
-TEST(FingerOffset, MovesByTheFingersShareOfKeyAndRow) {
+TEST(finger_offset, moves_by_the_fingers_share_of_key_and_row) {
   struct offset_case {
     int key_width, row_height;
     int finger, dx, dy;
@@ -104,7 +104,7 @@ TEST(FingerOffset, MovesByTheFingersShareOfKeyAndRow) {
 }
 
 // The hand is the picture itself, at its natural size, placed for the key.
-TEST_F(Hand, IsDrawnAtTheKeysPlaceWithThePictureOfItsHand) {
+TEST_F(hand, is_drawn_at_the_keys_place_with_the_picture_of_its_hand) {
   struct place_case {
     const char* name;
     int code;
@@ -132,7 +132,7 @@ TEST_F(Hand, IsDrawnAtTheKeysPlaceWithThePictureOfItsHand) {
 
 // White leaves the keyboard as it is, skin tints it: a red face turns
 // R 255, G 0, B 64, black outlines and legends stay black. Twice is once.
-TEST_F(Hand, BlendsIntoTheKeyboardByAnd) {
+TEST_F(hand, blends_into_the_keyboard_by_and) {
   show_keyboard(surface, 15);
   press_key(surface, 74);
   const screen under = grab();
@@ -153,7 +153,7 @@ TEST_F(Hand, BlendsIntoTheKeyboardByAnd) {
   EXPECT_TRUE(same_screen(once, grab()));
 }
 
-TEST_F(Hand, IsScaledWithTheWindow) {
+TEST_F(hand, is_scaled_with_the_window) {
   open_window(1920, 1080);
   ASSERT_EQ(hand_width, 576);
   ASSERT_EQ(hand_height, 540);
@@ -178,7 +178,7 @@ TEST_F(Hand, IsScaledWithTheWindow) {
 // Hiding copies the hand's rectangle back from the snapshot, but only the
 // part inside the snapshot area: a hand on the number row starts a quarter
 // row above it, and that strip keeps what is drawn there.
-TEST_F(Hand, HideRestoresTheRectangleInsideTheSnapshotArea) {
+TEST_F(hand, hide_restores_the_rectangle_inside_the_snapshot_area) {
   struct hide_case {
     const char* name;
     int code;
@@ -199,7 +199,7 @@ TEST_F(Hand, HideRestoresTheRectangleInsideTheSnapshotArea) {
 
 // Another key lit inside the hand's rectangle since the snapshot is
 // restored with it, and stays marked pressed.
-TEST_F(Hand, HideRestoresOtherKeysUnderTheHandButNotTheirFlags) {
+TEST_F(hand, hide_restores_other_keys_under_the_hand_but_not_their_flags) {
   const screen before = resting_keyboard();
   press_key(surface, 75);  // K, inside J's hand
   show_hand(surface, 74);
@@ -210,7 +210,7 @@ TEST_F(Hand, HideRestoresOtherKeysUnderTheHandButNotTheirFlags) {
 
 // clear_key_marks undoes just what is shown: shown here on a client area
 // wiped white after the snapshot, so that every copy is seen.
-TEST_F(Hand, ClearKeyMarksRestoresWhatIsMarked) {
+TEST_F(hand, clear_key_marks_restores_what_is_marked) {
   const RECT f_key = {208, 280, 245, 320};
   const RECT f_hand = {97, 260, 289, 480};  // (208 - 3 x 37, 280 - 20), cut at the bottom
   struct marks_case {
@@ -234,7 +234,7 @@ TEST_F(Hand, ClearKeyMarksRestoresWhatIsMarked) {
   }
 }
 
-TEST_F(Hand, KeysWithoutAHandPlaceAreIgnored) {
+TEST_F(hand, keys_without_a_hand_place_are_ignored) {
   resting_keyboard();
   clear();
   const screen blank = grab();
@@ -253,7 +253,7 @@ TEST_F(Hand, KeysWithoutAHandPlaceAreIgnored) {
   EXPECT_FALSE(platform_test::paint_pending());
 }
 
-TEST_F(Hand, InvalidateHandErasesTheHandsRectangleOnly) {
+TEST_F(hand, invalidate_hand_erases_the_hands_rectangle_only) {
   fill_red(-1, -1, 641, 481);
   const screen red = grab();
   invalidate_hand(nullptr, 74);

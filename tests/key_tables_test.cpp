@@ -14,7 +14,7 @@
 
 namespace {
 
-class KeyTables : public testing::Test {
+class key_tables : public testing::Test {
  protected:
   void SetUp() override { reset_key_flags(); }
   void TearDown() override { reset_key_flags(); }
@@ -64,7 +64,7 @@ const std::string practice_order = std::string("ASDFGHJKL;:]QWERTYUIOP@[ZXCVBNM,
 
 }  // namespace
 
-TEST_F(KeyTables, RowsMatchTheJisLayoutAndTileTheKeyboard) {
+TEST_F(key_tables, rows_match_the_jis_layout_and_tile_the_keyboard) {
   const std::vector<std::vector<placed_key>> expected = {
       {{243, 0, 4},
        {49, 4, 4},
@@ -148,7 +148,7 @@ TEST_F(KeyTables, RowsMatchTheJisLayoutAndTileTheKeyboard) {
   }
 }
 
-TEST_F(KeyTables, EveryCodeIsAnOrdinaryKeyASpecialKeyOrNoKey) {
+TEST_F(key_tables, every_code_is_an_ordinary_key_a_special_key_or_no_key) {
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
     SCOPED_TRACE(code);
     const key_info& key = key_table[code];
@@ -179,7 +179,7 @@ TEST_F(KeyTables, EveryCodeIsAnOrdinaryKeyASpecialKeyOrNoKey) {
     EXPECT_EQ(key_table[code].column, COLUMN_NONE) << code;
 }
 
-TEST_F(KeyTables, SpecialEntriesPointBackAtTheirGoverningCode) {
+TEST_F(key_tables, special_entries_point_back_at_their_governing_code) {
   for (int index = 0; index < SPECIAL_KEY_COUNT; ++index) {
     SCOPED_TRACE(index);
     const special_key& entry = special_key_table[index];
@@ -209,7 +209,7 @@ TEST_F(KeyTables, SpecialEntriesPointBackAtTheirGoverningCode) {
   }
 }
 
-TEST_F(KeyTables, PracticeKeysAreTheirCodesCharacters) {
+TEST_F(key_tables, practice_keys_are_their_codes_characters) {
   ASSERT_EQ(std::string(practice_keys, PRACTICE_KEY_COUNT), practice_order);
   for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {
     SCOPED_TRACE(i);
@@ -220,7 +220,7 @@ TEST_F(KeyTables, PracticeKeysAreTheirCodesCharacters) {
   }
 }
 
-TEST_F(KeyTables, LookupEdgeCases) {
+TEST_F(key_tables, lookup_edge_cases) {
   struct index_case {
     int code, index;
   } index_cases[] = {{65, 0}, {220, 47}, {226, 34}, {32, 32}, {13, 32}, {190, 32}, {-5, 32}, {999, 32}};
@@ -240,7 +240,7 @@ TEST_F(KeyTables, LookupEdgeCases) {
   }
 }
 
-TEST_F(KeyTables, LegendsThatAreEasyToGetWrong) {
+TEST_F(key_tables, legends_that_are_easy_to_get_wrong) {
   struct legend_case {
     int code;
     const char* shifted_kana;
@@ -262,7 +262,7 @@ TEST_F(KeyTables, LegendsThatAreEasyToGetWrong) {
   EXPECT_STREQ(special_key_table[12].labels[1].text, "\x5C \x81\x5B");  // yen byte, long-vowel mark
 }
 
-TEST_F(KeyTables, RowLabelsFollowTheMaskAndLeaveOtherKeysAlone) {
+TEST_F(key_tables, row_labels_follow_the_mask_and_leave_other_keys_alone) {
   auto labelled_practice_keys = [] {
     std::string shown;
     for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {
@@ -296,7 +296,7 @@ TEST_F(KeyTables, RowLabelsFollowTheMaskAndLeaveOtherKeysAlone) {
   EXPECT_EQ(is_labelled(220), false);  // the last case left only the upper row
 }
 
-TEST_F(KeyTables, ResetRestoresEveryFlag) {
+TEST_F(key_tables, reset_restores_every_flag) {
   std::vector<short> start;
   for (const key_info& key : key_table) start.push_back(key.flags);
   for (key_info& key : key_table) key.flags |= pressed_flag | hand_flag;
@@ -305,7 +305,7 @@ TEST_F(KeyTables, ResetRestoresEveryFlag) {
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) EXPECT_EQ(key_table[code].flags, start[code]) << code;
 }
 
-TEST_F(KeyTables, CodesOutsideTheTableHaveNoKey) {
+TEST_F(key_tables, codes_outside_the_table_have_no_key) {
   EXPECT_EQ(&key_of(65), &key_table[65]);
   for (int code : {-1, 255, 256, 0x7FFF}) {
     key_info& key = key_of(code);

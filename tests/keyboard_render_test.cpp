@@ -20,7 +20,7 @@ namespace {
 constexpr COLORREF RED_FACE = 0x004040FF;
 constexpr COLORREF GREEN_FACE = 0x0080C000;
 
-class KeyboardRender : public surface_fixture {
+class keyboard_render : public surface_fixture {
  protected:
   void SetUp() override {
     open_window(640, 480);
@@ -100,7 +100,7 @@ const std::vector<key_area_case> key_areas = {
 
 // Each routine draws at the places and in the fonts the layout gives; the
 // expected picture is made with the plain drawing calls at those points.
-TEST_F(KeyboardRender, KeysAreDrawnAtTheirPlacesWithTheirLegends) {
+TEST_F(keyboard_render, keys_are_drawn_at_their_places_with_their_legends) {
   struct drawing_case {
     const char* name;
     std::function<void()> draw;
@@ -163,7 +163,7 @@ TEST_F(KeyboardRender, KeysAreDrawnAtTheirPlacesWithTheirLegends) {
   }
 }
 
-TEST_F(KeyboardRender, HiddenRowsKeepOutlinesAndTheOtherKeysTheirLegends) {
+TEST_F(keyboard_render, hidden_rows_keep_outlines_and_the_other_keys_their_legends) {
   struct legend_case {
     const char* name;
     RECT inside;  // within the outline
@@ -196,7 +196,7 @@ TEST_F(KeyboardRender, HiddenRowsKeepOutlinesAndTheOtherKeysTheirLegends) {
 
 // A lit key is drawn inside its own area only, red with white legends, and
 // marks itself pressed even when it cannot be lit.
-TEST_F(KeyboardRender, PressingDrawsOnlyTheKeysAreaAndSetsItsPressedFlag) {
+TEST_F(keyboard_render, pressing_draws_only_the_keys_area_and_sets_its_pressed_flag) {
   const screen keyboard = resting_keyboard();
   for (const auto& c : key_areas) {
     SCOPED_TRACE(c.name);
@@ -215,7 +215,7 @@ TEST_F(KeyboardRender, PressingDrawsOnlyTheKeysAreaAndSetsItsPressedFlag) {
 
 // Release copies exactly the key's area back from the snapshot: shown on a
 // client area wiped white after the snapshot was taken.
-TEST_F(KeyboardRender, ReleaseCopiesExactlyTheKeysAreaFromTheSnapshot) {
+TEST_F(keyboard_render, release_copies_exactly_the_keys_area_from_the_snapshot) {
   const screen keyboard = resting_keyboard();
   clear();
   const screen blank = grab();
@@ -227,7 +227,7 @@ TEST_F(KeyboardRender, ReleaseCopiesExactlyTheKeysAreaFromTheSnapshot) {
   }
 }
 
-TEST_F(KeyboardRender, PressAndReleaseLeaveTheScreenAsItWas) {
+TEST_F(keyboard_render, press_and_release_leave_the_screen_as_it_was) {
   struct restore_case {
     const char* name;
     int mask;
@@ -263,7 +263,7 @@ TEST_F(KeyboardRender, PressAndReleaseLeaveTheScreenAsItWas) {
 
 // Lit with its legends while its row's are hidden, a key looks exactly as it
 // does lit with its row shown; its flags are as before afterwards.
-TEST_F(KeyboardRender, PressLabelledShowsWhiteLegendsAndKeepsTheFlags) {
+TEST_F(keyboard_render, press_labelled_shows_white_legends_and_keeps_the_flags) {
   struct labelled_case {
     const char* name;
     int code;
@@ -295,7 +295,7 @@ TEST_F(KeyboardRender, PressLabelledShowsWhiteLegendsAndKeepsTheFlags) {
   }
 }
 
-TEST_F(KeyboardRender, EveryRoutineSelectsBackWhatItDisplaced) {
+TEST_F(keyboard_render, every_routine_selects_back_what_it_displaced) {
   struct routine_case {
     const char* name;
     std::function<void()> run;
@@ -335,7 +335,7 @@ TEST_F(KeyboardRender, EveryRoutineSelectsBackWhatItDisplaced) {
   DeleteObject(own_brush);
 }
 
-TEST_F(KeyboardRender, LightingLeavesTransparentWhiteTextAndDrawingLeavesBlack) {
+TEST_F(keyboard_render, lighting_leaves_transparent_white_text_and_drawing_leaves_black) {
   for (auto light : {press_key, mark_key, press_key_labelled}) {
     SetBkMode(surface, OPAQUE);
     SetTextColor(surface, BLACK);
@@ -350,7 +350,7 @@ TEST_F(KeyboardRender, LightingLeavesTransparentWhiteTextAndDrawingLeavesBlack) 
 
 // Repaint requests leave the surface as it was, so a key lit right after
 // one is drawn in full; the paint then erases only the asked-for rectangle.
-TEST_F(KeyboardRender, RepaintRequestsEraseTheirRectangleAndLeaveTheSurfaceAlone) {
+TEST_F(keyboard_render, repaint_requests_erase_their_rectangle_and_leave_the_surface_alone) {
   struct invalidate_case {
     const char* name;
     std::function<void(HDC)> request;

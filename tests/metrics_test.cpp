@@ -13,7 +13,7 @@
 
 namespace {
 
-class Metrics : public surface_fixture {};
+class metrics : public surface_fixture {};
 
 struct font_size {
   int height, width;
@@ -96,7 +96,7 @@ const metrics_case metrics_cases[] = {
 
 }  // namespace
 
-TEST_F(Metrics, FollowTheClientSize) {
+TEST_F(metrics, follow_the_client_size) {
   for (const auto& c : metrics_cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     open_window(c.width, c.height);
@@ -127,7 +127,7 @@ TEST_F(Metrics, FollowTheClientSize) {
   }
 }
 
-TEST_F(Metrics, FontsAreMadeFromTheTemplateWithTheirFaceAndCharset) {
+TEST_F(metrics, fonts_are_made_from_the_template_with_their_face_and_charset) {
   open_window(640, 480);
   struct face_case {
     HFONT font;
@@ -158,7 +158,7 @@ TEST_F(Metrics, FontsAreMadeFromTheTemplateWithTheirFaceAndCharset) {
   EXPECT_EQ(std::string(SJ("ＭＳ 明朝")), "\x82\x6C\x82\x72\x20\x96\xBE\x92\xA9");
 }
 
-TEST_F(Metrics, BrushesAndMemoryDcSurviveResizesThatRebuildTheRest) {
+TEST_F(metrics, brushes_and_memory_dc_survive_resizes_that_rebuild_the_rest) {
   open_window(640, 480);
   const HBRUSH down = down_brush, light = light_brush;
   const HDC memory = memory_dc_handle;
@@ -187,7 +187,7 @@ TEST_F(Metrics, BrushesAndMemoryDcSurviveResizesThatRebuildTheRest) {
   }
 }
 
-TEST_F(Metrics, NarrowAndMinimisedWindowsGiveZeroSizes) {
+TEST_F(metrics, narrow_and_minimised_windows_give_zero_sizes) {
   open_window(16, 100);
   EXPECT_EQ(key_width, 0);
   EXPECT_EQ(quarter_width, 0);
@@ -210,7 +210,7 @@ TEST_F(Metrics, NarrowAndMinimisedWindowsGiveZeroSizes) {
   EXPECT_EQ(hand_width, 192);
 }
 
-TEST_F(Metrics, HandSizeComesFromTheLeftPictureAndMissingPicturesDrawNoHand) {
+TEST_F(metrics, hand_size_comes_from_the_left_picture_and_missing_pictures_draw_no_hand) {
   const std::string mismatch = "left and right fingers are not same size";
   enum class right_picture { supplied, missing, smaller };
   struct hand_case {
@@ -241,7 +241,7 @@ TEST_F(Metrics, HandSizeComesFromTheLeftPictureAndMissingPicturesDrawNoHand) {
   }
 }
 
-TEST_F(Metrics, ShutdownDeletesTheBrushesEvenWhenTheyWereNeverMade) {
+TEST_F(metrics, shutdown_deletes_the_brushes_even_when_they_were_never_made) {
   open_window(640, 480);
   down_brush = nullptr;
   light_brush = nullptr;

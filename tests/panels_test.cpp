@@ -14,7 +14,7 @@
 namespace {
 
 // 629 pixels wide and 480 high: key_width 37, row_height 40, keyboard_top 200.
-class Panels : public surface_fixture {
+class panels : public surface_fixture {
  protected:
   void SetUp() override { open_window(629, 480); }
 
@@ -37,7 +37,7 @@ std::string lines_of(const char* line, int count) {
 
 }  // namespace
 
-TEST_F(Panels, TitleIsCentredAndUnderlinedByItsByteLength) {
+TEST_F(panels, title_is_centred_and_underlined_by_its_byte_length) {
   ASSERT_EQ(key_width, 37);
   ASSERT_EQ(row_height, 40);
   draw_title(surface, "abc");
@@ -62,7 +62,7 @@ TEST_F(Panels, TitleIsCentredAndUnderlinedByItsByteLength) {
   EXPECT_EQ(pixel(left + length, 26), WHITE);
 }
 
-TEST_F(Panels, MessageIsPlacedByItsNumberOfLines) {
+TEST_F(panels, message_is_placed_by_its_number_of_lines) {
   const char* line = SJ("あ");
   const int offset = ink_offset(line);
   struct message_case {
@@ -93,7 +93,7 @@ TEST_F(Panels, MessageIsPlacedByItsNumberOfLines) {
   }
 }
 
-TEST_F(Panels, PromptUnderlineRunsFromSevenToTenKeyWidthsWhateverTheText) {
+TEST_F(panels, prompt_underline_runs_from_seven_to_ten_key_widths_whatever_the_text) {
   for (const char* text : {"  A  ", "", SJ("あいう")}) {
     clear();
     draw_prompt_box(surface, text);
@@ -105,7 +105,7 @@ TEST_F(Panels, PromptUnderlineRunsFromSevenToTenKeyWidthsWhateverTheText) {
   }
 }
 
-TEST_F(Panels, SecondPromptLeavesOnlyTheSecondCharacter) {
+TEST_F(panels, second_prompt_leaves_only_the_second_character) {
   const RECT box = {key_width, 2 * row_height, client_width - key_width, keyboard_top - row_height};
   auto prompt_pixels = [&] { return pixels(box.left, box.top, box.right, box.bottom); };
   show_prompt_key(surface, 65, 0);
@@ -125,7 +125,7 @@ TEST_F(Panels, SecondPromptLeavesOnlyTheSecondCharacter) {
   EXPECT_EQ(prompt_text[2], '\x5C');
 }
 
-TEST_F(Panels, PromptWithGuideLightsTheKeyAndPutsTheHandOnIt) {
+TEST_F(panels, prompt_with_guide_lights_the_key_and_puts_the_hand_on_it) {
   struct guide_case {
     int with_guide;
     short marks;
@@ -138,7 +138,7 @@ TEST_F(Panels, PromptWithGuideLightsTheKeyAndPutsTheHandOnIt) {
   }
 }
 
-TEST_F(Panels, CentredLinesEachGetAnEqualBand) {
+TEST_F(panels, centred_lines_each_get_an_equal_band) {
   resize(629, 300);
   const char* line = SJ("あ");
   const int offset = ink_offset(line);
@@ -168,7 +168,7 @@ TEST_F(Panels, CentredLinesEachGetAnEqualBand) {
   }
 }
 
-TEST_F(Panels, EachRoutineRestoresTheFontAndLeavesItsColourAndMode) {
+TEST_F(panels, each_routine_restores_the_font_and_leaves_its_colour_and_mode) {
   struct routine_case {
     const char* name;
     std::function<void()> draw;

@@ -15,7 +15,7 @@
 
 namespace {
 
-class ResumeEvents : public testing::Test {
+class resume_events : public testing::Test {
  protected:
   void SetUp() override {
     saved_table = step_table;
@@ -32,11 +32,11 @@ class ResumeEvents : public testing::Test {
   const step_handler* saved_table = nullptr;
 };
 
-class ResumePage : public surface_fixture {};
+class resume_page : public surface_fixture {};
 
 }  // namespace
 
-TEST_F(ResumeEvents, AnyKeyNextOrPreviousEntersTheHighestOpenStep) {
+TEST_F(resume_events, any_key_next_or_previous_enters_the_highest_open_step) {
   struct leave_case {
     int event, key;
   } cases[] = {{EV_KEYDOWN, 32},  {EV_KEYDOWN, 65}, {EV_KEYDOWN, 13},
@@ -50,7 +50,7 @@ TEST_F(ResumeEvents, AnyKeyNextOrPreviousEntersTheHighestOpenStep) {
   }
 }
 
-TEST_F(ResumeEvents, KeyUpsTicksAndKeySetChangesLeaveThePageInPlace) {
+TEST_F(resume_events, key_ups_ticks_and_key_set_changes_leave_the_page_in_place) {
   for (int event : {EV_KEYUP, EV_TIMER, EV_KEYSET_CHANGED, EV_PASSED, EV_FAILED}) {
     resume_step(nullptr, event, 17);
     EXPECT_EQ(current_step, RESUME_STEP) << event;
@@ -58,7 +58,7 @@ TEST_F(ResumeEvents, KeyUpsTicksAndKeySetChangesLeaveThePageInPlace) {
   EXPECT_TRUE(take_events().empty());
 }
 
-TEST_F(ResumePage, NamesTheStepToResume) {
+TEST_F(resume_page, names_the_step_to_resume) {
   open_window(640, 480);
   auto page = [&](int step) {
     unlocked_step = step;
@@ -89,7 +89,7 @@ TEST_F(ResumePage, NamesTheStepToResume) {
   EXPECT_GT(count_color(0, 480 / 3, 640, 480, DARK_BLUE), 0);
 }
 
-TEST_F(ResumePage, StartAsksForAPaint) {
+TEST_F(resume_page, start_asks_for_a_paint) {
   open_window(640, 480);
   settle();
   ASSERT_FALSE(platform_test::paint_pending());
@@ -99,7 +99,7 @@ TEST_F(ResumePage, StartAsksForAPaint) {
 
 // The whole program: a start with progress shows the page, and only a key
 // that reaches it, Ctrl+N or Ctrl+P leaves it for the step's introduction.
-TEST(ResumeScreen, StartWithProgressWaitsForAKey) {
+TEST(resume_screen, start_with_progress_waits_for_a_key) {
   struct run_case {
     std::string leave;
   } cases[] = {{"key 32"}, {"key 65"}, {"key 13"}, {"ctrl 78"}, {"ctrl 80"}};

@@ -24,7 +24,7 @@ constexpr int LINE_HEIGHT = 26;  // the medium font's cell at row height 40
 constexpr int STRING[PRACTICE_LENGTH] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  12, 13, 14, 15, 16, 17,
                                          18, 19, 20, 21, 24, 25, 26, 27, 28, 29, 30, 35, 36, 37, 38};
 
-class Strip : public surface_fixture {
+class strip : public surface_fixture {
  protected:
   void SetUp() override {
     open_window(629, 480);
@@ -61,7 +61,7 @@ class Strip : public surface_fixture {
 
 // With cursor 0 every group draws at least its two blanks at its origin, so
 // each group's cells start at its origin on both lines.
-TEST_F(Strip, GroupsAndLinesStartWhereTheyShould) {
+TEST_F(strip, groups_and_lines_start_where_they_should) {
   ASSERT_EQ(key_width, 37);
   ASSERT_EQ(row_height, 40);
   draw(0, 0, CELL_GREEN);
@@ -78,7 +78,7 @@ TEST_F(Strip, GroupsAndLinesStartWhereTheyShould) {
 }
 
 // Cursor 0: the progress lines hold only "_" under the first key.
-TEST_F(Strip, FreshRunShowsOnlyTheMarkUnderTheFirstKey) {
+TEST_F(strip, fresh_run_shows_only_the_mark_under_the_first_key) {
   draw(0, 0);
   ink_span ink = progress_ink(0);
   EXPECT_GE(ink.first, GROUP_X[0]);
@@ -89,7 +89,7 @@ TEST_F(Strip, FreshRunShowsOnlyTheMarkUnderTheFirstKey) {
 
 // Cursor 7 with a wrong key: five typed keys, two more, then the wrong key's
 // character in red; nothing further.
-TEST_F(Strip, WrongKeyStandsInRedAtTheCursor) {
+TEST_F(strip, wrong_key_stands_in_red_at_the_cursor) {
   draw(7, practice_vk(24));  // Z
   int red_x = GROUP_X[1] + advance_of(practice_char(STRING[5])) + advance_of(practice_char(STRING[6]));
   int red_end = red_x + advance_of('Z');
@@ -103,7 +103,7 @@ TEST_F(Strip, WrongKeyStandsInRedAtTheCursor) {
 
 // Each typed character sits under the key it matches: a complete run's
 // progress lines are its key lines moved down.
-TEST_F(Strip, CompleteRunRepeatsTheKeyLinesUnderneath) {
+TEST_F(strip, complete_run_repeats_the_key_lines_underneath) {
   draw(30, 0);
   for (int row = 0; row < 2; ++row) {
     EXPECT_EQ(pixels(0, KEY_LINE_Y[row], 629, KEY_LINE_Y[row] + LINE_HEIGHT),
@@ -113,7 +113,7 @@ TEST_F(Strip, CompleteRunRepeatsTheKeyLinesUnderneath) {
 }
 
 // A wrong key outside the practice set shows as the "." of index 32.
-TEST_F(Strip, NonPracticeWrongKeyShowsADot) {
+TEST_F(strip, non_practice_wrong_key_shows_a_dot) {
   draw(0, 32);  // Space
   HFONT displaced = SelectObject(surface, medium_alpha_font);
   SetTextColor(surface, CAPTION_RED);

@@ -21,7 +21,7 @@ namespace {
 constexpr COLORREF CELL_GREEN = 0x0000FF00;  // background of the drawn text cells
 constexpr COLORREF FILL_BLUE = 0x00FF8000;
 
-class Countdown : public surface_fixture {
+class countdown : public surface_fixture {
  protected:
   void SetUp() override {
     open_window(629, 480);
@@ -54,7 +54,7 @@ class Countdown : public surface_fixture {
   bool saved_sound = false;
 };
 
-TEST_F(Countdown, StartsAndStopsTheOneSecondTimer) {
+TEST_F(countdown, starts_and_stops_the_one_second_timer) {
   stop_timer();  // nothing runs: no harm
   EXPECT_FALSE(timer_running());
   start_timer(1000);
@@ -79,7 +79,7 @@ TEST_F(Countdown, StartsAndStopsTheOneSecondTimer) {
 
 // A handle the layer never made: SetTimer on it fails. timer_active keeps
 // what it was, running or not.
-TEST_F(Countdown, FailedSetTimerIsReportedAndChangesNothing) {
+TEST_F(countdown, failed_set_timer_is_reported_and_changes_nothing) {
   static int not_a_window;
   HWND window = main_window;
   for (bool running_before : {false, true}) {
@@ -96,7 +96,7 @@ TEST_F(Countdown, FailedSetTimerIsReportedAndChangesNothing) {
 
 // The label starts 5/3 key widths left of the middle, the number at the
 // middle, both a quarter row down, in red.
-TEST_F(Countdown, ReadoutLabelAndNumberPositions) {
+TEST_F(countdown, readout_label_and_number_positions) {
   ASSERT_EQ(key_width, 37);
   ASSERT_EQ(row_height, 40);
   draw_with_green_cells([](HDC s) { draw_countdown_number(s, 30); });
@@ -112,7 +112,7 @@ TEST_F(Countdown, ReadoutLabelAndNumberPositions) {
 
 // The square is erased to white before the next paint; the steps paint
 // nothing, so it is all that turns white on a filled window.
-TEST_F(Countdown, InvalidatesTheNumbersSquare) {
+TEST_F(countdown, invalidates_the_numbers_square) {
   HBRUSH fill = CreateSolidBrush(FILL_BLUE);
   HBRUSH displaced = SelectObject(surface, fill);
   Rectangle(surface, -1, -1, 630, 481);
@@ -138,7 +138,7 @@ const step_handler number_steps[STEP_COUNT] = {paint_number_only, paint_number_o
 
 // In a window taller than it is wide the digits stand higher than the key
 // width's square; a tick's repaint must still take all of the old number.
-TEST_F(Countdown, ATickInATallWindowLeavesOnlyTheNewNumber) {
+TEST_F(countdown, a_tick_in_a_tall_window_leaves_only_the_new_number) {
   const int sizes[][2] = {{800, 800}, {640, 960}, {300, 1000}};
   for (const auto& size : sizes) {
     open_window(size[0], size[1]);
@@ -156,7 +156,7 @@ TEST_F(Countdown, ATickInATallWindowLeavesOnlyTheNewNumber) {
   }
 }
 
-TEST_F(Countdown, MissSoundFollowsTheSoundSetting) {
+TEST_F(countdown, miss_sound_follows_the_sound_setting) {
   sound_on = false;
   play_miss_sound();
   EXPECT_TRUE(platform_test::sounds_played().empty());
@@ -172,7 +172,7 @@ std::uint32_t little_endian(const std::string& bytes, std::size_t at, int size) 
 }
 
 // The sound in the source tree: plain 16-bit PCM mono, well under a second.
-TEST(MissSoundFile, IsAShortMonoPcmWave) {
+TEST(miss_sound_file, is_a_short_mono_pcm_wave) {
   std::string wave = read_file(ZV_SOURCE_DIR "/resources/zorvan.wav");
   ASSERT_GE(wave.size(), 44u);
   EXPECT_EQ(wave.substr(0, 4), "RIFF");

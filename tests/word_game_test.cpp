@@ -143,7 +143,7 @@ class game_program {
 // 2. The built-in list and its texts
 // ---------------------------------------------------------------------------
 
-TEST(BuiltinWords, HoldsTheListedWordsEachEndedByCrLf) {
+TEST(builtin_words, holds_the_listed_words_each_ended_by_cr_lf) {
   EXPECT_EQ(std::strlen(builtin_words), 931u);
   std::string all = builtin_words;
   int lines = 0;
@@ -158,7 +158,7 @@ TEST(BuiltinWords, HoldsTheListedWordsEachEndedByCrLf) {
   EXPECT_EQ(all.substr(all.size() - 10), "you\r\nzoo\r\n");
 }
 
-TEST(BuiltinWords, EveryTextIsMadeOfCapitalWordsWithSingleBlanks) {
+TEST(builtin_words, every_text_is_made_of_capital_words_with_single_blanks) {
   word_folder folder;  // no words.txt
   const std::set<std::string> words = builtin_capitals();
   for (long seed : {0L, 1L, 2L, 777L, 12345L, 32767L, 32768L, 65535L, 65536L, 1700000000L, 1700000001L}) {
@@ -179,7 +179,7 @@ TEST(BuiltinWords, EveryTextIsMadeOfCapitalWordsWithSingleBlanks) {
   }
 }
 
-TEST(BuiltinWords, SameClockGivesTheSameText) {
+TEST(builtin_words, same_clock_gives_the_same_text) {
   word_folder folder;
   platform_test::set_clock(4242);
   read_words();
@@ -208,7 +208,7 @@ std::string repeated(const std::string& piece, int times) {
   return out;
 }
 
-TEST(WordFile, LinesBecomeEntries) {
+TEST(word_file, lines_become_entries) {
   const std::string kana = SJ("tennis テニス ホテル ツバメ");  // trail bytes 0x65, 0x6A, 0x7A, 0x63...
   const std::string kana_upper = SJ("TENNIS テニス ホテル ツバメ");
   const std::string line119 = repeated("ab ", 39) + "ab";  // 119 characters
@@ -240,7 +240,7 @@ TEST(WordFile, LinesBecomeEntries) {
   }
 }
 
-TEST(WordFile, HelloWorldLineIsTypedWithASpaceInTheMiddle) {
+TEST(word_file, hello_world_line_is_typed_with_a_space_in_the_middle) {
   word_folder folder;
   folder.write_words("  hello world  \r\n");
   read_words();
@@ -252,7 +252,7 @@ TEST(WordFile, HelloWorldLineIsTypedWithASpaceInTheMiddle) {
   EXPECT_FALSE(text_key_matches('W'));
 }
 
-TEST(WordFile, KanaTextsKeepEveryByte) {
+TEST(word_file, kana_texts_keep_every_byte) {
   word_folder folder;
   const std::string kana = SJ("ナツ ホテル");
   folder.write_words(kana + "\r\n");
@@ -266,7 +266,7 @@ TEST(WordFile, KanaTextsKeepEveryByte) {
   EXPECT_FALSE(text_key_matches(32));
 }
 
-TEST(WordFile, A119CharacterEntryIsAWholeText) {
+TEST(word_file, a_119_character_entry_is_a_whole_text) {
   word_folder folder;
   std::string line = repeated("x", 119);
   folder.write_words(line);
@@ -275,7 +275,7 @@ TEST(WordFile, A119CharacterEntryIsAWholeText) {
 }
 
 // Lists that leave nothing to type give way to the built-in words.
-TEST(WordFile, ListsWithoutATypableEntryUseTheBuiltInWords) {
+TEST(word_file, lists_without_a_typable_entry_use_the_built_in_words) {
   const word_file_case cases[] = {
       {"empty file", "", {}},
       {"only blank lines", "\r\n   \r\n\n\r  \n", {}},
@@ -295,7 +295,7 @@ TEST(WordFile, ListsWithoutATypableEntryUseTheBuiltInWords) {
   }
 }
 
-TEST(WordFile, OnlyTheFirst4096BytesAreRead) {
+TEST(word_file, only_the_first_4096_bytes_are_read) {
   word_folder folder;
   // 41 lines of 98 letters: the 4096 bytes end 96 letters into the last.
   folder.write_words(repeated(repeated("q", 98) + "\r\n", 41));
@@ -305,7 +305,7 @@ TEST(WordFile, OnlyTheFirst4096BytesAreRead) {
   EXPECT_EQ(word_buffer[WORD_BUFFER_SIZE], '\0');
 }
 
-TEST(WordFile, LinesBeyondThe512thAreIgnored) {
+TEST(word_file, lines_beyond_the_512th_are_ignored) {
   word_folder folder;
   std::string contents;
   for (int k = 0; k < 700; ++k) contents += (k < 512 ? "ab\n" : "zz\n");
@@ -316,7 +316,7 @@ TEST(WordFile, LinesBeyondThe512thAreIgnored) {
   EXPECT_EQ(std::string(game_text).find("ZZ"), std::string::npos);
 }
 
-TEST(WordFile, IsLoadedOnceAndKeptOpenUntilClosed) {
+TEST(word_file, is_loaded_once_and_kept_open_until_closed) {
   word_folder folder;
   folder.write_words("cat\r\n");
   read_words();
@@ -330,7 +330,7 @@ TEST(WordFile, IsLoadedOnceAndKeptOpenUntilClosed) {
   EXPECT_EQ(words_file, 0);
 }
 
-TEST(WordFile, AFailedReadIsReportedAndTheBuiltInWordsServe) {
+TEST(word_file, a_failed_read_is_reported_and_the_built_in_words_serve) {
   word_folder folder;
   // A folder of that name opens but cannot be read.
   ASSERT_EQ(mkdir(folder.dir().file("words.txt").c_str(), 0700), 0);
@@ -361,7 +361,7 @@ struct run_case {
   const char* expected_ini_level;  // "Level=" value afterwards
 };
 
-TEST(GameRun, ResultDependsOnTheTargetAndTheMissRate) {
+TEST(game_run, result_depends_on_the_target_and_the_miss_rate) {
   const std::string ab = "ab\r\n";  // a text of 40 "AB": 119 characters
   const run_case cases[] = {
       // 118 keys at two a tick: 120 a minute, level 3's target exactly.
@@ -393,7 +393,7 @@ TEST(GameRun, ResultDependsOnTheTargetAndTheMissRate) {
   }
 }
 
-TEST(GameRun, SpeedAndMissRateAreThoseOfTheLastRepaint) {
+TEST(game_run, speed_and_miss_rate_are_those_of_the_last_repaint) {
   game_program game(0, "ab\r\n");
   game.press(KEY_SPACE);
   game.press('A');
@@ -429,7 +429,7 @@ std::vector<COLORREF> expected_band(int top, int bottom, Draw draw) {
   return band(top, bottom);
 }
 
-TEST(GameRun, ResultScreenNamesTheLevelClearedAndTheNextTarget) {
+TEST(game_run, result_screen_names_the_level_cleared_and_the_next_target) {
   game_program game(3, "ab\r\n");
   game.press(KEY_SPACE);
   game.type_run(2, 0, VK_SHIFT);
@@ -455,7 +455,7 @@ TEST(GameRun, ResultScreenNamesTheLevelClearedAndTheNextTarget) {
             }));
 }
 
-TEST(GameRun, AtMaxEveryRunShowsTheEndlessTitle) {
+TEST(game_run, at_max_every_run_shows_the_endless_title) {
   game_program game(11, "ab\r\n");
   game.press(KEY_SPACE);
   int title_bottom = row_height * 3 / 2;
@@ -488,7 +488,7 @@ int red_pixels(int left, int top, int right, int bottom) {
   return n;
 }
 
-TEST(GameScreen, ShiftAndAWrongSpaceAreMissesAndSpaceShowsARedDot) {
+TEST(game_screen, shift_and_a_wrong_space_are_misses_and_space_shows_a_red_dot) {
   game_program game(0, "ab\r\n");
   game.press(KEY_SPACE);
   game.press(VK_SHIFT);
@@ -508,7 +508,7 @@ TEST(GameScreen, ShiftAndAWrongSpaceAreMissesAndSpaceShowsARedDot) {
   EXPECT_EQ(text_cursor, 1);
 }
 
-TEST(GameScreen, SpeedShowsFromTheFirstTickOfARun) {
+TEST(game_screen, speed_shows_from_the_first_tick_of_a_run) {
   game_program game(0, "ab\r\n");
   game.press(KEY_SPACE);
   // The speed figure's place in the first statistics line.
@@ -545,7 +545,7 @@ TEST(GameScreen, SpeedShowsFromTheFirstTickOfARun) {
   EXPECT_GT(speed_area(), 0);
 }
 
-TEST(GameScreen, PreviousLeavesARunForTheIntroduction) {
+TEST(game_screen, previous_leaves_a_run_for_the_introduction) {
   game_program game(0, "ab\r\n");
   game.press(KEY_SPACE);
   EXPECT_TRUE(timer_active);
@@ -562,7 +562,7 @@ TEST(GameScreen, PreviousLeavesARunForTheIntroduction) {
 // The elapsed seconds and the miss count stand in the blanks before "秒" and
 // "回". Two digits start at 4.5 key widths; a longer number starts a digit
 // further left for each digit beyond two, so that it never covers the kanji.
-class GameStats : public surface_fixture {
+class game_stats : public surface_fixture {
  protected:
   void SetUp() override { open_window(640, 480); }
   void TearDown() override {
@@ -597,7 +597,7 @@ class GameStats : public surface_fixture {
   }
 };
 
-TEST_F(GameStats, LongNumbersEndWhereTwoDigitsWouldAndLeaveTheKanjiWhole) {
+TEST_F(game_stats, long_numbers_end_where_two_digits_would_and_leave_the_kanji_whole) {
   const int time_y = row_height * 3 / 2, miss_y = row_height * 3;
   const int x = key_width * 9 / 2, advance = digit_advance();
   ASSERT_GT(advance, 0);
@@ -640,7 +640,7 @@ std::string typed_run_script(int ticks) {
   return script + "state\n";
 }
 
-TEST(GameReplay, RunTypedAtAChosenSpeed) {
+TEST(game_replay, run_typed_at_a_chosen_speed) {
   struct speed_case {
     int ticks_between_keys;
     int expected_speed;
