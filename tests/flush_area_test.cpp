@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "lesson_driver.h"
+#include "support/lesson_driver.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "host/host.h"
-#include "lesson_driver.h"
 #include "lessons/drill_phases.h"
 #include "lessons/lessons.h"
 #include "practice/timer.h"
+#include "support/lesson_driver.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/scan_codes.h"
-#include "platform_fixture.h"
+#include "support/platform_fixture.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "lesson_driver.h"
 #include "lessons/word_game.h"
 #include "records/recorder.h"
 #include "records/store.h"
 #include "resources/ids.h"
+#include "support/lesson_driver.h"
 #include "tools/cp932.h"
 
 namespace {

@@ -14,11 +14,11 @@
 #include <string>
 
 #include "host/host.h"
-#include "lesson_driver.h"
 #include "lessons/drill_phases.h"
 #include "lessons/home_row.h"
 #include "lessons/row_lesson.h"
 #include "practice/timer.h"
+#include "support/lesson_driver.h"
 #include "support/replay.h"
 
 namespace {
