@@ -11,11 +11,16 @@
 #include <utility>
 #include <vector>
 
+#include "host/app_state.h"
 #include "host/host.h"
+#include "keyboard/render.h"
 #include "lessons/drill_phases.h"
 #include "lessons/lessons.h"
+#include "platform/testing.h"
+#include "practice/cursor.h"
 #include "practice/timer.h"
 #include "support/lesson_driver.h"
+#include "screen/metrics.h"
 
 namespace {
 
@@ -287,6 +292,38 @@ TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_in_stage_3) {
     InvalidateRect(main_window, nullptr, TRUE);
     settle();
     EXPECT_TRUE(shown == keyboard_pixels()) << "the keyboard differs from a fresh paint";
+  }
+}
+
+// Keys redo only what they changed: a key-up lays the hand again only over
+// the keys drawn since, hiding the hand copies back only what differs from
+// the keyboard snapshot. After misses (some under the hand) and right keys,
+// at the pictures' own size and stretched, the window must be what a repaint
+// of the whole window draws.
+TEST(home_row, what_keys_redraw_in_the_guided_drill_is_what_a_whole_repaint_draws) {
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{1500, 1100}}) {
+    SCOPED_TRACE(width);
+    lesson_driver d(1, 1);
+    platform_test::resize_client(width, height);
+    settle();
+    d.key(32);
+    ASSERT_EQ(lesson_driver::where(), "1:drill 0");
+    auto picture = [] {
+      std::vector<COLORREF> out;
+      for (int y = 0; y < client_height; ++y)
+        for (int x = 0; x < client_width; ++x) out.push_back(platform_test::client_pixel(x, y));
+      return out;
+    };
+    for (int round = 0; round < 6; ++round) {
+      for (int wrong : {'Q', 'E', 'R', 'U', 'I', 'O'}) d.key(wrong);  // never in the home row
+      d.key(current_key());
+    }
+    std::vector<COLORREF> keyed = picture();
+    HDC dc = GetDC(main_window);
+    invalidate_all(dc);
+    ReleaseDC(main_window, dc);
+    settle();
+    EXPECT_EQ(keyed, picture());
   }
 }
 

@@ -26,6 +26,7 @@
 #include "host/host.h"
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
+#include "keyboard/render.h"
 #include "panels/panels.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
@@ -427,6 +428,35 @@ std::vector<COLORREF> expected_band(int top, int bottom, Draw draw) {
   draw(dc);
   ReleaseDC(main_window, dc);
   return band(top, bottom);
+}
+
+// A key redraws only the progress places it changed, and a miss asks for
+// only the statistics it changed to be repainted: what that leaves must be
+// what a repaint of the whole window draws. Right keys with misses among
+// them, over the end of the first line; then a miss, whose statistics are
+// the latest (a right key leaves the figures of the last repaint standing,
+// so only the progress is compared after one).
+TEST(game_screen, what_a_key_redraws_is_what_a_whole_repaint_draws) {
+  game_program game(0);
+  game.press(KEY_SPACE);
+  auto repainted = [] {
+    HDC dc = GetDC(main_window);
+    invalidate_all(dc);
+    ReleaseDC(main_window, dc);
+    settle();
+  };
+  const int text_top = 5 * row_height;
+  for (int i = 0; i < 44; ++i) {
+    if (i % 7 == 3) game.press('1');  // the built-in words have no digits
+    game.press(key_for(game_text[i]));
+  }
+  std::vector<COLORREF> typed = band(text_top, client_height);
+  repainted();
+  EXPECT_EQ(typed, band(text_top, client_height));
+  game.press('1');
+  std::vector<COLORREF> stats = band(0, text_top);
+  repainted();
+  EXPECT_EQ(stats, band(0, text_top));
 }
 
 TEST(game_run, result_screen_names_the_level_cleared_and_the_next_target) {

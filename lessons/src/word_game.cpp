@@ -355,6 +355,70 @@ void draw_stats(HDC surface) {
   SelectObject(surface, displaced);
 }
 
+namespace {
+
+// The progress lines from place `first` of the text on: for each line that
+// holds a place from `first` up to the cursor, its places from there (or
+// from the line's start) and its two blanks, as draw_text_lines draws them.
+// Every character is a cell of its own (OPAQUE), so the lines come out as a
+// whole redraw leaves them: a key redraws from the place before the one it
+// changed, whose cell also takes away what a glyph changed there may have
+// left over its edge.
+void draw_progress_from(HDC surface, int first, int wrong_key) {
+  const int left = 2 * key_width;
+  SetTextColor(surface, DARK_BLUE);
+  for (int k = 0; k < TEXT_LINES; ++k) {
+    const int line_start = LINE_LENGTH * k;
+    const int line_end = line_start + LINE_LENGTH;  // exclusive
+    // A line wholly before `first` stays as it is; places past the cursor
+    // draw nothing.
+    if (line_end <= first) continue;
+    const int y = (2 * k + 5) * row_height + row_height * 2 / 3;
+    int advance = 0;
+    for (int i = line_start; i < line_end && i <= text_cursor; ++i) {
+      char shown = '_';
+      if (i < text_cursor) {
+        shown = game_text[i];
+      } else if (wrong_key != 0) {
+        shown = practice_char(practice_index(wrong_key));
+        SetTextColor(surface, CAPTION_RED);
+      }
+      if (i >= first) TextOut(surface, left + advance, y, &shown, 1);
+      advance += char_advance(surface, shown);
+    }
+    TextOut(surface, left + advance, y, "  ", 2);
+  }
+}
+
+// What a key changes of the progress: the place at the cursor before the
+// key, and the one after it when the key matched.
+void draw_progress_of_key(HDC surface, int changed_place, int wrong_key) {
+  HFONT displaced = SelectObject(surface, medium_fixed_font);
+  draw_progress_from(surface, changed_place > 0 ? changed_place - 1 : 0, wrong_key);
+  SelectObject(surface, displaced);
+}
+
+// The statistics a key or a tick may change: a tick, the elapsed seconds
+// and the speed; a miss, the speed (the cursor may have moved since the
+// last repaint), the miss count and the miss rate. Each is asked to be
+// repainted over the line of its label from where its number may begin
+// (a count of three or more digits begins further left, so from the
+// label's start) to the text area's right end; the paint draws everything
+// clipped to that, so what it leaves is what a repaint of the whole text
+// area would.
+void invalidate_stats(bool miss) {
+  const int right = client_width - key_width;
+  const int time_y = row_height * 3 / 2, miss_y = row_height * 3;
+  if (miss) {
+    invalidate_rectangle(13 * key_width, time_y, right, time_y + row_height);
+    invalidate_rectangle(key_width, miss_y, right, miss_y + row_height);
+  } else {
+    invalidate_rectangle(key_width, time_y, right, time_y + row_height);
+  }
+}
+
+}  // namespace
+
 void draw_text_lines(HDC surface, int wrong_key) {
   HFONT displaced = SelectObject(surface, medium_fixed_font);
   SetTextColor(surface, DARK_BLUE);
@@ -365,29 +429,9 @@ void draw_text_lines(HDC surface, int wrong_key) {
     int count = length - start < LINE_LENGTH ? length - start : LINE_LENGTH;
     if (count > 0) TextOut(surface, left, (2 * k + 5) * row_height, game_text + start, count);
   }
-
   // Under each line, what has been typed and, at the cursor, "_" or the
   // wrong key in red.
-  SetTextColor(surface, DARK_BLUE);
-  int i = 0;
-  for (int k = 0; k < TEXT_LINES; ++k) {
-    int y = (2 * k + 5) * row_height + row_height * 2 / 3;
-    int advance = 0;
-    for (int place = 0; place < LINE_LENGTH; ++place) {
-      if (i > text_cursor) continue;
-      char shown = '_';
-      if (i < text_cursor) {
-        shown = game_text[i];
-      } else if (wrong_key != 0) {
-        shown = practice_char(practice_index(wrong_key));
-        SetTextColor(surface, CAPTION_RED);
-      }
-      TextOut(surface, left + advance, y, &shown, 1);
-      i += 1;
-      advance += char_advance(surface, shown);
-    }
-    TextOut(surface, left + advance, y, "  ", 2);
-  }
+  draw_progress_from(surface, 0, wrong_key);
   SelectObject(surface, displaced);
 }
 
@@ -441,17 +485,18 @@ void end_run(HDC surface) {
 void type_key(HDC surface, int key) {
   run_keystrokes += 1;
   record_key(char_to_vk(game_text[text_cursor]), key);
+  const int place = text_cursor;
   if (text_key_matches(key)) {
     if (advance_text()) {
       end_run(surface);
     } else {
-      draw_text_lines(surface, 0);
+      draw_progress_of_key(surface, place, 0);
     }
     return;
   }
   run_misses += 1;
-  draw_text_lines(surface, key);
-  invalidate_text_area(surface);
+  draw_progress_of_key(surface, place, key);
+  invalidate_stats(true);
 }
 
 void enter_state(HDC surface, int state) {
@@ -478,9 +523,9 @@ void abandon_run(HDC surface, int key) {
   stop_timer();
   show_intro(surface, key);
 }
-void count_second(HDC surface, int) {
+void count_second(HDC, int) {
   remaining_seconds += 1;
-  invalidate_text_area(surface);
+  invalidate_stats(false);
 }
 
 using game_action = void (*)(HDC surface, int key);
