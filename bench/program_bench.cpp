@@ -59,7 +59,7 @@ void press(int key) {
 // to press coloured, the hand on it). Sound is off, so a miss plays nothing.
 bool start_in_drill(int width, int height) {
   platform_test::reset();
-  write_file(config_dir->file("ZORVAN.INI"), "[nobody]\nStep=1\nSound=off\nSymbol=on\n");
+  write_file(config_dir->file("ZORVAN.INI"), "[nobody]\nStep=1\nSound=off\nSymbol=on\nSmooth=off\n");
   platform_test::set_config_dir(config_dir->path());
   current_step = 0;
   unlocked_step = 0;

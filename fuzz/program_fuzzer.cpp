@@ -48,6 +48,7 @@
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "window/main_window.h"
+#include "window/menu.h"
 #include "window/program_state.h"
 
 namespace {
@@ -522,6 +523,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (::chdir(home_dir.c_str()) != 0) std::abort();
     return 0;
   }
+  // The exact drawing, whatever the settings file says.
+  set_smooth_drawing(false);
   check_invariants();
   const stored_values at_start = values_in_memory();
   platform_test::resize_client(640, 480);

@@ -32,7 +32,9 @@ TEST(replay, the_state_line_has_every_field_in_order) {
       "ja_done", "ja_phrases", "ja_run_kana", "ja_kana", "ja_keys", "ja_misses", "ja_level", "ja_lit_key",
       "ja_kana_speed", "ja_key_speed", "ja_miss_rate", "ja_result_kind",
       // The records'.
-      "last_result"};
+      "last_result",
+      // Smooth drawing's.
+      "smooth_on", "smooth_checked"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);
@@ -124,10 +126,13 @@ TEST(replay, a_mistake_in_the_script_stops_it_naming_the_line) {
       {"key x", "bad number"},        {"down 300", "bad number"},   {"size 640", "argument"},
       {"tick -1", "bad number"},      {"clock soon", "bad number"}, {"dialog keyset 101 maybe", "dialog"},
       {"dialog help ok", "dialog"},   {"type a!", "no key types"},  {"state now", "argument"},
+      {"smooth maybe", "smooth"},
   };
+  replay_options numbered;
+  numbered.smooth = "";
   for (const auto& m : mistakes) {
     SCOPED_TRACE(m.line);
-    replay_result r = run_replay(std::string("state\n# fine so far\n") + m.line + "\nstate\n");
+    replay_result r = run_replay(std::string("state\n# fine so far\n") + m.line + "\nstate\n", numbered);
     EXPECT_EQ(r.exit_status, 2);
     EXPECT_EQ(r.lines.size(), 1u);  // the first state line only
     EXPECT_NE(r.errors.find(":3:"), std::string::npos) << r.errors;

@@ -10,6 +10,7 @@
 
 char settings_section[8] = "";
 bool sound_on = false;
+bool smooth_on = true;
 int practice_key_set = KEYSET_LETTERS_DIGITS;
 int level = 0;
 int japanese_level[JAPANESE_METHODS] = {};
@@ -18,10 +19,10 @@ const char* const japanese_level_key[JAPANESE_METHODS] = {"JaLevel", "KanaLevel"
 namespace {
 
 // A text value as the program sees it: at most 7 characters, so a longer
-// value is cut and then never equals "on".
-bool setting_is_on(const char* key) {
+// value is cut and then never equals "on". A missing key is `missing`.
+bool setting_is_on(const char* key, const char* missing = "off") {
   char value[8];
-  GetPrivateProfileString(settings_section, key, "off", value, sizeof value, settings_file);
+  GetPrivateProfileString(settings_section, key, missing, value, sizeof value, settings_file);
   return std::strcmp(value, "on") == 0;
 }
 
@@ -38,6 +39,9 @@ void load_settings(HWND window) {
   HMENU menu = GetMenu(window);
   CheckMenuItem(menu, SOUND_COMMAND, sound_on ? MF_CHECKED : MF_UNCHECKED);
 
+  use_smooth_drawing(setting_is_on("Smooth", "on"));
+  CheckMenuItem(menu, SMOOTH_COMMAND, smooth_on ? MF_CHECKED : MF_UNCHECKED);
+
   practice_key_set = setting_is_on("Symbol") ? KEYSET_ALL_KEYS : KEYSET_LETTERS_DIGITS;
 
   // The numbers index tables, so a hand-edited negative value starts over
@@ -53,6 +57,11 @@ void load_settings(HWND window) {
     japanese_level[method] = read_setting_number(japanese_level_key[method]);
     if (japanese_level[method] < 0) japanese_level[method] = 0;
   }
+}
+
+void use_smooth_drawing(bool on) {
+  smooth_on = on;
+  SystemParametersInfo(SPI_SETFONTSMOOTHING, on ? TRUE : FALSE, nullptr, 0);
 }
 
 void write_setting(const char* key, const char* value) {
@@ -78,6 +87,7 @@ void write_setting_number(const char* key, int value) {
 void reset_settings_state() {
   settings_section[0] = '\0';
   sound_on = false;
+  smooth_on = true;
   practice_key_set = KEYSET_LETTERS_DIGITS;
   level = 0;
   for (int& method_level : japanese_level) method_level = 0;

@@ -64,6 +64,9 @@ struct GlyphInk {
     short y, x0, x1;  // x1 exclusive
   };
   std::vector<Run> runs;
+  // Smoothed ink: the coverage (1 to 255) of each pixel of the runs, in
+  // order; empty for whole pixels.
+  std::vector<uint8_t> coverage;
   QRect bounds;  // around every run; empty for a blank
 };
 
@@ -93,11 +96,16 @@ struct FontFace {
   bool empty = false;                      // zero height: draws nothing
   std::array<short, 128> ascii_advance{};  // -1 until measured
   std::unordered_map<char32_t, GlyphInks> glyphs;
+  QFont smooth_font;                                     // the same face, antialiased
+  std::unordered_map<char32_t, GlyphInk> smooth_glyphs;  // drawn once, used anywhere
   int advance(char16_t c) const;
 };
 
 struct FontObject : GdiObject {
   LOGFONT logfont{};
+  // Whether text drawn with it is smoothed now (lfQuality and the font
+  // smoothing of SystemParametersInfo).
+  bool smoothed() const;
   bool shift_jis = false;
   std::shared_ptr<FontFace> face;  // null until first needed: see face_of
   FontObject() : GdiObject(GdiKind::Font) {}
@@ -359,6 +367,7 @@ struct PostedBox {
 };
 
 struct Layer {
+  bool font_smoothing = false;  // SPI_SETFONTSMOOTHING
   std::vector<std::unique_ptr<WindowClass>> classes;
   std::vector<Window*> windows;  // every window made, kept until reset
   std::vector<QWidget*> doomed;  // widgets to delete outside their events

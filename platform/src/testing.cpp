@@ -55,6 +55,7 @@ void reset() {
   l.quit_posted = false;
   l.quit_code = 0;
   l.quit_seen = false;
+  l.font_smoothing = false;
   l.key_state.fill(false);
   l.input_keys.fill(false);
   l.posted_boxes.clear();

@@ -291,6 +291,10 @@ std::shared_ptr<FontFace> make_face(const FaceKey& key) {
     font.setStretch(std::clamp(stretch, 1, 4000));
   }
   face->font = font;
+  face->smooth_font = font;
+  face->smooth_font.setStyleStrategy(
+      QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+  face->smooth_font.setHintingPreference(QFont::PreferVerticalHinting);
   face->metrics = std::make_unique<QFontMetrics>(font);
   face->ascent = face->metrics->ascent();
   face->cell_height = key.height > 0 ? key.height : face->metrics->ascent() + face->metrics->descent();
@@ -334,6 +338,23 @@ HFONT CreateFontIndirect(const LOGFONT* logfont) {
   return font;
 }
 
+bool FontObject::smoothed() const {
+  if (logfont.lfQuality == NONANTIALIASED_QUALITY) return false;
+  return logfont.lfQuality == ANTIALIASED_QUALITY || layer().font_smoothing;
+}
+
+BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT) {
+  if (action == SPI_SETFONTSMOOTHING) {
+    layer().font_smoothing = param != 0;
+    return TRUE;
+  }
+  if (action == SPI_GETFONTSMOOTHING && pv != nullptr) {
+    *static_cast<BOOL*>(pv) = layer().font_smoothing ? TRUE : FALSE;
+    return TRUE;
+  }
+  return FALSE;
+}
+
 // The typeface is found and measured when the font is first drawn with or
 // measured: a window size makes a set of fonts of which a screen draws a
 // few, and each typeface costs a font match.
@@ -367,7 +388,8 @@ FontObject* system_font() {
 }
 
 const QFont& system_qfont() {
-  return face_of(system_font()).font;
+  const FontFace& face = face_of(system_font());
+  return system_font()->smoothed() ? face.smooth_font : face.font;
 }
 int system_char_width() {
   return SYSTEM_WIDTH;
@@ -461,6 +483,34 @@ class Scratch {
   QImage image_;
 };
 
+// The ink a glyph drawn with the pen at (x, baseline) left in `box` of the
+// image, as runs: whole pixels (anything not white, drawn in black on
+// white) or, smoothed, the coverage of a glyph drawn in white on black.
+void collect_ink(const QImage& image, const QRect& box, int x, int baseline, bool smoothed, GlyphInk& ink) {
+  auto coverage = [smoothed](uint32_t pixel) -> unsigned {
+    if (smoothed) return (pixel >> 8) & 0xFF;
+    return pixel == 0xFFFFFFFFu ? 0 : 255;
+  };
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int from = box.left(); from <= box.right();) {
+      if (coverage(row[from]) == 0) {
+        ++from;
+        continue;
+      }
+      int end = from;
+      for (; end <= box.right() && coverage(row[end]) != 0; ++end) {
+        if (smoothed) ink.coverage.push_back(static_cast<uint8_t>(coverage(row[end])));
+      }
+      GlyphInk::Run run{static_cast<short>(y - baseline), static_cast<short>(from - x),
+                        static_cast<short>(end - x)};
+      ink.runs.push_back(run);
+      ink.bounds = ink.bounds.united(QRect(run.x0, run.y, run.x1 - run.x0, 1));
+      from = end;
+    }
+  }
+}
+
 // Draws the character with the pen at (x, baseline) as the toolkit would
 // there and keeps what it inked of `box` (screen coordinates, inside the
 // screen).
@@ -477,22 +527,7 @@ GlyphInk rasterise(const FontFace& face, char32_t code, int x, int baseline, con
   painter.setPen(QColor(Qt::black));
   painter.drawText(QPoint(x, baseline), QString::fromUcs4(&code, 1));
   painter.end();
-  for (int y = box.top(); y <= box.bottom(); ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
-    for (int from = box.left(); from <= box.right();) {
-      if (row[from] == 0xFFFFFFFFu) {
-        ++from;
-        continue;
-      }
-      int end = from;
-      while (end <= box.right() && row[end] != 0xFFFFFFFFu) ++end;
-      GlyphInk::Run run{static_cast<short>(y - baseline), static_cast<short>(from - x),
-                        static_cast<short>(end - x)};
-      ink.runs.push_back(run);
-      ink.bounds = ink.bounds.united(QRect(run.x0, run.y, run.x1 - run.x0, 1));
-      from = end;
-    }
-  }
+  collect_ink(image, box, x, baseline, false, ink);
   return ink;
 }
 
@@ -528,6 +563,39 @@ const GlyphInk& glyph_ink(FontFace& face, char32_t code, int x, int baseline, co
   return inks.places.back().second;
 }
 
+// Smoothed ink: drawn once, white on black, and kept with its coverage. Its
+// pixels are new, so one drawing serves every place.
+const GlyphInk& smooth_glyph_ink(FontFace& face, char32_t code) {
+  auto found = face.smooth_glyphs.find(code);
+  if (found != face.smooth_glyphs.end()) return found->second;
+  GlyphInk& ink = face.smooth_glyphs[code];
+  const QString text = QString::fromUcs4(&code, 1);
+  const int margin = face.cell_height + OUTLINE_SLACK;
+  const int width = std::max(face.metrics->horizontalAdvance(text), 0) + 2 * margin;
+  const int height = face.cell_height + 2 * margin;
+  QImage scratch(width, height, QImage::Format_RGB32);
+  scratch.fill(0xFF000000u);
+  QPainter painter(&scratch);
+  painter.setFont(face.smooth_font);
+  painter.setPen(QColor(Qt::white));
+  const int origin_x = margin, baseline = margin + face.ascent;
+  painter.drawText(QPoint(origin_x, baseline), text);
+  painter.end();
+  collect_ink(scratch, QRect(0, 0, width, height), origin_x, baseline, true, ink);
+  return ink;
+}
+
+// The colour `a` parts of the way (of 255) from `below` to `ink`, channel by
+// channel.
+uint32_t mixed(uint32_t below, uint32_t ink, unsigned a) {
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    unsigned b = (below >> shift) & 0xFF, i = (ink >> shift) & 0xFF;
+    out |= ((b * (255 - a) + i * a + 127) / 255) << shift;
+  }
+  return out;
+}
+
 // Puts a character's ink in the colour with the pen at (x, baseline),
 // clipped to the canvas and to `bounds` when given; returns what it wrote.
 QRect put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, uint32_t argb,
@@ -539,13 +607,24 @@ QRect put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, ui
     QRect area = clip.intersected(box);
     if (bounds != nullptr) area = area.intersected(*bounds);
     if (area.isEmpty()) return;
+    size_t first_of_run = 0;  // where the run's coverage starts
     for (const GlyphInk::Run& run : ink.runs) {
+      size_t coverage = first_of_run;
+      first_of_run += static_cast<size_t>(run.x1 - run.x0);
       int y = baseline + run.y;
       if (y < area.top() || y > area.bottom()) continue;
       int from = std::max(x + run.x0, area.left()), to = std::min(x + run.x1, area.right() + 1);
       if (from >= to) continue;
       uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
-      std::fill(row + from, row + to, argb);
+      if (ink.coverage.empty()) {
+        std::fill(row + from, row + to, argb);
+        continue;
+      }
+      coverage += static_cast<size_t>(from - (x + run.x0));
+      for (int px = from; px < to; ++px, ++coverage) {
+        unsigned a = ink.coverage[coverage];
+        row[px] = a == 255 ? argb : mixed(row[px], argb, a);
+      }
     }
     written = written.united(area);
   });
@@ -555,7 +634,8 @@ QRect put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, ui
 // One run of text with its first cell's top-left at (x, y). Characters are
 // placed one by one at their advances, as cells: no kerning, no ligatures.
 // `bounds`, when not null, clips the run further.
-void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int y, const QRect* bounds) {
+void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int y, const QRect* bounds,
+              bool smooth) {
   if (face.empty || text.isEmpty()) return;
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return;
@@ -579,9 +659,11 @@ void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int 
     } else {
       advance = face.advance(c.unicode());
     }
-    if (code > ' ')
-      written |=
-          put_ink(canvas, glyph_ink(face, code, pen_x, baseline, canvas), pen_x, baseline, argb, bounds);
+    if (code > ' ') {
+      const GlyphInk& ink =
+          smooth ? smooth_glyph_ink(face, code) : glyph_ink(face, code, pen_x, baseline, canvas);
+      written |= put_ink(canvas, ink, pen_x, baseline, argb, bounds);
+    }
     pen_x += advance;
   }
   mark_dirty(surface, written);
@@ -593,7 +675,7 @@ BOOL TextOut(HDC surface, int x, int y, const char* text, int n) {
   if (!is_live_surface(surface)) return FALSE;
   if (text == nullptr || n <= 0) return TRUE;
   FontObject* font = font_of(surface);
-  draw_run(surface, face_of(font), decode_for(font, text, n), x, y, nullptr);
+  draw_run(surface, face_of(font), decode_for(font, text, n), x, y, nullptr, font->smoothed());
   return TRUE;
 }
 
@@ -616,7 +698,7 @@ int DrawText(HDC surface, const char* text, int n, RECT* rect, UINT format) {
     QString line = decode_for(font, text + start, length);
     int x = rect->left;
     if (format & DT_CENTER) x += (rect->right - rect->left - width_of(face, line)) / 2;
-    draw_run(surface, face, line, x, y, &bounds);
+    draw_run(surface, face, line, x, y, &bounds, font->smoothed());
     y += face.cell_height;
     start = end + 1;
   }

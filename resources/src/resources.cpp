@@ -22,6 +22,7 @@ constexpr MenuTemplateRow main_menu_rows[] = {
     {1, SJ("日本語(かな入力)(&K)"), JAPANESE_KANA_COMMAND},
     {0, SJ("設定(&C)"), -1},
     {1, SJ("サウンド(&S)"), SOUND_COMMAND},
+    {1, SJ("なめらかな表示(&M)"), SMOOTH_COMMAND},
     {1, SJ("練習するキー...(&K)"), PRACTICE_KEYS_COMMAND},
     {0, SJ("成績(&R)"), -1},
     {1, SJ("成績を見る…(&V)\tCtrl+R"), SHOW_RECORDS_COMMAND},

@@ -4,6 +4,7 @@
 #include "platform/testing.h"
 #include "resources/resources.h"
 #include "window/main_window.h"
+#include "window/menu.h"
 
 namespace {
 
@@ -50,6 +51,8 @@ void start_program(const std::string& config_dir, const step_handler* steps, int
   step_table = steps;
   recorded.clear();
   app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
+  // The tests' pictures are of the exact drawing.
+  set_smooth_drawing(false);
   platform_test::resize_client(width, height);
   settle();
 }

@@ -41,6 +41,10 @@ struct replay_options {
   int timeout_seconds = 120;
   // More arguments for the runner, before the script (--data-dir DIR).
   std::vector<std::string> arguments;
+  // A first script line "smooth off" (or "smooth on"), so that pictures are
+  // drawn as the test expects whatever the settings file says; empty for no
+  // such line (a test of the script's own line numbers).
+  std::string smooth = "off";
 };
 
 struct replay_message_box {

@@ -44,6 +44,7 @@
 #include "screen/metrics.h"
 #include "tools/cp932.h"
 #include "window/main_window.h"
+#include "window/menu.h"
 
 namespace {
 
@@ -166,6 +167,7 @@ std::string state_line() {
   for (int k = 0; k < STEP_COMMAND_COUNT; ++k) enabled[k] = !menu_item_has(k, MF_GRAYED);
   s.field("menu_enabled", json_array(enabled, STEP_COMMAND_COUNT, json_bool));
   s.boolean("sound_checked", menu_item_has(SOUND_COMMAND, MF_CHECKED));
+
   s.number("sounds_played", static_cast<long>(platform_test::sounds_played().size()));
   s.boolean("help_opened", platform_test::help_requests() > 0);
   s.text("prompt_text", sjis_to_utf8(prompt_text, strnlen(prompt_text, sizeof prompt_text)));
@@ -199,6 +201,9 @@ std::string state_line() {
   s.number("ja_miss_rate", ja.miss_rate);
   s.number("ja_result_kind", ja.result_kind);
   s.text("last_result", sjis_to_utf8(platform_test::status_text()));
+  // Smooth drawing, after the others.
+  s.boolean("smooth_on", smooth_on);
+  s.boolean("smooth_checked", menu_item_has(SMOOTH_COMMAND, MF_CHECKED));
   return s.str();
 }
 
@@ -413,6 +418,11 @@ void run_command(const script_line& line) {
     expect_words(line, 1, 1);
     int command = static_cast<int>(parse_number(line.words[1], 0, 65535));
     event([command] { platform_test::choose_menu_item(command); });
+  } else if (name == "smooth") {
+    expect_words(line, 1, 1);
+    const std::string& value = line.words[1];
+    if (value != "on" && value != "off") throw script_error{"smooth takes on or off, not '" + value + "'"};
+    event([on = value == "on"] { set_smooth_drawing(on); });
   } else if (name == "command") {
     expect_words(line, 1, 1);
     WPARAM command = static_cast<WPARAM>(parse_number(line.words[1], 0, 65535));
@@ -444,7 +454,7 @@ void run_command(const script_line& line) {
 bool is_known_command(const std::string& name) {
   static const char* const names[] = {"size",   "down", "up",      "key",     "repeat", "type",
                                       "ctrl",   "menu", "command", "tick",    "clock",  "wait",
-                                      "dialog", "shot", "state",   "records", "course"};
+                                      "dialog", "shot", "state",   "records", "course", "smooth"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -463,16 +473,16 @@ void run_line(const script_line& line) {
     platform_test::set_clock(parse_number(line.words[1], LONG_MIN, LONG_MAX));
     return;
   }
-  if (name == "wait") {
-    expect_words(line, 1, 1);
-    platform_test::advance_clock(parse_number(line.words[1], 0, MAX_WAIT_MS));
-    return;
-  }
-  if (!window_sized && name != "size") {
-    event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
-  }
-  window_sized = true;
-  run_command(line);
+  static const char* const names[] = {"size",   "down", "up",      "key",     "repeat", "type",
+                                      "ctrl",   "menu", "command", "tick",    "clock",  "wait",
+                                      "dialog", "shot", "state",   "records", "course", "smooth"};
+  return;
+}
+if (!window_sized && name != "size") {
+  event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
+}
+window_sized = true;
+run_command(line);
 }
 
 // ---------------------------------------------------------------------------

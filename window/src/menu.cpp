@@ -22,18 +22,42 @@ void choose_step(int step) {
   select_step(step);
 }
 
-// The check mark, not sound_on, decides the direction, so the two can never
-// drift apart for long: every use flips the mark and sound_on follows it.
-void toggle_sound(HWND window) {
-  HMENU menu = GetMenu(window);
-  if (GetMenuState(menu, SOUND_COMMAND, MF_BYCOMMAND) & MF_CHECKED) {
-    CheckMenuItem(menu, SOUND_COMMAND, MF_UNCHECKED);
-    sound_on = false;
-    write_setting("Sound", "off");
-  } else {
-    CheckMenuItem(menu, SOUND_COMMAND, MF_CHECKED);
-    sound_on = true;
-    write_setting("Sound", "on");
+// An item that switches a preference on and off, and the key it is kept
+// under in the settings file.
+struct preference_item {
+  int command;
+  const char* key;
+  void (*use)(bool on);
+};
+
+void use_sound(bool on) {
+  sound_on = on;
+}
+
+// Smooth drawing changes every text and the hand: the whole window is drawn
+// again, and the lessons retake their keyboard snapshots.
+void use_smooth(bool on) {
+  use_smooth_drawing(on);
+  window_resized = true;
+  InvalidateRect(main_window, nullptr, TRUE);
+}
+
+constexpr preference_item preference_items[] = {
+    {SOUND_COMMAND, "Sound", use_sound},
+    {SMOOTH_COMMAND, "Smooth", use_smooth},
+};
+
+// The check mark, not the program's flag, decides the direction, so the two
+// can never drift apart for long: every use flips the mark and the flag
+// follows it.
+void toggle_preference(HWND window, int command) {
+  for (const preference_item& item : preference_items) {
+    if (item.command != command) continue;
+    HMENU menu = GetMenu(window);
+    bool on = (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED) == 0;
+    CheckMenuItem(menu, command, on ? MF_CHECKED : MF_UNCHECKED);
+    item.use(on);
+    write_setting(item.key, on ? "on" : "off");
   }
 }
 
@@ -45,6 +69,11 @@ void open_dialog(HINSTANCE instance, const char* name, HWND window, FARPROC proc
 
 }  // namespace
 
+void set_smooth_drawing(bool on) {
+  CheckMenuItem(GetMenu(main_window), SMOOTH_COMMAND, on ? MF_CHECKED : MF_UNCHECKED);
+  use_smooth(on);
+}
+
 void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
   if (command >= FIRST_STEP_COMMAND && command <= LAST_STEP_COMMAND) {
     choose_step(command);
@@ -55,7 +84,8 @@ void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
       SendMessage(window, WM_CLOSE, 0, 0);
       break;
     case SOUND_COMMAND:
-      toggle_sound(window);
+    case SMOOTH_COMMAND:
+      toggle_preference(window, command);
       break;
     case PRACTICE_KEYS_COMMAND:
       open_dialog(instance, "ConfigDialog", window, prkey_dlg_instance);

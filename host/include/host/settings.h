@@ -6,6 +6,9 @@
 
 extern char settings_section[8];
 extern bool sound_on;
+// Antialiased text and a smooth hand (設定 → なめらかな表示, the key "Smooth",
+// written as "Sound" is; missing is on).
+extern bool smooth_on;
 extern int practice_key_set;  // 101 or 103
 // The word game's level; kept here because the settings file fills it at
 // start-up before the game has run.
@@ -20,6 +23,9 @@ inline constexpr const char* settings_file = "ZORVAN.INI";
 
 // Reads the file once at start-up; needs the main window for its menu.
 void load_settings(HWND window);
+// Smooth drawing on or off from now on: the text, the dialogs and the hand
+// drawn next. The caller asks for the repaint.
+void use_smooth_drawing(bool on);
 // One write of a key of the section.
 void write_setting(const char* key, const char* value);
 // A progress number (Step, Level): never written lower than the file holds.

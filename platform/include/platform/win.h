@@ -200,6 +200,17 @@ constexpr int BLACK_PEN = 7;
 
 constexpr int MM_TEXT = 1;
 
+// lfQuality: text of a font of NONANTIALIASED_QUALITY is never smoothed,
+// of ANTIALIASED_QUALITY always; every other quality follows the font
+// smoothing of SystemParametersInfo.
+constexpr BYTE PROOF_QUALITY = 2;
+constexpr BYTE NONANTIALIASED_QUALITY = 3;
+constexpr BYTE ANTIALIASED_QUALITY = 4;
+
+// SystemParametersInfo: font smoothing, off until the program turns it on.
+constexpr UINT SPI_GETFONTSMOOTHING = 0x004A;
+constexpr UINT SPI_SETFONTSMOOTHING = 0x004B;
+
 constexpr BYTE ANSI_CHARSET = 0;
 constexpr BYTE SHIFTJIS_CHARSET = 128;
 
@@ -265,6 +276,13 @@ COLORREF SetTextColor(HDC surface, COLORREF color);
 COLORREF SetBkColor(HDC surface, COLORREF color);
 int SetBkMode(HDC surface, int mode);
 COLORREF GetPixel(HDC surface, int x, int y);  // 0xFFFFFFFF outside
+
+// SPI_SETFONTSMOOTHING with param TRUE or FALSE turns greyscale smoothing of
+// text on or off (text drawn afterwards, the dialogs opened afterwards);
+// SPI_GETFONTSMOOTHING puts it in the BOOL at `pv`. Smoothed text keeps its
+// cells and advances: only the edges of the glyphs are mixed, by coverage,
+// with what lies beneath. FALSE for any other action.
+BOOL SystemParametersInfo(UINT action, UINT param, void* pv, UINT winini);
 
 // Shapes: no antialiasing. Rectangle covers l..r-1 x t..b-1 including the
 // outline; LineTo leaves out its end point; Polygon draws outline and fill.

@@ -22,6 +22,7 @@ constexpr int STEP_COMMAND_COUNT = LAST_STEP_COMMAND - FIRST_STEP_COMMAND + 1;
 constexpr int EXIT_COMMAND = 6;
 constexpr int SOUND_COMMAND = 7;
 constexpr int PRACTICE_KEYS_COMMAND = 8;
+constexpr int SMOOTH_COMMAND = 9;  // 設定 → なめらかな表示
 constexpr int PREVIOUS_COMMAND = 10;
 constexpr int NEXT_COMMAND = 11;
 constexpr int HELP_COMMAND = 12;

@@ -1,0 +1,162 @@
+// Smooth drawing: the なめらかな表示 preference kept as "Smooth" in the
+// settings file, the runner's `smooth` line, and antialiased text that keeps
+// the cells of the exact drawing and mixes only the colours that meet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "keyboard/render.h"
+#include "platform/sjis.h"
+#include "resources/ids.h"
+#include "screen/metrics.h"
+#include "support/files.h"
+#include "support/json.h"
+#include "support/replay.h"
+#include "support/surface_fixture.h"
+
+namespace {
+
+// ---- the preference ----
+
+TEST(smooth_preference, is_on_when_missing_and_the_item_writes_it_as_sound_is) {
+  replay_options o;
+  o.smooth = "";  // as the settings file says
+  replay_result r = run_replay("state\nmenu 9\nstate\nmenu 9\nstate\n", o);
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  auto states = r.states();
+  ASSERT_EQ(states.size(), 3u);
+  const bool expected[] = {true, false, true};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(states[i]["smooth_on"].as_bool(), expected[i]) << i;
+    EXPECT_EQ(states[i]["smooth_checked"].as_bool(), expected[i]) << i;
+  }
+  EXPECT_NE(read_file(r.config_dir + "/ZORVAN.INI").find("Smooth=on"), std::string::npos);
+}
+
+TEST(smooth_preference, the_file_decides_at_start_and_the_runner_line_is_for_the_run_only) {
+  struct start_case {
+    const char* ini;
+    const char* line;
+    bool on;
+  } cases[] = {
+      {"[nobody]\nSmooth=off\n", "", false},  {"[nobody]\nSmooth=on\n", "", true},
+      {"[nobody]\nSmooth=yes\n", "", false},  // only a lower-case "on" is on
+      {"[nobody]\nSmooth=off\n", "on", true}, {"[nobody]\nSound=on\n", "off", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.ini) + c.line);
+    replay_options o;
+    o.ini = c.ini;
+    o.smooth = c.line;
+    replay_result r = run_replay("state\n", o);
+    ASSERT_EQ(r.exit_status, 0) << r.errors;
+    EXPECT_EQ(r.last_state()["smooth_on"].as_bool(), c.on);
+    EXPECT_EQ(r.last_state()["smooth_checked"].as_bool(), c.on);
+    EXPECT_EQ(read_file(r.config_dir + "/ZORVAN.INI"), c.ini);  // nothing written
+  }
+}
+
+// ---- smoothed text ----
+
+// A box of pixels, empty until a pixel is added.
+struct pixel_box {
+  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+  bool empty() const { return right < 0; }
+};
+
+class smooth_text : public surface_fixture {
+ protected:
+  void SetUp() override { open_window(1280, 960); }
+  void TearDown() override {
+    SystemParametersInfo(SPI_SETFONTSMOOTHING, FALSE, nullptr, 0);
+    surface_fixture::TearDown();
+  }
+  // The box around every pixel that is not `background`, in `area`.
+  static pixel_box ink_box(const screen& s, int left, int top, int right, int bottom, COLORREF background) {
+    pixel_box box;
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) {
+        if (s.at(x, y) == background) continue;
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+    }
+    return box;
+  }
+};
+
+// Every pixel of `area` lies on the way from one colour to the other: the
+// same share t of the way in each channel, give or take the rounding.
+::testing::AssertionResult only_mixes_of(const screen& s, int left, int top, int right, int bottom,
+                                         COLORREF a, COLORREF b) {
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      COLORREF p = s.at(x, y);
+      double share = -1;
+      for (int shift = 0; shift < 24; shift += 8) {
+        int pa = (a >> shift) & 0xFF, pb = (b >> shift) & 0xFF, pp = (p >> shift) & 0xFF;
+        if (pp < std::min(pa, pb) || pp > std::max(pa, pb))
+          return ::testing::AssertionFailure() << "pixel " << x << "," << y << " is 0x" << std::hex << p;
+        if (pa == pb) continue;
+        double t = static_cast<double>(pp - pa) / (pb - pa);
+        if (share >= 0 && std::abs(t - share) * std::abs(pb - pa) > 1.5)
+          return ::testing::AssertionFailure()
+                 << "pixel " << x << "," << y << " mixes unevenly: 0x" << std::hex << p;
+        share = t;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST_F(smooth_text, keeps_the_cells_and_mixes_only_the_text_and_background_colours) {
+  const char* text = SJ("練習を始めましょう Enter");
+  const int n = static_cast<int>(std::strlen(text));
+  const int x = 100, y = 100;
+  auto draw = [&](BOOL smooth) {
+    SystemParametersInfo(SPI_SETFONTSMOOTHING, smooth, nullptr, 0);
+    clear();
+    HFONT displaced = SelectObject(surface, kana_font);
+    SetTextColor(surface, DARK_BLUE);
+    TextOut(surface, x, y, text, n);
+    SelectObject(surface, displaced);
+    return grab();
+  };
+  screen exact = draw(FALSE), smooth = draw(TRUE);
+  const int right = client_width, bottom = y + 3 * row_height;
+  pixel_box a = ink_box(exact, 0, 0, right, bottom, WHITE), b = ink_box(smooth, 0, 0, right, bottom, WHITE);
+  ASSERT_FALSE(a.empty());
+  // The same glyphs at the same origins: the ink lies where it lay, to a
+  // pixel of antialiased edge.
+  EXPECT_LE(std::abs(a.left - b.left), 2);
+  EXPECT_LE(std::abs(a.right - b.right), 2);
+  EXPECT_LE(std::abs(a.top - b.top), 2);
+  EXPECT_LE(std::abs(a.bottom - b.bottom), 2);
+  EXPECT_TRUE(only_mixes_of(smooth, 0, 0, right, bottom, WHITE, DARK_BLUE));
+  // Some pixels are mixed: the edges are smooth.
+  int between = 0;
+  for (COLORREF p : smooth.pixels) between += p != WHITE && p != DARK_BLUE;
+  EXPECT_GT(between, 50);
+}
+
+TEST_F(smooth_text, a_lit_keys_white_legends_mix_with_the_keys_own_colour) {
+  SystemParametersInfo(SPI_SETFONTSMOOTHING, TRUE, nullptr, 0);
+  draw_keyboard(surface);
+  press_key(surface, 'A');
+  screen s = grab();
+  const key_info& key = key_of('A');
+  const int left = key.column * quarter_width + keyboard_left, top = key.row * row_height + keyboard_top;
+  const COLORREF red = RGB(255, 64, 64);
+  // Inside the outline: the red face and the white legends, and nothing
+  // but their mixes.
+  EXPECT_TRUE(only_mixes_of(s, left + 1, top + 1, left + key_width - 1, top + row_height - 1, red, WHITE));
+  // The outline stays one sharp pixel of black.
+  for (int x = left; x < left + key_width; ++x) EXPECT_EQ(s.at(x, top), BLACK) << x;
+}
+
+}  // namespace
