@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/app_state.h"
 #include "host/host.h"
@@ -132,6 +134,36 @@ TEST(settings, a_failed_write_keeps_the_value_in_memory_and_says_nothing) {
   EXPECT_EQ(unlocked_step, 1);
   EXPECT_FALSE(menu_item_greyed(FIRST_STEP_COMMAND + HOME_ROW_STEP));
   EXPECT_EQ(platform_test::message_boxes().size(), boxes);
+  stop_program();
+}
+
+// The window's place: four whole numbers, the size at least the smallest
+// the window may have; anything else leaves the first place and size.
+TEST(settings, the_window_place_is_taken_only_when_it_fits) {
+  struct place_case {
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"100 120 900 700", true},  {"-20 -5 640 480", true}, {"100 120 399 700", false},
+      {"100 120 900 299", false}, {"100 120 900", false},   {"100 120 900 700 5", false},
+      {"a b c d", false},         {"0 0 20000 700", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    temp_dir dir;
+    write_file(dir.file("ZORVAN.INI"), std::string("[nobody]\nWindow=") + c.value + "\n");
+    platform_test::set_config_dir(dir.path());
+    int x = 1, y = 2, width = 3, height = 4;
+    EXPECT_EQ(read_window_place(x, y, width, height, 400, 300), c.taken);
+    if (!c.taken) {
+      EXPECT_EQ((std::vector<int>{x, y, width, height}), (std::vector<int>{1, 2, 3, 4}));
+    }
+  }
+  // The window is not on the screen in the tests' runs: nothing is written.
+  temp_dir dir;
+  start_program(dir.path());
+  write_window_place(main_window);
+  EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), "");
   stop_program();
 }
 

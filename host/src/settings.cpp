@@ -18,6 +18,8 @@ const char* const japanese_level_key[JAPANESE_METHODS] = {"JaLevel", "KanaLevel"
 
 namespace {
 
+constexpr const char* SECTION = "nobody";
+
 // A text value as the program sees it: at most 7 characters, so a longer
 // value is cut and then never equals "on". A missing key is `missing`.
 bool setting_is_on(const char* key, const char* missing = "off") {
@@ -33,7 +35,7 @@ int read_setting_number(const char* key) {
 }  // namespace
 
 void load_settings(HWND window) {
-  std::strcpy(settings_section, "nobody");
+  std::strcpy(settings_section, SECTION);
 
   sound_on = setting_is_on("Sound");
   HMENU menu = GetMenu(window);
@@ -62,6 +64,31 @@ void load_settings(HWND window) {
 void use_smooth_drawing(bool on) {
   smooth_on = on;
   SystemParametersInfo(SPI_SETFONTSMOOTHING, on ? TRUE : FALSE, nullptr, 0);
+}
+
+bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height) {
+  char value[64];
+  GetPrivateProfileString(SECTION, "Window", "", value, sizeof value, settings_file);
+  int read_x, read_y, read_width, read_height;
+  char rest;
+  if (std::sscanf(value, "%d %d %d %d %c", &read_x, &read_y, &read_width, &read_height, &rest) != 4)
+    return false;
+  if (read_width < min_width || read_height < min_height || read_width > 16384 || read_height > 16384)
+    return false;
+  x = read_x;
+  y = read_y;
+  width = read_width;
+  height = read_height;
+  return true;
+}
+
+void write_window_place(HWND window) {
+  RECT outer;
+  if (!GetWindowRect(window, &outer)) return;
+  char value[64];
+  std::snprintf(value, sizeof value, "%d %d %d %d", outer.left, outer.top, outer.right - outer.left,
+                outer.bottom - outer.top);
+  write_setting("Window", value);
 }
 
 void write_setting(const char* key, const char* value) {

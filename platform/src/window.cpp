@@ -216,7 +216,7 @@ ATOM RegisterClass(const WNDCLASS* window_class) {
   return 0;
 }
 
-HWND CreateWindow(const char* class_name, const char* title, DWORD, int, int, int width, int height, HWND,
+HWND CreateWindow(const char* class_name, const char* title, DWORD, int x, int y, int width, int height, HWND,
                   HMENU, HINSTANCE instance, void*) {
   WindowClass* window_class = find_class(class_name);
   if (window_class == nullptr || qApp == nullptr) return nullptr;
@@ -236,7 +236,16 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int, int, in
   if (!window_class->menu_name.empty())
     window->menu = build_menu(window, resources, window_class->menu_name.c_str());
   top->resize(width, height);
+  if (x != CW_USEDEFAULT) top->move(x, y);
   layer().windows.push_back(window);
+  MINMAXINFO limits{};
+  SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  // The program's pixels are the screen's device pixels.
+  if (limits.ptMinTrackSize.x > 0 || limits.ptMinTrackSize.y > 0) {
+    qreal ratio = window->client->devicePixelRatio();
+    window->client->setMinimumSize(static_cast<int>(std::ceil(std::max(limits.ptMinTrackSize.x, 0) / ratio)),
+                                   static_cast<int>(std::ceil(std::max(limits.ptMinTrackSize.y, 0) / ratio)));
+  }
   SendMessage(window, WM_CREATE, 0, 0);
   return window;
 }
@@ -275,6 +284,14 @@ void show_on_screen(Window* window) {
 BOOL UpdateWindow(HWND window) {
   if (!live_window(window)) return FALSE;
   if (!window->invalid.isEmpty()) SendMessage(window, WM_PAINT, 0, 0);
+  return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+  if (rect == nullptr || !live_window(window) || window->top == nullptr || !window->top->isVisible())
+    return FALSE;
+  QRect frame = window->top->frameGeometry();
+  *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
   return TRUE;
 }
 

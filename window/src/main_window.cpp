@@ -23,6 +23,9 @@ namespace {
 
 constexpr int WINDOW_WIDTH = 640;
 constexpr int WINDOW_HEIGHT = 480;
+// Below this client area the screen's texts are no longer readable.
+constexpr int MIN_CLIENT_WIDTH = 400;
+constexpr int MIN_CLIENT_HEIGHT = 300;
 
 PAINTSTRUCT paint_info;
 
@@ -88,8 +91,11 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
   load_window_resources(instance);
   // The outer size: frame, caption and menu bar included. Hidden until every
   // resource the first size message needs is there.
-  main_window = CreateWindow("zorvanta", "Zorvanta", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, WINDOW_WIDTH,
-                             WINDOW_HEIGHT, nullptr, nullptr, instance, nullptr);
+  // Where the last run left the window, else the first size.
+  int x = CW_USEDEFAULT, y = 0, width = WINDOW_WIDTH, height = WINDOW_HEIGHT;
+  read_window_place(x, y, width, height, MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT);
+  main_window = CreateWindow("zorvanta", "Zorvanta", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
+                             nullptr, instance, nullptr);
   if (main_window == nullptr) {
     panic("fail to CreateWindow");
     return 0;
@@ -207,6 +213,15 @@ LRESULT MAIN_WINDOW_PROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_CREATE:
       return 0;
+    case WM_GETMINMAXINFO: {
+      auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+      limits->ptMinTrackSize = POINT{MIN_CLIENT_WIDTH, MIN_CLIENT_HEIGHT};
+      return 0;
+    }
+    case WM_CLOSE:
+      // The place and size for the next start, while the window is there.
+      write_window_place(window);
+      return DefWindowProc(window, message, wParam, lParam);
     case WM_SIZE:
       on_size(window, lParam);
       return 0;

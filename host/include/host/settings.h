@@ -26,6 +26,12 @@ void load_settings(HWND window);
 // Smooth drawing on or off from now on: the text, the dialogs and the hand
 // drawn next. The caller asks for the repaint.
 void use_smooth_drawing(bool on);
+// The window's place and outer size as the last run left it ("Window" =
+// "x y w h"); false when the file has none that fits, at least
+// `min_width` x `min_height`.
+bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height);
+// Keeps the window's place and outer size, when it is on the screen.
+void write_window_place(HWND window);
 // One write of a key of the section.
 void write_setting(const char* key, const char* value);
 // A progress number (Step, Level): never written lower than the file holds.

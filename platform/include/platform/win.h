@@ -97,6 +97,18 @@ struct MSG {
   POINT pt;
 };
 
+// WM_GETMINMAXINFO, sent once while CreateWindow makes the window (lParam
+// points to it): the window procedure may raise ptMinTrackSize, which this
+// layer takes as the smallest client area, in the program's pixels, that the
+// user can size the window to.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMinTrackSize;
+  POINT ptMaxTrackSize;
+};
+
 struct PAINTSTRUCT {
   HDC hdc;
   BOOL fErase;
@@ -163,6 +175,7 @@ constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
@@ -326,12 +339,18 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL erase);  // null: all
 // ---------------------------------------------------------------------------
 
 ATOM RegisterClass(const WNDCLASS* window_class);
+// x and y place the outer frame's top-left corner on the screen unless x
+// is CW_USEDEFAULT; width and height are the outer size.
 HWND CreateWindow(const char* class_name, const char* title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL ShowWindow(HWND window, int show);
 BOOL UpdateWindow(HWND window);  // sends WM_PAINT now when anything is invalid
 BOOL DestroyWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
+// The window's outer rectangle on the screen, frame and caption included,
+// as CreateWindow takes it; FALSE while the window is not on the screen
+// (never in scripted mode).
+BOOL GetWindowRect(HWND window, RECT* rect);
 
 // The message loop. GetMessage waits; PeekMessage (remove = true) never does.
 // Posted messages come first, then WM_QUIT, then WM_PAINT while something is
