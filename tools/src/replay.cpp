@@ -473,16 +473,21 @@ void run_line(const script_line& line) {
     platform_test::set_clock(parse_number(line.words[1], LONG_MIN, LONG_MAX));
     return;
   }
-  static const char* const names[] = {"size",   "down", "up",      "key",     "repeat", "type",
-                                      "ctrl",   "menu", "command", "tick",    "clock",  "wait",
-                                      "dialog", "shot", "state",   "records", "course", "smooth"};
-  return;
-}
-if (!window_sized && name != "size") {
-  event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
-}
-window_sized = true;
-run_command(line);
+  if (name == "wait") {
+    expect_words(line, 1, 1);
+    platform_test::advance_clock(parse_number(line.words[1], 0, MAX_WAIT_MS));
+    return;
+  }
+  // Chosen before the first size message, it is in force for the first paint.
+  if (name == "smooth" && !window_sized) {
+    run_command(line);
+    return;
+  }
+  if (!window_sized && name != "size") {
+    event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
+  }
+  window_sized = true;
+  run_command(line);
 }
 
 // ---------------------------------------------------------------------------
