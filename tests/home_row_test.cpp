@@ -19,8 +19,8 @@
 #include "platform/testing.h"
 #include "practice/cursor.h"
 #include "practice/timer.h"
-#include "support/lesson_driver.h"
 #include "screen/metrics.h"
+#include "support/lesson_driver.h"
 
 namespace {
 
