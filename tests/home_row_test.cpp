@@ -87,19 +87,14 @@ TEST(home_row_tables, drill_messages_fit_the_message_block_and_the_retry_phases_
 
 // ---- scenarios ----
 
-// Ways to each place of the lesson from its introduction. Next skips a
-// stage without typing; the failure messages need a failed run.
-const std::string D0 = "S";
-const std::string D1 = "S run5";
-const std::string D2 = "S N";
-const std::string D3 = "S N N";
-const std::string D4 = "S N N run5";
-const std::string D5 = "S N N N";
-const std::string D6 = "S N N N N";
-const std::string D7 = "S N N N N run5";
-const std::string R0 = "S N N N N N";
-const std::string R1 = R0 + " S";
-const std::string R2 = R1 + " run5";
+// Short names for the ways to each place of the lesson
+// (lesson_test::home_drill_paths and home_run_paths).
+const std::string &D0 = lesson_test::home_drill_paths[0], &D1 = lesson_test::home_drill_paths[1],
+                  &D2 = lesson_test::home_drill_paths[2], &D3 = lesson_test::home_drill_paths[3],
+                  &D4 = lesson_test::home_drill_paths[4], &D5 = lesson_test::home_drill_paths[5],
+                  &D6 = lesson_test::home_drill_paths[6], &D7 = lesson_test::home_drill_paths[7];
+const std::string &R0 = lesson_test::home_run_paths[0], &R1 = lesson_test::home_run_paths[1],
+                  &R2 = lesson_test::home_run_paths[2];
 
 struct home_case {
   const char* what;
@@ -222,40 +217,11 @@ TEST(home_row, arriving_backwards_from_step_2_starts_a_running_timed_run) {
   EXPECT_EQ(remaining_seconds, 30);
 }
 
-TEST(home_row, misses_sound_in_every_drill_stage_and_in_the_timed_run) {
-  for (const std::string& place : {D0, D3, D6, R1}) {
-    SCOPED_TRACE(place);
-    lesson_driver d(1, 1);
-    d.play(place);
-    std::size_t before = platform_test::sounds_played().size();
-    d.play("miss2");
-    EXPECT_EQ(platform_test::sounds_played().size(), before + 2);
-  }
-}
-
-// A resize recreates the snapshot bitmap; a key let go afterwards is restored
-// from the snapshot that the next paint must have taken of the new keyboard.
-TEST(home_row, a_resize_retakes_the_keyboard_snapshot_before_keys_are_restored) {
-  for (const std::string& place : {D3, R1}) {
-    SCOPED_TRACE(place);
-    lesson_driver d(1, 1);
-    d.play(place + " resize miss1");
-    EXPECT_EQ(lesson_driver::struck_key_corner(), 0x00FFFFFFu);
-  }
-}
-
 // The timed run takes its keyboard snapshot on its first paint. A key lit
 // in stage 3 must not be in it, or every release of that key would bring
 // the red back: not the last key of the stage, struck as the step moves on,
 // nor a key still held then (rolled over the last one, or held while Next
 // is chosen).
-std::vector<COLORREF> keyboard_pixels() {
-  std::vector<COLORREF> p;
-  for (int y = keyboard_top; y < client_height; ++y)
-    for (int x = 0; x < client_width; ++x) p.push_back(platform_test::client_pixel(x, y));
-  return p;
-}
-
 TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_in_stage_3) {
   auto hold = [](int vk) {
     platform_test::key_down(vk);
@@ -288,10 +254,10 @@ TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_in_stage_3) {
       let_go(held);
     }
     ASSERT_EQ(lesson_driver::where(), "1:run 0");
-    std::vector<COLORREF> shown = keyboard_pixels();
+    std::vector<COLORREF> shown = lesson_test::keyboard_pixels();
     InvalidateRect(main_window, nullptr, TRUE);
     settle();
-    EXPECT_TRUE(shown == keyboard_pixels()) << "the keyboard differs from a fresh paint";
+    EXPECT_TRUE(shown == lesson_test::keyboard_pixels()) << "the keyboard differs from a fresh paint";
   }
 }
 

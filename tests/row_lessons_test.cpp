@@ -79,23 +79,6 @@ TEST(row_lesson_tables, each_lesson_reads_its_own_entries_of_the_step_tables_and
 
 // ---- Next, Previous and Space in every phase ----
 
-// Ways from a lesson's introduction to each of its phases.
-const std::string phase_paths[ROW_PHASE_COUNT] = {
-    "",
-    "S",
-    "S run5",
-    "S N",
-    "S N N",
-    "S N N run5",
-    "S N N N",
-    "S N N N N",
-    "S N N N N run5",
-    "S N N N N N",
-    "S N N N N N N",
-    "S N N N N N N tick30",
-    "S N N N N N N run5",
-};
-
 // Where a lesson's steps lead when left: its previous step's last part, the
 // next step's beginning.
 std::string away(int step, const std::string& to) {
@@ -144,7 +127,7 @@ constexpr std::array<std::optional<made>, 3> all(made m) {
 }
 
 TEST(row_lessons, next_and_previous_in_every_phase) {
-  auto at = [](int phase, const char* event) { return phase_paths[phase] + " " + event; };
+  auto at = [](int phase, const char* event) { return lesson_test::row_phase_paths[phase] + " " + event; };
   const row_case cases[] = {
       {"0 Next", at(0, "N"), "1", all(PL)},
       {"0 Previous", at(0, "P"), "prev"},
@@ -182,7 +165,7 @@ TEST(row_lessons, space_in_every_message_phase_goes_where_next_goes) {
   const char* expected[ROW_PHASE_COUNT] = {"1", "", "1", "4", "", "4", "7", "", "7", "10", "", "10", "10"};
   for (int step = 2; step <= 4; ++step) {
     for (int phase : message_phases) {
-      row_case c{"Space", phase_paths[phase] + " S", expected[phase]};
+      row_case c{"Space", lesson_test::row_phase_paths[phase] + " S", expected[phase]};
       play_row_case(c, step);
     }
   }
@@ -218,32 +201,6 @@ TEST(row_lessons, time_running_out_and_the_differences_between_the_lessons) {
       {"and the retry after it", "S N N run5 keyset S", "4", {PL, W, W}},
   };
   play_row_cases(cases, std::size(cases));
-}
-
-TEST(row_lessons, misses_are_silent_except_in_the_timed_drill) {
-  for (int step = 2; step <= 4; ++step) {
-    for (int phase : {1, 4, 7, 10}) {
-      SCOPED_TRACE(std::to_string(step) + " " + std::to_string(phase));
-      lesson_driver d(step, step);
-      d.play(phase_paths[phase]);
-      std::size_t before = platform_test::sounds_played().size();
-      d.play("miss2");
-      EXPECT_EQ(platform_test::sounds_played().size(), before + (phase == 10 ? 2 : 0));
-    }
-  }
-}
-
-// A resize recreates the snapshot bitmap; the next paint must take it again
-// before a struck key is restored from it.
-TEST(row_lessons, a_resize_retakes_the_keyboard_snapshot_before_keys_are_restored) {
-  for (int step = 2; step <= 4; ++step) {
-    for (int phase : {4, 10}) {
-      SCOPED_TRACE(std::to_string(step) + " " + std::to_string(phase));
-      lesson_driver d(step, step);
-      d.play(phase_paths[phase] + " resize miss1");
-      EXPECT_EQ(lesson_driver::struck_key_corner(), 0x00FFFFFFu);
-    }
-  }
 }
 
 TEST(row_lessons, the_number_lesson_with_letters_and_digits_draws_only_those) {

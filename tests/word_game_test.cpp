@@ -123,14 +123,16 @@ class game_program {
   }
   std::string ini() const { return read_file(config_.file("ZORVAN.INI")); }
 
-  // Types the whole text: `per_tick` characters between ticks, then `misses`
-  // presses of `miss_key` after the last tick, then the last character.
-  void type_run(int per_tick, int misses, int miss_key) {
+  // Types the whole text: `per_tick` characters between ticks, `late_ticks`
+  // more ticks, then `misses` presses of `miss_key` after the last tick, then
+  // the last character.
+  void type_run(int per_tick, int misses, int miss_key, int late_ticks = 0) {
     int length = static_cast<int>(std::strlen(game_text));
     for (int i = 0; i < length - 1; ++i) {
       press(key_for(game_text[i]));
       if ((i + 1) % per_tick == 0) tick();
     }
+    for (int t = 0; t < late_ticks; ++t) tick();
     for (int m = 0; m < misses; ++m) press(miss_key);
     press(key_for(game_text[length - 1]));
   }
@@ -360,6 +362,7 @@ struct run_case {
   int expected_kind;
   int expected_level;
   const char* expected_ini_level;  // "Level=" value afterwards
+  int late_ticks = 0;              // ticks after the typing, before the misses
 };
 
 TEST(game_run, result_depends_on_the_target_and_the_miss_rate) {
@@ -368,6 +371,10 @@ TEST(game_run, result_depends_on_the_target_and_the_miss_rate) {
       // 118 keys at two a tick: 120 a minute, level 3's target exactly.
       {"target reached exactly", 3, ab, 2, 0, RESULT_LEVEL_UP, 4, "4"},
       {"below the target", 4, ab, 2, 0, RESULT_TOO_SLOW, 4, "4"},
+      // 117 keys in 39 ticks: 180 a minute, level 5's target exactly; a
+      // tick later, 118 keys in 40 ticks are 177.
+      {"level 5's target reached exactly", 5, ab, 3, 0, RESULT_LEVEL_UP, 6, "6"},
+      {"a second short of level 5's target", 5, ab, 3, 0, RESULT_TOO_SLOW, 5, "5", 1},
       // 107 + 13 = 120 keystrokes at the last repaint: 13 misses are 10.8%,
       // shown as 10, which passes.
       {"13 misses in 120 keystrokes", 0, repeated("a", 108), 107, 13, RESULT_LEVEL_UP, 1, "1"},
@@ -383,7 +390,7 @@ TEST(game_run, result_depends_on_the_target_and_the_miss_rate) {
     game.press(KEY_SPACE);
     ASSERT_EQ(game_state, GAME_RUNNING);
     int length = static_cast<int>(std::strlen(game_text));
-    game.type_run(c.per_tick, c.misses, VK_SHIFT);
+    game.type_run(c.per_tick, c.misses, VK_SHIFT, c.late_ticks);
     EXPECT_EQ(game_state, GAME_RESULT);
     EXPECT_EQ(result_kind, c.expected_kind);
     EXPECT_EQ(level, c.expected_level);

@@ -37,9 +37,6 @@ HDC memory_dc_handle;
 
 namespace {
 
-constexpr COLORREF DOWN_COLOR = 0x004040FF;   // red: a pressed key
-constexpr COLORREF LIGHT_COLOR = 0x0080C000;  // green: a key marked as a guide
-
 // The hand pictures are drawn at their natural size in a 640 x 480 window.
 constexpr int HAND_REFERENCE_WIDTH = 640;
 constexpr int HAND_REFERENCE_HEIGHT = 480;

@@ -26,6 +26,8 @@
 #include <array>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/app_state.h"
 #include "host/host.h"
@@ -47,6 +49,71 @@
 namespace lesson_test {
 
 constexpr long START_CLOCK = 1700000000;
+
+// Ways to each place of the home-row lesson from its introduction, and to
+// each phase of a row lesson from its start. Next skips a stage without
+// typing; the failure messages need a failed run.
+inline const std::string home_drill_paths[HOME_DRILL_PHASES] = {
+    "S", "S run5", "S N", "S N N", "S N N run5", "S N N N", "S N N N N", "S N N N N run5",
+};
+inline const std::string home_run_paths[] = {"S N N N N N", "S N N N N N S", "S N N N N N S run5"};
+inline const std::string row_phase_paths[ROW_PHASE_COUNT] = {
+    "",
+    "S",
+    "S run5",
+    "S N",
+    "S N N",
+    "S N N run5",
+    "S N N N",
+    "S N N N N",
+    "S N N N N run5",
+    "S N N N N N",
+    "S N N N N N N",
+    "S N N N N N N tick30",
+    "S N N N N N N run5",
+};
+
+// A practice phase of a drill, as the lessons tell them (lessons/drill_phases.h).
+struct practice_place {
+  int step;
+  std::string path;  // the way to it from the step's start
+  bool guided;       // the first stage: the key coloured and the hand on it
+  bool timed;
+  std::string name() const { return "step " + std::to_string(step) + " after \"" + path + "\""; }
+};
+
+inline std::vector<practice_place> practice_places(int step) {
+  std::vector<practice_place> places;
+  if (step == HOME_ROW_STEP) {
+    for (int phase : HOME_DRILL_PRACTICE_PHASES)
+      places.push_back({step, home_drill_paths[phase], phase == HOME_DRILL_PRACTICE_PHASES[0], false});
+    places.push_back({step, home_run_paths[HOME_RUN_RUNNING], false, true});
+  } else {
+    for (int phase = 0; phase < ROW_PHASE_COUNT; ++phase) {
+      if (!is_row_practice(phase)) continue;
+      places.push_back(
+          {step, row_phase_paths[phase], row_phases[phase].prompt == PROMPT_GUIDED, phase == TIMED_PHASE});
+    }
+  }
+  return places;
+}
+
+// Every practice phase of the four drills.
+inline std::vector<practice_place> every_practice_place() {
+  std::vector<practice_place> places;
+  for (int step = HOME_ROW_STEP; step <= LAST_ROW_STEP; ++step) {
+    for (practice_place& place : practice_places(step)) places.push_back(std::move(place));
+  }
+  return places;
+}
+
+// The keyboard as the client area shows it: every pixel from its top down.
+inline std::vector<COLORREF> keyboard_pixels() {
+  std::vector<COLORREF> p;
+  for (int y = keyboard_top; y < client_height; ++y)
+    for (int x = 0; x < client_width; ++x) p.push_back(platform_test::client_pixel(x, y));
+  return p;
+}
 
 using practice_state = std::array<int, PRACTICE_LENGTH>;
 

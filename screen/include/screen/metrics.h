@@ -22,6 +22,8 @@ constexpr COLORREF DARK_BLUE = 0x00800000;
 constexpr COLORREF CAPTION_RED = 0x000000C0;
 constexpr COLORREF BLACK = 0x00000000;
 constexpr COLORREF WHITE = 0x00FFFFFF;
+constexpr COLORREF DOWN_COLOR = 0x004040FF;   // red: a pressed key
+constexpr COLORREF LIGHT_COLOR = 0x0080C000;  // green: a key marked as a guide
 
 void init_drawing(HDC surface);
 void prepare_font_template();
