@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "keyboard/key_tables.h"
 #include "platform/testing.h"
 #include "records/recorder.h"
 #include "records/store.h"
@@ -383,6 +385,40 @@ TEST_F(recorder, a_full_disk_at_a_commit_is_told_once_and_the_runs_before_it_sta
   record_commit();
   EXPECT_EQ(message_texts().size(), 1u);
   EXPECT_EQ(static_cast<int>(stored_runs(path_).size()), written);
+}
+
+// ---- the tables ----
+
+TEST(records_tables, migrations_count_up_from_1_and_every_failure_has_its_own_text) {
+  std::vector<int> versions = records_store::migration_versions();
+  for (std::size_t i = 0; i < versions.size(); ++i) EXPECT_EQ(versions[i], static_cast<int>(i) + 1);
+  EXPECT_EQ(records_store::current_version(), static_cast<int>(versions.size()));
+  std::vector<std::string> texts;
+  for (store_error e : {store_error::cannot_create, store_error::read_only, store_error::locked,
+                        store_error::corrupt, store_error::full, store_error::too_new, store_error::other}) {
+    texts.push_back(records_failure_text(e));
+  }
+  std::sort(texts.begin(), texts.end());
+  EXPECT_EQ(std::unique(texts.begin(), texts.end()), texts.end());
+  for (int k = 0; k < RUN_KIND_COUNT; ++k) EXPECT_EQ(run_kind_from_name(run_kind_names[k]), k);
+  for (int e = 0; e < RUN_ENDING_COUNT; ++e) EXPECT_EQ(run_ending_from_name(run_ending_names[e]), e);
+}
+
+TEST(records_tables, key_names_are_ordered_by_code_and_name_every_key_of_the_keyboard_once) {
+  std::vector<std::string> names;
+  for (int i = 0; i < key_name_count; ++i) {
+    if (i > 0) {
+      EXPECT_LT(key_names[i - 1].code, key_names[i].code);
+    }
+    names.push_back(key_names[i].name);
+  }
+  for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
+    if (key_table[code].column == COLUMN_NONE) continue;
+    EXPECT_NE(key_name(code).rfind("vk", 0), 0u) << "key " << code << " has no name";
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+  EXPECT_EQ(key_name(7), "vk7");
 }
 
 }  // namespace

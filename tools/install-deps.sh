@@ -16,6 +16,8 @@ packages=(
   libasound2-dev
   # the records database
   libsqlite3-dev
+  # the statistics window's charts (Qt Charts needs the OpenGL module's CMake files)
+  qt6-charts-dev libqt6opengl6-dev
   # fonts are matched by their family names through fontconfig
   libfontconfig-dev
   # the offscreen and remote-framebuffer screens the tests run the program on

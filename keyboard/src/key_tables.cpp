@@ -196,6 +196,11 @@ const short practice_key_codes[PRACTICE_KEY_COUNT] = {
     49, 50, 51, 52, 53, 54, 55, 56,  57,  48,  189, 222, 220,  // number row
 };
 
+const finger_colour finger_colours[COLOURED_FINGER_COUNT] = {
+    {1, 0x008080C0}, {2, 0x0080C040}, {3, 0x00FF8080}, {4, 0x00808000},
+    {6, 0x008080FF}, {7, 0x00C0C000}, {8, 0x00C080C0}, {9, 0x008040C0},
+};
+
 namespace {
 
 // Each bit of a row mask names one run of the practice order.

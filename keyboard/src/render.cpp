@@ -264,9 +264,13 @@ const special_key* highlightable_entry(int code) {
 }  // namespace
 
 void paint_key(HDC surface, int code, HBRUSH brush) {
+  paint_key_in(surface, code, brush, WHITE);
+}
+
+void paint_key_in(HDC surface, int code, HBRUSH brush, COLORREF legends) {
   HBRUSH displaced_brush = SelectObject(surface, brush);
   SetBkMode(surface, TRANSPARENT);
-  SetTextColor(surface, WHITE);
+  SetTextColor(surface, legends);
   key_info& key = key_of(code);
   if (const special_key* entry = highlightable_entry(code)) {
     draw_special_key(surface, *entry);

@@ -185,17 +185,6 @@ void basics_left_home(HDC surface, int event, int key) {
 // 4. The finger map
 // ---------------------------------------------------------------------------
 
-// One colour per finger code; the thumb (5) and code 0 colour no key.
-struct finger_color {
-  int finger;
-  COLORREF color;
-};
-
-constexpr finger_color finger_colors[8] = {
-    {1, 0x008080C0}, {2, 0x0080C040}, {3, 0x00FF8080}, {4, 0x00808000},
-    {6, 0x008080FF}, {7, 0x00C0C000}, {8, 0x00C080C0}, {9, 0x008040C0},
-};
-
 // The special keys each little finger strikes, coloured with its brush.
 struct special_key_group {
   int finger;
@@ -240,7 +229,7 @@ void paint_finger_map(HDC surface, const basics_sub_step& step) {
   show_keyboard(surface, ALL_ROWS);
 
   HBRUSH brushes[10] = {};
-  for (const finger_color& entry : finger_colors) brushes[entry.finger] = CreateSolidBrush(entry.color);
+  for (const finger_colour& entry : finger_colours) brushes[entry.finger] = CreateSolidBrush(entry.colour);
 
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
     const key_info& key = key_table[code];

@@ -385,6 +385,19 @@ int GetObject(HBITMAP bitmap, int size, void* out) {
   return n;
 }
 
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
+  if (!is_live(bitmap) || bitmap->kind != GdiKind::Bitmap || bits == nullptr || size <= 0) return 0;
+  const QImage& image = bitmap->image;
+  auto* out = static_cast<uint32_t*>(bits);
+  LONG room = size / 4;
+  LONG n = 0;
+  for (int y = 0; y < image.height() && n < room; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = 0; x < image.width() && n < room; ++x) out[n++] = row[x] & 0x00FFFFFFu;
+  }
+  return n * 4;
+}
+
 int GetObject(HGDIOBJ object, int size, void* out) {
   if (!is_live(object)) return 0;
   if (object->kind == GdiKind::Bitmap) return GetObject(static_cast<HBITMAP>(object), size, out);

@@ -37,6 +37,50 @@ const migration migrations[] = {
      "  pressed INTEGER NOT NULL,"
      "  count INTEGER NOT NULL,"
      "  PRIMARY KEY (run, asked, pressed)) WITHOUT ROWID;"},
+    // Totals kept up to date by every write, so that the statistics of years
+    // of practice read a few thousand rows instead of every run's; an index
+    // by step for the drills' ranges, and the best speed and accuracy of the
+    // finished runs of a step at the end of an index each.
+    {2,
+     "CREATE TABLE key_totals ("
+     "  kind TEXT NOT NULL,"
+     "  step INTEGER NOT NULL,"
+     "  vk INTEGER NOT NULL,"
+     "  presses INTEGER NOT NULL,"
+     "  misses INTEGER NOT NULL,"
+     "  timed INTEGER NOT NULL,"
+     "  total_ms INTEGER NOT NULL,"
+     "  PRIMARY KEY (kind, step, vk)) WITHOUT ROWID;"
+     "INSERT INTO key_totals SELECT r.kind, r.step, k.vk, sum(k.presses), sum(k.misses), sum(k.timed),"
+     "  sum(k.total_ms) FROM run_keys k JOIN runs r ON r.id = k.run GROUP BY r.kind, r.step, k.vk;"
+     "CREATE TABLE confusion_totals ("
+     "  kind TEXT NOT NULL,"
+     "  step INTEGER NOT NULL,"
+     "  asked INTEGER NOT NULL,"
+     "  pressed INTEGER NOT NULL,"
+     "  count INTEGER NOT NULL,"
+     "  PRIMARY KEY (kind, step, asked, pressed)) WITHOUT ROWID;"
+     "INSERT INTO confusion_totals SELECT r.kind, r.step, c.asked, c.pressed, sum(c.count)"
+     "  FROM run_confusions c JOIN runs r ON r.id = c.run GROUP BY r.kind, r.step, c.asked, c.pressed;"
+     "CREATE TABLE day_totals ("
+     "  day TEXT NOT NULL,"
+     "  kind TEXT NOT NULL,"
+     "  step INTEGER NOT NULL,"
+     "  runs INTEGER NOT NULL,"
+     "  duration_ms INTEGER NOT NULL,"
+     "  finished INTEGER NOT NULL,"
+     "  finished_keys INTEGER NOT NULL,"
+     "  finished_misses INTEGER NOT NULL,"
+     "  finished_ms INTEGER NOT NULL,"
+     "  PRIMARY KEY (day, kind, step)) WITHOUT ROWID;"
+     "INSERT INTO day_totals SELECT date(started, 'unixepoch', 'localtime'), kind, step, count(*),"
+     "  sum(duration_ms), sum(ended = 'typed'), sum(CASE WHEN ended = 'typed' THEN keys ELSE 0 END),"
+     "  sum(CASE WHEN ended = 'typed' THEN misses ELSE 0 END),"
+     "  sum(CASE WHEN ended = 'typed' THEN duration_ms ELSE 0 END) FROM runs GROUP BY 1, 2, 3;"
+     "CREATE INDEX runs_by_step ON runs (step, started);"
+     "CREATE INDEX runs_best_speed ON runs (step, speed) WHERE ended = 'typed';"
+     "CREATE INDEX runs_best_accuracy ON runs (step, (keys - misses) * 1000 / keys)"
+     "  WHERE ended = 'typed' AND keys > 0;"},
 };
 
 const int migration_count = sizeof(migrations) / sizeof(migrations[0]);

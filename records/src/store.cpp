@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "schema.h"
+#include "sql.h"
 
 // ---------------------------------------------------------------------------
 // 1. Names of kinds and endings
@@ -77,36 +78,6 @@ namespace {
 // How long a write waits for another program's transaction to end: longer
 // than any commit of ours, short enough that no one notices the wait.
 constexpr int BUSY_WAIT_MS = 250;
-
-// A prepared statement that finalizes itself.
-class statement {
- public:
-  statement(sqlite3* db, const char* sql) { rc_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~statement() { sqlite3_finalize(stmt_); }
-  statement(const statement&) = delete;
-  statement& operator=(const statement&) = delete;
-
-  bool ok() const { return rc_ == SQLITE_OK; }
-  int prepare_result() const { return rc_; }
-  sqlite3_stmt* get() const { return stmt_; }
-  void bind(int i, std::int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
-  void bind_text(int i, const char* v) { sqlite3_bind_text(stmt_, i, v, -1, SQLITE_STATIC); }
-  void bind_null(int i) { sqlite3_bind_null(stmt_, i); }
-  int step() { return sqlite3_step(stmt_); }
-  void reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-  }
-  std::int64_t column(int i) const { return sqlite3_column_int64(stmt_, i); }
-  const char* column_text(int i) const {
-    return reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-  }
-  bool column_is_null(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-  int rc_ = SQLITE_OK;
-};
 
 int exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -205,6 +176,12 @@ int records_store::current_version() {
   return migrations[migration_count - 1].version;
 }
 
+std::vector<int> records_store::migration_versions() {
+  std::vector<int> versions;
+  for (int i = 0; i < migration_count; ++i) versions.push_back(migrations[i].version);
+  return versions;
+}
+
 int records_store::version() const {
   int rc = SQLITE_OK;
   return static_cast<int>(query_number(db_, "PRAGMA user_version", &rc));
@@ -283,66 +260,123 @@ constexpr const char* insert_key_sql =
     "INSERT INTO run_keys (run, vk, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* insert_confusion_sql =
     "INSERT INTO run_confusions (run, asked, pressed, count) VALUES (?1, ?2, ?3, ?4)";
+constexpr const char* add_key_total_sql =
+    "INSERT INTO key_totals (kind, step, vk, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, "
+    "?6, ?7) "
+    "ON CONFLICT (kind, step, vk) DO UPDATE SET presses = presses + excluded.presses, misses = misses + "
+    "excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
+constexpr const char* add_confusion_total_sql =
+    "INSERT INTO confusion_totals (kind, step, asked, pressed, count) VALUES (?1, ?2, ?3, ?4, ?5) "
+    "ON CONFLICT (kind, step, asked, pressed) DO UPDATE SET count = count + excluded.count";
+// The day is the learner's own, as the migration that made the table took it.
+constexpr const char* add_day_total_sql =
+    "INSERT INTO day_totals (day, kind, step, runs, duration_ms, finished, finished_keys, finished_misses, "
+    "finished_ms) VALUES (date(?1, 'unixepoch', 'localtime'), ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8) "
+    "ON CONFLICT (day, kind, step) DO UPDATE SET runs = runs + 1, duration_ms = duration_ms + "
+    "excluded.duration_ms, finished = finished + excluded.finished, finished_keys = finished_keys + "
+    "excluded.finished_keys, finished_misses = finished_misses + excluded.finished_misses, finished_ms = "
+    "finished_ms + excluded.finished_ms";
 
-int insert_run(sqlite3* db, const run_record& run) {
-  statement s(db, insert_run_sql);
-  if (!s.ok()) return s.prepare_result();
-  s.bind(1, run.started);
-  s.bind_text(2, run_kind_names[run.kind]);
-  s.bind(3, run.step);
-  s.bind(4, run.stage);
-  s.bind(5, run.key_set);
-  if (run.level == NO_LEVEL) {
-    s.bind_null(6);
-  } else {
-    s.bind(6, run.level);
-  }
-  s.bind(7, run.keys);
-  s.bind(8, run.misses);
-  s.bind(9, run.duration_ms);
-  s.bind(10, run.speed);
-  s.bind(11, run.passed ? 1 : 0);
-  s.bind_text(12, run_ending_names[run.ended]);
-  int rc = s.step();
+int done(int rc) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-int insert_details(sqlite3* db, const run_record& run, std::int64_t id) {
-  statement keys(db, insert_key_sql);
-  if (!keys.ok()) return keys.prepare_result();
-  for (int i = 0; i < run.key_count; ++i) {
-    const run_key_stat& k = run.per_key[i];
-    keys.bind(1, id);
-    keys.bind(2, k.vk);
-    keys.bind(3, k.presses);
-    keys.bind(4, k.misses);
-    keys.bind(5, k.timed);
-    keys.bind(6, static_cast<std::int64_t>(k.total_ms));
-    int rc = keys.step();
-    if (rc != SQLITE_DONE) return rc;
-    keys.reset();
+// The statements of one transaction, prepared once for all its runs.
+class run_writer {
+ public:
+  explicit run_writer(sqlite3* db)
+      : db_(db),
+        run_(db, insert_run_sql),
+        key_(db, insert_key_sql),
+        confusion_(db, insert_confusion_sql),
+        key_total_(db, add_key_total_sql),
+        confusion_total_(db, add_confusion_total_sql),
+        day_total_(db, add_day_total_sql) {}
+
+  int prepared() const {
+    for (const statement* s : {&run_, &key_, &confusion_, &key_total_, &confusion_total_, &day_total_}) {
+      if (!s->ok()) return s->prepare_result();
+    }
+    return SQLITE_OK;
   }
-  statement pairs(db, insert_confusion_sql);
-  if (!pairs.ok()) return pairs.prepare_result();
-  for (int i = 0; i < run.confusion_count; ++i) {
-    const run_confusion& c = run.confusions[i];
-    pairs.bind(1, id);
-    pairs.bind(2, c.asked);
-    pairs.bind(3, c.pressed);
-    pairs.bind(4, c.count);
-    int rc = pairs.step();
-    if (rc != SQLITE_DONE) return rc;
-    pairs.reset();
+
+  int write(const run_record& run) {
+    int rc = insert_run(run);
+    std::int64_t id = sqlite3_last_insert_rowid(db_);
+    const char* kind = run_kind_names[run.kind];
+    for (int i = 0; rc == SQLITE_OK && i < run.key_count; ++i) {
+      const run_key_stat& k = run.per_key[i];
+      rc = row(key_, {id, k.vk, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms)});
+      if (rc == SQLITE_OK) {
+        rc = row(key_total_,
+                 {0, run.step, k.vk, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms)},
+                 kind, 1);
+      }
+    }
+    for (int i = 0; rc == SQLITE_OK && i < run.confusion_count; ++i) {
+      const run_confusion& c = run.confusions[i];
+      rc = row(confusion_, {id, c.asked, c.pressed, c.count});
+      if (rc == SQLITE_OK) rc = row(confusion_total_, {0, run.step, c.asked, c.pressed, c.count}, kind, 1);
+    }
+    if (rc == SQLITE_OK) {
+      bool typed = run.finished();
+      rc = row(day_total_,
+               {run.started, 0, run.step, run.duration_ms, typed ? 1 : 0, typed ? run.keys : 0,
+                typed ? run.misses : 0, typed ? run.duration_ms : 0},
+               kind, 2);
+    }
+    return rc;
   }
-  return SQLITE_OK;
-}
+
+ private:
+  int insert_run(const run_record& run) {
+    statement& s = run_;
+    s.bind(1, run.started);
+    s.bind_text(2, run_kind_names[run.kind]);
+    s.bind(3, run.step);
+    s.bind(4, run.stage);
+    s.bind(5, run.key_set);
+    if (run.level == NO_LEVEL) {
+      s.bind_null(6);
+    } else {
+      s.bind(6, run.level);
+    }
+    s.bind(7, run.keys);
+    s.bind(8, run.misses);
+    s.bind(9, run.duration_ms);
+    s.bind(10, run.speed);
+    s.bind(11, run.passed ? 1 : 0);
+    s.bind_text(12, run_ending_names[run.ended]);
+    int rc = done(s.step());
+    s.reset();
+    return rc;
+  }
+
+  // One row of numbers, and the kind's name in place of the number at
+  // kind_at when one is given.
+  static int row(statement& s, std::initializer_list<std::int64_t> values, const char* kind = nullptr,
+                 int kind_at = 0) {
+    int i = 1;
+    for (std::int64_t v : values) s.bind(i++, v);
+    if (kind != nullptr) s.bind_text(kind_at, kind);
+    int rc = done(s.step());
+    s.reset();
+    return rc;
+  }
+
+  sqlite3* db_;
+  statement run_, key_, confusion_, key_total_, confusion_total_, day_total_;
+};
 
 }  // namespace
 
-bool records_store::write(const run_record& run, store_error* error, std::string* detail) {
+bool records_store::write(const run_record* runs, int count, store_error* error, std::string* detail) {
   int rc = exec(db_, "BEGIN IMMEDIATE");
-  if (rc == SQLITE_OK) rc = insert_run(db_, run);
-  if (rc == SQLITE_OK) rc = insert_details(db_, run, sqlite3_last_insert_rowid(db_));
+  if (rc == SQLITE_OK) {
+    run_writer writer(db_);
+    rc = writer.prepared();
+    for (int i = 0; rc == SQLITE_OK && i < count; ++i) rc = writer.write(runs[i]);
+  }
   if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
   if (rc == SQLITE_OK) return true;
   fail(error, detail, store_error_from_sqlite(rc), db_);

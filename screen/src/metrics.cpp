@@ -228,6 +228,44 @@ void delete_memory_dc() {
   memory_dc_handle = nullptr;
 }
 
+namespace {
+
+HFONT* const font_handles[8] = {&alpha_font,      &kana_font,         &small_alpha_font, &small_kana_font,
+                                &large_kana_font, &medium_alpha_font, &medium_kana_font, &medium_fixed_font};
+
+}  // namespace
+
+namespace {
+
+int* const size_metrics[SIZE_METRIC_COUNT] = {
+    &key_width,          &quarter_width, &row_height,   &keyboard_left, &keyboard_top,
+    &alpha_label_x,      &upper_label_y, &kana_label_x, &lower_label_y, &hand_bitmap_width,
+    &hand_bitmap_height, &hand_width,    &hand_height,
+};
+
+}  // namespace
+
+// The handles stay alive while set aside; the globals forget them, so that
+// nothing drawn meanwhile deletes them.
+metrics_set set_aside_metrics() {
+  metrics_set saved{};
+  for (int i = 0; i < SIZE_METRIC_COUNT; ++i) saved.metrics[i] = *size_metrics[i];
+  for (int i = 0; i < 8; ++i) {
+    saved.fonts[i] = *font_handles[i];
+    *font_handles[i] = nullptr;
+  }
+  saved.keybitmap = keybitmap;
+  keybitmap = nullptr;
+  return saved;
+}
+
+void bring_back_metrics(const metrics_set& saved) {
+  release_metrics_resources();
+  for (int i = 0; i < SIZE_METRIC_COUNT; ++i) *size_metrics[i] = saved.metrics[i];
+  for (int i = 0; i < 8; ++i) *font_handles[i] = saved.fonts[i];
+  keybitmap = saved.keybitmap;
+}
+
 void reset_metrics_state() {
   client_width = client_height = 0;
   key_width = quarter_width = row_height = 0;

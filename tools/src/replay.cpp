@@ -42,9 +42,11 @@
 #include "records/store.h"
 #include "resources/resources.h"
 #include "screen/metrics.h"
+#include "stats/statistics_window.h"
 #include "tools/cp932.h"
 #include "window/main_window.h"
 #include "window/menu.h"
+#include "window/records_menu.h"
 
 namespace {
 
@@ -312,6 +314,8 @@ constexpr long MAX_KEY = 255;
 constexpr long MAX_SIZE = 32767;
 constexpr long MAX_TICKS = 1000000;
 constexpr long MAX_WAIT_MS = 1000L * 60 * 60 * 24 * 365;
+constexpr int STATS_WIDTH = 1100;
+constexpr int STATS_HEIGHT = 820;
 constexpr int DEFAULT_WIDTH = 640;
 constexpr int DEFAULT_HEIGHT = 480;
 
@@ -446,15 +450,25 @@ void run_command(const script_line& line) {
   } else if (name == "records") {
     expect_words(line, 0, 0);
     print_records();
+  } else if (name == "stats") {
+    expect_words(line, 1, 3);
+    if (line.words.size() == 3) throw script_error{"'stats' takes a file, or a file, a width and a height"};
+    int w =
+        line.words.size() == 4 ? static_cast<int>(parse_number(line.words[2], 200, MAX_SIZE)) : STATS_WIDTH;
+    int h =
+        line.words.size() == 4 ? static_cast<int>(parse_number(line.words[3], 200, MAX_SIZE)) : STATS_HEIGHT;
+    record_commit();
+    if (!save_statistics_picture(records_path(), platform_time(), line.words[1], w, h))
+      throw script_error{"cannot write " + line.words[1]};
   } else {
     throw script_error{"unknown command '" + name + "'"};
   }
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size",   "down", "up",      "key",     "repeat", "type",
-                                      "ctrl",   "menu", "command", "tick",    "clock",  "wait",
-                                      "dialog", "shot", "state",   "records", "course", "smooth"};
+  static const char* const names[] = {"size",  "down",    "up",     "key",    "repeat", "type",   "ctrl",
+                                      "menu",  "command", "tick",   "clock",  "wait",   "dialog", "shot",
+                                      "state", "records", "course", "smooth", "stats"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -531,6 +545,7 @@ int main(int argc, char** argv) {
   // Without --data-dir the records go beside the settings.
   if (!data_dir.empty()) platform_test::set_data_dir(data_dir);
   platform_test::on_message_box(print_message_box);
+  statistics_window = statistics_hooks();
 
   int started = app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
   if (started != GO_ON_TO_LOOP) return started;

@@ -139,6 +139,7 @@ void app_shutdown() {
   delete_drawing_objects();
   delete_memory_dc();
   stop_timer();
+  close_statistics_window_if_open();
   records_close();
   free_dialog_procs();
   close_word_list();

@@ -44,6 +44,10 @@ void tell_statistics_window() {
   if (statistics_window.records_changed != nullptr) statistics_window.records_changed();
 }
 
+void close_statistics_window_if_open() {
+  if (statistics_window.close != nullptr) statistics_window.close();
+}
+
 void export_records(HWND window) {
   char path[PATH_SIZE];
   if (!ChooseSaveFile(window, SJ("記録を書き出す"), suggested_path().c_str(), path, sizeof path)) return;

@@ -50,6 +50,15 @@ constexpr int PRACTICE_KEY_COUNT = 48;
 extern const char practice_keys[PRACTICE_KEY_COUNT];
 extern const short practice_key_codes[PRACTICE_KEY_COUNT];
 
+// The colour of each finger's keys in the finger map (and the statistics):
+// the thumb (5) and code 0 colour no key.
+struct finger_colour {
+  int finger;
+  COLORREF colour;
+};
+constexpr int COLOURED_FINGER_COUNT = 8;
+extern const finger_colour finger_colours[COLOURED_FINGER_COUNT];
+
 // Row masks of set_row_labels.
 constexpr int ROW_NUMBER = 1;
 constexpr int ROW_UPPER = 2;

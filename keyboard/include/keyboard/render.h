@@ -15,6 +15,8 @@ void draw_left_shift(HDC surface, int mode);
 void draw_right_shift(HDC surface, int mode);
 void draw_shift_keys(HDC surface, int mode);
 void paint_key(HDC surface, int code, HBRUSH brush);
+// paint_key with the legends in the colour given (paint_key's are white).
+void paint_key_in(HDC surface, int code, HBRUSH brush, COLORREF legends);
 void press_key(HDC surface, int code);
 void mark_key(HDC surface, int code);
 void press_key_labelled(HDC surface, int code);

@@ -326,6 +326,9 @@ HBITMAP CreateCompatibleBitmap(HDC surface, int width, int height);
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
 int GetObject(HGDIOBJ object, int size, void* out);  // BITMAP for bitmaps
 int GetObject(HBITMAP bitmap, int size, void* out);
+// The bitmap's pixels row by row, top first, each a 32-bit 0x00RRGGBB
+// value, as many as fit in size bytes. The bytes copied.
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop);

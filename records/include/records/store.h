@@ -3,20 +3,25 @@
 // PRAGMA user_version and is brought up to date by the migrations of
 // records/src/schema.cpp when it is opened.
 //
-// Tables (version 1):
-//   runs            one row a run: started (seconds since the epoch, UTC),
-//                   kind, step, stage, key_set, level (NULL without one),
-//                   keys, misses, duration_ms, speed, passed, ended
-//   run_keys        per run and key asked: presses, misses, timed, total_ms
-//   run_confusions  per run and (asked, pressed) pair: count
-// The statistics read indexed ranges of runs (by time, by kind and step);
-// nothing stores single keystrokes.
+// Tables:
+//   runs              one row a run: started (seconds since the epoch, UTC),
+//                     kind, step, stage, key_set, level (NULL without one),
+//                     keys, misses, duration_ms, speed, passed, ended
+//   run_keys          per run and key asked: presses, misses, timed, total_ms
+//   run_confusions    per run and (asked, pressed) pair: count
+//   key_totals        (version 2) the run_keys of every run, by kind and step
+//   confusion_totals  (version 2) the run_confusions, by kind and step
+//   day_totals        (version 2) runs and time per local day, kind and step,
+//                     and the keys, misses and time of the finished ones
+// The statistics read the totals and indexed ranges of runs (by time, by
+// step, by kind); nothing stores single keystrokes.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "records/run.h"
 
@@ -45,9 +50,12 @@ class records_store {
   records_store(const records_store&) = delete;
   records_store& operator=(const records_store&) = delete;
 
-  // One transaction: the run and its per-key and confusion rows. False (the
-  // database unchanged) with *error set when it fails.
-  bool write(const run_record& run, store_error* error, std::string* detail = nullptr);
+  // One transaction: the runs, their per-key and confusion rows and the
+  // totals. False (the database unchanged) with *error set when it fails.
+  bool write(const run_record* runs, int count, store_error* error, std::string* detail = nullptr);
+  bool write(const run_record& run, store_error* error, std::string* detail = nullptr) {
+    return write(&run, 1, error, detail);
+  }
 
   // Every run in the order written; with details, per_key and confusions
   // are filled in too. Stops early when the callback returns false.
@@ -56,8 +64,10 @@ class records_store {
   bool last_ended_run(run_record* run) const;
   std::int64_t run_count() const;
 
-  // The schema version the program writes.
+  // The schema version the program writes, and the version each migration
+  // brings a database to, in their order.
   static int current_version();
+  static std::vector<int> migration_versions();
   int version() const;
 
   // Tests: a limit on the file's pages, to see a full disk.

@@ -36,6 +36,21 @@ void release_metrics_resources();
 void delete_drawing_objects();
 void delete_memory_dc();
 
+// Everything compute_metrics sets, so that the keyboard can be drawn at
+// another size (the statistics window's heat map) and the window's own
+// metrics and objects put back unchanged:
+//   metrics_set saved = set_aside_metrics();
+//   compute_metrics(surface, width, height);  ... draw ...
+//   bring_back_metrics(saved);                // deletes what was made meanwhile
+constexpr int SIZE_METRIC_COUNT = 13;  // key_width ... hand_height, as declared above
+struct metrics_set {
+  int metrics[SIZE_METRIC_COUNT];
+  HFONT fonts[8];
+  HBITMAP keybitmap;
+};
+metrics_set set_aside_metrics();
+void bring_back_metrics(const metrics_set& saved);
+
 // Back to the start values (every metric and handle zero), for a fresh
 // program in the same process.
 void reset_metrics_state();

@@ -11,11 +11,14 @@ struct statistics_window_hooks {
   void (*open)(HWND owner, const char* db_path);
   // A run has been written: an open window reads the records again.
   void (*records_changed)();
+  // The program ends.
+  void (*close)();
 };
 extern statistics_window_hooks statistics_window;
 
 void show_statistics(HWND window);
 // Asks for a file, writes the records there as CSV and says how it went.
 void export_records(HWND window);
-// After a run has been written.
+// After a run has been written, and at shutdown.
 void tell_statistics_window();
+void close_statistics_window_if_open();

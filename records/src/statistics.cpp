@@ -1,0 +1,146 @@
+#include "records/statistics.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sql.h"
+
+namespace {
+
+// A query over one step, or over every step when the condition is left out
+// (so that the step's index serves the first and nothing slows the other).
+std::string for_step(const char* sql, int step, const char* condition, const std::string& rest = "") {
+  return std::string(sql) + (step == ALL_STEPS ? "" : condition) + rest;
+}
+
+// A statement over one step (?1) or every step.
+class step_query : public statement {
+ public:
+  step_query(const records_store& store, const std::string& sql, int step)
+      : statement(store.handle(), sql.c_str()) {
+    if (step != ALL_STEPS) bind(1, step);
+  }
+};
+
+int whole(double value) {
+  return static_cast<int>(value);
+}
+
+}  // namespace
+
+records_summary read_summary(const records_store& store, std::int64_t now) {
+  records_summary summary;
+  statement all(store.handle(),
+                "SELECT coalesce(sum(runs), 0), coalesce(sum(duration_ms), 0) FROM day_totals");
+  if (all.step() == SQLITE_ROW) {
+    summary.runs = all.column(0);
+    summary.duration_ms = all.column(1);
+  }
+  statement today(store.handle(),
+                  "SELECT coalesce(sum(runs), 0), coalesce(sum(duration_ms), 0) FROM day_totals "
+                  "WHERE day = date(?1, 'unixepoch', 'localtime')");
+  today.bind(1, now);
+  if (today.step() == SQLITE_ROW) {
+    summary.today_runs = today.column(0);
+    summary.today_ms = today.column(1);
+  }
+  return summary;
+}
+
+step_summary read_step_summary(const records_store& store, int step) {
+  step_summary s;
+  step_query totals(store,
+                    for_step("SELECT coalesce(sum(runs), 0), coalesce(sum(finished), 0), "
+                             "coalesce(sum(duration_ms), 0) FROM day_totals",
+                             step, " WHERE step = ?1"),
+                    step);
+  if (totals.step() == SQLITE_ROW) {
+    s.runs = totals.column(0);
+    s.finished = totals.column(1);
+    s.duration_ms = totals.column(2);
+  }
+  step_query speed(
+      store,
+      for_step("SELECT coalesce(max(speed), 0) FROM runs WHERE ended = 'typed'", step, " AND step = ?1"),
+      step);
+  if (speed.step() == SQLITE_ROW) s.best_speed = static_cast<int>(speed.column(0));
+  step_query accuracy(store,
+                      for_step("SELECT coalesce(max((keys - misses) * 1000 / keys), 0) FROM runs "
+                               "WHERE ended = 'typed' AND keys > 0",
+                               step, " AND step = ?1"),
+                      step);
+  if (accuracy.step() == SQLITE_ROW) s.best_accuracy = static_cast<int>(accuracy.column(0));
+  step_query recent(
+      store,
+      for_step(
+          "SELECT coalesce(avg(speed), 0), coalesce(avg((keys - misses) * 1000.0 / keys), 0) FROM (SELECT "
+          "speed, keys, misses FROM runs WHERE ended = 'typed' AND keys > 0",
+          step, " AND step = ?1", " ORDER BY started DESC LIMIT " + std::to_string(RECENT_RUNS) + ")"),
+      step);
+  if (recent.step() == SQLITE_ROW) {
+    s.recent_speed = whole(sqlite3_column_double(recent.get(), 0));
+    s.recent_accuracy = whole(sqlite3_column_double(recent.get(), 1));
+  }
+  return s;
+}
+
+std::vector<progress_point> read_run_progress(const records_store& store, int step, int limit) {
+  std::vector<progress_point> points;
+  step_query s(store,
+               for_step("SELECT started, speed, (keys - misses) * 1000 / keys FROM runs "
+                        "WHERE ended = 'typed' AND keys > 0",
+                        step, " AND step = ?1", " ORDER BY started DESC, id DESC LIMIT ?2"),
+               step);
+  s.bind(2, limit);
+  while (s.step() == SQLITE_ROW) {
+    points.push_back({s.column(0), static_cast<int>(s.column(1)), static_cast<int>(s.column(2)), 1});
+  }
+  std::reverse(points.begin(), points.end());
+  return points;
+}
+
+std::vector<progress_point> read_day_progress(const records_store& store, int step) {
+  std::vector<progress_point> points;
+  step_query s(store,
+               for_step("SELECT CAST(strftime('%s', day, 'utc') AS INTEGER), sum(finished), "
+                        "sum(finished_keys), sum(finished_misses), sum(finished_ms) FROM day_totals "
+                        "WHERE finished > 0",
+                        step, " AND step = ?1", " GROUP BY day ORDER BY day"),
+               step);
+  while (s.step() == SQLITE_ROW) {
+    std::int64_t keys = s.column(2), misses = s.column(3), ms = s.column(4);
+    std::int64_t right = keys - misses;
+    int speed = ms > 0 ? static_cast<int>(right * 60000 / ms) : 0;
+    int accuracy = keys > 0 ? static_cast<int>(right * 1000 / keys) : 0;
+    points.push_back({s.column(0), speed, accuracy, static_cast<int>(s.column(1))});
+  }
+  return points;
+}
+
+std::vector<key_total> read_key_totals(const records_store& store, int step) {
+  std::vector<key_total> keys;
+  step_query s(store,
+               for_step("SELECT vk, sum(presses), sum(misses), sum(timed), sum(total_ms) FROM key_totals",
+                        step, " WHERE step = ?1", " GROUP BY vk ORDER BY vk"),
+               step);
+  while (s.step() == SQLITE_ROW) {
+    keys.push_back({static_cast<int>(s.column(0)), s.column(1), s.column(2), s.column(3), s.column(4)});
+  }
+  return keys;
+}
+
+std::vector<confusion_total> read_confusions(const records_store& store, int step, int limit,
+                                             int asked_only) {
+  std::vector<confusion_total> pairs;
+  std::string sql = for_step("SELECT asked, pressed, sum(count) AS n FROM confusion_totals WHERE asked >= ?3",
+                             step, " AND step = ?1");
+  if (asked_only >= 0) sql += " AND asked = ?3";
+  sql += " GROUP BY asked, pressed ORDER BY n DESC, asked, pressed LIMIT ?2";
+  step_query s(store, sql, step);
+  s.bind(2, limit);
+  s.bind(3, asked_only >= 0 ? asked_only : 0);
+  while (s.step() == SQLITE_ROW) {
+    pairs.push_back({static_cast<int>(s.column(0)), static_cast<int>(s.column(1)), s.column(2)});
+  }
+  return pairs;
+}

@@ -1,0 +1,95 @@
+#include "stats/heat_keyboard.h"
+
+#include <algorithm>
+#include <array>
+
+#include "keyboard/key_tables.h"
+#include "keyboard/render.h"
+#include "screen/metrics.h"
+
+namespace {
+
+constexpr int ALL_ROWS = ROW_NUMBER | ROW_UPPER | ROW_HOME | ROW_LOWER;
+constexpr int KEYBOARD_COLUMNS = 15;  // key widths
+constexpr int KEYBOARD_ROWS = 5;
+// compute_metrics divides the client area into 17 key widths and 12 rows.
+constexpr int CLIENT_COLUMNS = 17;
+constexpr int CLIENT_ROWS = 12;
+constexpr int WINDOW_KEY_WIDTH = 640 / CLIENT_COLUMNS;  // 37
+constexpr int WINDOW_ROW_HEIGHT = 480 / CLIENT_ROWS;    // 40
+
+// The keys a tint can paint: the ordinary ones and the specials that light.
+bool paintable(int code) {
+  const key_info& key = key_of(code);
+  return key.column >= 0 || (key.column == COLUMN_SPECIAL && is_highlightable_special(code));
+}
+
+std::vector<std::uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+  GetBitmapBits(bitmap, static_cast<LONG>(pixels.size() * 4), pixels.data());
+  return pixels;
+}
+
+// Draws the keyboard on the memory surface, each key painted with its
+// colour and its legends in `legends` (or its own colour when -1).
+void paint_keyboard(HDC surface, int width, int height, const COLORREF colours[256], COLORREF legends) {
+  SelectObject(surface, GetStockObject(WHITE_BRUSH));
+  Rectangle(surface, -1, -1, width + 1, height + 1);
+  draw_keyboard(surface);
+  for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
+    if (colours[code] == UNTINTED || !paintable(code)) continue;
+    HBRUSH brush = CreateSolidBrush(colours[code]);
+    paint_key_in(surface, code, brush, legends == UNTINTED ? colours[code] : legends);
+    DeleteObject(brush);
+  }
+}
+
+}  // namespace
+
+keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tints[256]) {
+  keyboard_picture picture;
+  std::array<short, KEY_TABLE_SIZE> flags{};
+  for (int code = 0; code < KEY_TABLE_SIZE; ++code) flags[code] = key_table[code].flags;
+  metrics_set window_metrics = set_aside_metrics();
+
+  HDC surface = CreateCompatibleDC(nullptr);
+  // Keys as wide for their height as in the tutor's window at 640 x 480,
+  // as large as the room allows.
+  int key =
+      std::min(width / KEYBOARD_COLUMNS, height * WINDOW_KEY_WIDTH / (KEYBOARD_ROWS * WINDOW_ROW_HEIGHT));
+  int row = key * WINDOW_ROW_HEIGHT / WINDOW_KEY_WIDTH;
+  compute_metrics(surface, key * CLIENT_COLUMNS, row * CLIENT_ROWS);
+  keyboard_left = 0;
+  keyboard_top = 0;
+  picture.width = KEYBOARD_COLUMNS * key_width + 1;
+  picture.height = KEYBOARD_ROWS * row_height + 1;
+  HBITMAP bitmap = CreateCompatibleBitmap(surface, picture.width, picture.height);
+  HBITMAP displaced = SelectObject(surface, bitmap);
+  set_row_labels(ALL_ROWS);
+
+  paint_keyboard(surface, picture.width, picture.height, tints, BLACK);
+  picture.pixels = pixels_of(bitmap, picture.width, picture.height);
+
+  // Where each key is: every key painted in a grey whose level is its code,
+  // its legends too, so that a key reads as one colour to its outline.
+  COLORREF codes[256];
+  for (int code = 0; code < 256; ++code)
+    codes[code] = code < KEY_TABLE_SIZE ? RGB(code, code, code) : UNTINTED;
+  paint_keyboard(surface, picture.width, picture.height, codes, UNTINTED);
+  std::vector<std::uint32_t> map = pixels_of(bitmap, picture.width, picture.height);
+  picture.keys.resize(map.size());
+  for (std::size_t i = 0; i < map.size(); ++i) {
+    int code = static_cast<int>(map[i] & 0xFF);
+    bool grey = ((map[i] >> 8) & 0xFF) == static_cast<std::uint32_t>(code) &&
+                (map[i] >> 16) == static_cast<std::uint32_t>(code);
+    picture.keys[i] =
+        static_cast<std::uint8_t>(grey && code < KEY_TABLE_SIZE && paintable(code) ? code : NO_KEY_HERE);
+  }
+
+  SelectObject(surface, displaced);
+  DeleteObject(bitmap);
+  DeleteDC(surface);
+  bring_back_metrics(window_metrics);
+  for (int code = 0; code < KEY_TABLE_SIZE; ++code) key_table[code].flags = flags[code];
+  return picture;
+}

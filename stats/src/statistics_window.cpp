@@ -1,0 +1,793 @@
+// The statistics window.
+//
+// Sections:
+//   1. What the window shows, read from the records
+//   2. Texts and colours
+//   3. The keyboard view (the heat map, its arrows and its hover text)
+//   4. The legend bar
+//   5. The charts
+//   6. The window
+//   7. Opening, refreshing, pictures
+#include "stats/statistics_window.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadioButton>
+#include <QStackedBarSeries>
+#include <QTableWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "host/host.h"
+#include "keyboard/key_tables.h"
+#include "records/statistics.h"
+#include "records/store.h"
+#include "resources/ids.h"
+#include "stats/heat_keyboard.h"
+#include "tools/cp932.h"
+
+// ---------------------------------------------------------------------------
+// 1. What the window shows, read from the records
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The selections, in the order of the window's list.
+struct run_group {
+  const char* name;  // UTF-8
+  int step;
+};
+constexpr run_group run_groups[] = {
+    {"すべての練習", ALL_STEPS}, {"中段の練習", 1},       {"上段の練習", 2},         {"下段の練習", 3},
+    {"数字の練習", 4},           {"スピードアップ！", 5}, {"日本語", JAPANESE_STEP},
+};
+constexpr int RUN_GROUP_COUNT = sizeof(run_groups) / sizeof(run_groups[0]);
+constexpr int CHART_RUNS = 200;  // the runs a "by run" chart shows, the latest
+constexpr int LISTED_CONFUSIONS = 10;
+constexpr int ARROWS = 5;  // the most frequent confusions drawn on the keyboard
+constexpr int HOVER_CONFUSIONS = 3;
+
+struct shown_records {
+  bool readable = false;
+  QString problem;
+  records_summary summary;
+  step_summary steps[RUN_GROUP_COUNT];
+  std::vector<progress_point> progress;
+  std::vector<key_total> keys;
+  std::vector<confusion_total> confusions;
+};
+
+shown_records read_records(const records_store* store, int group, bool by_day, long now) {
+  shown_records r;
+  if (store == nullptr) return r;
+  r.readable = true;
+  int step = run_groups[group].step;
+  r.summary = read_summary(*store, now);
+  for (int i = 0; i < RUN_GROUP_COUNT; ++i) r.steps[i] = read_step_summary(*store, run_groups[i].step);
+  r.progress = by_day ? read_day_progress(*store, step) : read_run_progress(*store, step, CHART_RUNS);
+  r.keys = read_key_totals(*store, step);
+  r.confusions = read_confusions(*store, step, LISTED_CONFUSIONS);
+  return r;
+}
+
+// ---------------------------------------------------------------------------
+// 2. Texts and colours
+// ---------------------------------------------------------------------------
+
+QString utf8(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+QString key_label(int vk) {
+  return QString::fromStdString(sjis_to_utf8(key_name(vk)));
+}
+
+QString duration_text(std::int64_t ms) {
+  std::int64_t minutes = ms / 60000;
+  if (minutes < 60) return utf8("%1分").arg(minutes);
+  return utf8("%1時間%2分").arg(minutes / 60).arg(minutes % 60);
+}
+
+QString per_mille_text(std::int64_t per_mille) {
+  return utf8("%1.%2%").arg(per_mille / 10).arg(per_mille % 10);
+}
+
+QString count_text(std::int64_t n) {
+  return QLocale(QLocale::Japanese).toString(static_cast<qlonglong>(n));
+}
+
+// White for nothing to see, up to full colour at the top of the scale.
+QColor blend(const QColor& full, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto mix = [t](int to) { return static_cast<int>(std::lround(255 + (to - 255) * t)); };
+  return QColor(mix(full.red()), mix(full.green()), mix(full.blue()));
+}
+
+const QColor miss_colour(214, 39, 40);
+const QColor time_colour(31, 96, 196);
+
+COLORREF colorref(const QColor& c) {
+  return RGB(c.red(), c.green(), c.blue());
+}
+
+QColor from_colorref(COLORREF c) {
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+std::int64_t mean_ms(const key_total& k) {
+  return k.timed > 0 ? k.total_ms / k.timed : 0;
+}
+
+std::int64_t miss_per_mille(const key_total& k) {
+  std::int64_t tries = k.presses + k.misses;
+  return tries > 0 ? k.misses * 1000 / tries : 0;
+}
+
+// ---------------------------------------------------------------------------
+// 3. The keyboard view
+// ---------------------------------------------------------------------------
+
+}  // namespace
+
+std::string key_hover_text(const records_store& store, int step, int vk) {
+  const key_total* k = nullptr;
+  std::vector<key_total> keys = read_key_totals(store, step);
+  for (const key_total& t : keys) {
+    if (t.vk == vk) k = &t;
+  }
+  QString name = key_label(vk);
+  if (k == nullptr) return utf8("%1：まだ記録がありません").arg(name).toStdString();
+  QString text = utf8("%1：%2回 ミス%3回（%4）")
+                     .arg(name, count_text(k->presses + k->misses), count_text(k->misses),
+                          per_mille_text(miss_per_mille(*k)));
+  if (k->timed > 0) text += utf8("\n平均 %1ミリ秒").arg(mean_ms(*k));
+  QStringList instead;
+  for (const confusion_total& c : read_confusions(store, step, HOVER_CONFUSIONS, vk)) {
+    instead << utf8("%1 %2回").arg(key_label(c.pressed), count_text(c.count));
+  }
+  if (!instead.isEmpty()) text += utf8("\n代わりに押したキー：") + instead.join(utf8("、"));
+  return text.toStdString();
+}
+
+namespace {
+
+enum class key_measure { misses, time };
+
+// The scale of the heat map: what white and full colour stand for.
+struct heat_scale {
+  std::int64_t low = 0, high = 0;
+};
+
+heat_scale scale_of(const std::vector<key_total>& keys, key_measure measure) {
+  heat_scale s;
+  bool first = true;
+  for (const key_total& k : keys) {
+    std::int64_t v = measure == key_measure::misses ? miss_per_mille(k) : mean_ms(k);
+    if (measure == key_measure::time && k.timed == 0) continue;
+    if (first) s.low = s.high = v;
+    s.low = std::min(s.low, v);
+    s.high = std::max(s.high, v);
+    first = false;
+  }
+  // Miss rates start at none; a scale of under a tenth would make a rare
+  // slip look alarming.
+  if (measure == key_measure::misses) {
+    s.low = 0;
+    s.high = std::max<std::int64_t>(s.high, 100);
+  }
+  if (s.high <= s.low) s.high = s.low + 1;
+  return s;
+}
+
+class keyboard_view : public QWidget {
+ public:
+  keyboard_view() {
+    setMouseTracking(true);
+    setMinimumSize(300, 150);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+
+  void show_keys(const std::vector<key_total>& keys, const std::vector<confusion_total>& confusions,
+                 key_measure measure, const records_store* store, int step) {
+    keys_ = keys;
+    confusions_ = confusions;
+    measure_ = measure;
+    store_ = store;
+    step_ = step;
+    scale_ = scale_of(keys_, measure_);
+    drawn_for_ = QSize();
+    hovered_ = NO_KEY_HERE;
+    update();
+  }
+  heat_scale scale() const { return scale_; }
+  key_measure measure() const { return measure_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (drawn_for_ != size()) redraw();
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    painter.drawImage(origin_, image_);
+    draw_arrows(painter);
+  }
+
+  void mouseMoveEvent(QMouseEvent* event) override {
+    QPoint at = event->position().toPoint() - origin_;
+    int vk = key_at(at);
+    if (vk == NO_KEY_HERE) {
+      hovered_ = NO_KEY_HERE;
+      QToolTip::hideText();
+      return;
+    }
+    if (vk != hovered_) hover_ = hover_text(vk);
+    hovered_ = vk;
+    QToolTip::showText(event->globalPosition().toPoint(), hover_, this);
+  }
+
+ private:
+  // The keyboard at the widget's size, tinted, and where each key's centre is.
+  void redraw() {
+    COLORREF tints[256];
+    std::fill(std::begin(tints), std::end(tints), UNTINTED);
+    for (const key_total& k : keys_) {
+      if (measure_ == key_measure::time && k.timed == 0) continue;
+      std::int64_t v = measure_ == key_measure::misses ? miss_per_mille(k) : mean_ms(k);
+      double t = double(v - scale_.low) / double(scale_.high - scale_.low);
+      tints[k.vk & 0xFF] = colorref(blend(measure_ == key_measure::misses ? miss_colour : time_colour, t));
+    }
+    picture_ = draw_tinted_keyboard(std::max(width() - 2, 150), std::max(height() - 2, 50), tints);
+    image_ = QImage(picture_.width, picture_.height, QImage::Format_RGB32);
+    for (int y = 0; y < picture_.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+      for (int x = 0; x < picture_.width; ++x) row[x] = 0xFF000000u | picture_.pixels[y * picture_.width + x];
+    }
+    origin_ = QPoint((width() - picture_.width) / 2, (height() - picture_.height) / 2);
+    find_centres();
+    drawn_for_ = size();
+  }
+
+  void find_centres() {
+    std::int64_t sx[256] = {}, sy[256] = {}, n[256] = {};
+    for (int y = 0; y < picture_.height; ++y) {
+      for (int x = 0; x < picture_.width; ++x) {
+        int vk = picture_.keys[y * picture_.width + x];
+        sx[vk] += x;
+        sy[vk] += y;
+        n[vk] += 1;
+      }
+    }
+    for (int vk = 0; vk < 256; ++vk)
+      centres_[vk] = n[vk] > 0 ? QPointF(double(sx[vk]) / n[vk], double(sy[vk]) / n[vk]) : QPointF(-1, -1);
+  }
+
+  int key_at(QPoint p) const {
+    if (p.x() < 0 || p.y() < 0 || p.x() >= picture_.width || p.y() >= picture_.height) return NO_KEY_HERE;
+    return picture_.keys[p.y() * picture_.width + p.x()];
+  }
+
+  // The most frequent confusions, from the key asked to the key pressed.
+  void draw_arrows(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    int drawn = 0;
+    for (const confusion_total& c : confusions_) {
+      if (drawn == ARROWS) break;
+      QPointF from = centres_[c.asked & 0xFF], to = centres_[c.pressed & 0xFF];
+      if (from.x() < 0 || to.x() < 0 || c.asked == c.pressed) continue;
+      from += origin_;
+      to += origin_;
+      QLineF line(from, to);
+      double shorten = std::min(line.length() * 0.25, 8.0);
+      line = QLineF(line.pointAt(shorten / line.length()), line.pointAt(1 - shorten / line.length()));
+      double thickness = 2.0 + 2.0 * (ARROWS - drawn) / ARROWS;
+      painter.setPen(QPen(QColor(90, 20, 120, 200), thickness, Qt::SolidLine, Qt::RoundCap));
+      painter.drawLine(line);
+      QLineF back(line.p2(), line.p1());
+      QLineF wing1 = back, wing2 = back;
+      wing1.setLength(4 + 2 * thickness);
+      wing2.setLength(4 + 2 * thickness);
+      wing1.setAngle(back.angle() + 28);
+      wing2.setAngle(back.angle() - 28);
+      QPainterPath head;
+      head.moveTo(line.p2());
+      head.lineTo(wing1.p2());
+      head.lineTo(wing2.p2());
+      head.closeSubpath();
+      painter.fillPath(head, QColor(90, 20, 120, 220));
+      drawn += 1;
+    }
+  }
+
+  QString hover_text(int vk) const {
+    if (store_ == nullptr) return key_label(vk);
+    return QString::fromStdString(key_hover_text(*store_, step_, vk));
+  }
+
+  std::vector<key_total> keys_;
+  std::vector<confusion_total> confusions_;
+  key_measure measure_ = key_measure::misses;
+  const records_store* store_ = nullptr;
+  int step_ = ALL_STEPS;
+  heat_scale scale_;
+  keyboard_picture picture_;
+  QImage image_;
+  QPoint origin_;
+  QSize drawn_for_;
+  QPointF centres_[256];
+  int hovered_ = NO_KEY_HERE;
+  QString hover_;
+};
+
+// ---------------------------------------------------------------------------
+// 4. The legend bar
+// ---------------------------------------------------------------------------
+
+class legend_bar : public QWidget {
+ public:
+  legend_bar() {
+    setMinimumHeight(34);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  }
+  void show_scale(heat_scale scale, key_measure measure) {
+    scale_ = scale;
+    measure_ = measure;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QRect bar(60, 4, std::max(width() - 120, 20), 12);
+    QLinearGradient gradient(bar.topLeft(), bar.topRight());
+    QColor full = measure_ == key_measure::misses ? miss_colour : time_colour;
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, full);
+    painter.fillRect(bar, gradient);
+    painter.setPen(QColor(120, 120, 120));
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().windowText().color());
+    QRect under(0, bar.bottom() + 2, width(), height() - bar.bottom() - 2);
+    painter.drawText(under.adjusted(bar.left() - 50, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                     label(scale_.low));
+    painter.drawText(under.adjusted(0, 0, -(width() - bar.right()) + 50, 0), Qt::AlignRight | Qt::AlignTop,
+                     label(scale_.high));
+    painter.drawText(under, Qt::AlignHCenter | Qt::AlignTop,
+                     measure_ == key_measure::misses ? utf8("ミス率") : utf8("平均の打鍵時間"));
+  }
+
+ private:
+  QString label(std::int64_t v) const {
+    return measure_ == key_measure::misses ? per_mille_text(v) : utf8("%1ミリ秒").arg(v);
+  }
+  heat_scale scale_;
+  key_measure measure_ = key_measure::misses;
+};
+
+// ---------------------------------------------------------------------------
+// 5. The charts
+// ---------------------------------------------------------------------------
+
+QChartView* new_chart_view(const QString& title) {
+  auto* chart = new QChart();
+  chart->setTitle(title);
+  chart->legend()->hide();
+  chart->setMargins(QMargins(4, 4, 4, 4));
+  chart->setBackgroundRoundness(0);
+  auto* view = new QChartView(chart);
+  view->setRenderHint(QPainter::Antialiasing);
+  view->setMinimumSize(260, 160);
+  return view;
+}
+
+void clear_chart(QChart* chart) {
+  chart->removeAllSeries();
+  for (QAbstractAxis* axis : chart->axes()) {
+    chart->removeAxis(axis);
+    delete axis;
+  }
+}
+
+// One line over time: by run the runs are numbered from the first shown,
+// by day the days are dates.
+void show_progress(QChart* chart, const std::vector<progress_point>& points, bool by_day, bool accuracy,
+                   const QColor& colour) {
+  clear_chart(chart);
+  auto* line = new QLineSeries();
+  line->setPen(QPen(colour, 2));
+  double low = 1e18, high = -1e18;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    double y = accuracy ? points[i].accuracy / 10.0 : points[i].speed;
+    double x = by_day ? double(points[i].time) * 1000.0 : double(i + 1);
+    line->append(x, y);
+    low = std::min(low, y);
+    high = std::max(high, y);
+  }
+  chart->addSeries(line);
+  QAbstractAxis* x_axis;
+  if (by_day) {
+    auto* dates = new QDateTimeAxis();
+    dates->setFormat(points.size() > 400 ? "yyyy/M" : "M/d");
+    dates->setTickCount(6);
+    if (points.empty()) {
+      QDateTime now = QDateTime::currentDateTime();
+      dates->setRange(now.addDays(-7), now);
+    } else if (points.size() == 1) {
+      QDateTime day = QDateTime::fromSecsSinceEpoch(points[0].time);
+      dates->setRange(day.addDays(-1), day.addDays(1));
+    }
+    x_axis = dates;
+  } else {
+    auto* runs = new QValueAxis();
+    runs->setLabelFormat("%d");
+    runs->setTitleText(utf8("回"));
+    runs->setRange(1, std::max<double>(2, double(points.size())));
+    runs->setTickCount(6);
+    x_axis = runs;
+  }
+  chart->addAxis(x_axis, Qt::AlignBottom);
+  line->attachAxis(x_axis);
+  auto* y_axis = new QValueAxis();
+  y_axis->setLabelFormat("%d");
+  if (points.empty()) {
+    low = 0;
+    high = accuracy ? 100 : 100;
+  }
+  double floor_value = accuracy ? std::max(0.0, std::floor((low - 2) / 5) * 5)
+                                : std::max(0.0, std::floor(low * 0.8 / 10) * 10);
+  double ceiling = accuracy ? 100 : std::ceil(high * 1.1 / 10) * 10 + 10;
+  y_axis->setRange(floor_value, std::max(ceiling, floor_value + 10));
+  y_axis->applyNiceNumbers();
+  chart->addAxis(y_axis, Qt::AlignLeft);
+  line->attachAxis(y_axis);
+  if (points.size() == 1) line->setPointsVisible(true);
+}
+
+// The key table leaves Space without a finger (the finger map colours it
+// for none); the thumbs press it.
+constexpr int THUMB = 5;
+int finger_of(int vk) {
+  return vk == KEY_SPACE ? THUMB : key_of(vk).finger;
+}
+
+// The fingers from the left little finger to the right one, the thumbs in
+// the middle.
+struct finger_column {
+  int finger;
+  const char* name;
+};
+constexpr finger_column finger_columns[] = {
+    {4, "左小"}, {3, "左薬"}, {2, "左中"}, {1, "左人"}, {THUMB, "親指"},
+    {6, "右人"}, {7, "右中"}, {8, "右薬"}, {9, "右小"},
+};
+const QColor thumb_colour(160, 160, 160);
+
+QColor colour_of_finger(int finger) {
+  for (const finger_colour& f : finger_colours) {
+    if (f.finger == finger) return from_colorref(f.colour);
+  }
+  return thumb_colour;
+}
+
+// Each finger a bar of its own colour: one stacked set per finger, with its
+// value in its own column only.
+void show_fingers(QChart* chart, const std::vector<key_total>& keys) {
+  clear_chart(chart);
+  std::int64_t presses[10] = {}, misses[10] = {};
+  for (const key_total& k : keys) {
+    int finger = finger_of(k.vk);
+    if (finger < 0 || finger > 9) continue;
+    presses[finger] += k.presses;
+    misses[finger] += k.misses;
+  }
+  auto* bars = new QStackedBarSeries();
+  QStringList names;
+  double low = 100;
+  constexpr int columns = sizeof(finger_columns) / sizeof(finger_columns[0]);
+  for (int i = 0; i < columns; ++i) {
+    int f = finger_columns[i].finger;
+    names << utf8(finger_columns[i].name);
+    auto* set = new QBarSet(utf8(finger_columns[i].name));
+    std::int64_t tries = presses[f] + misses[f];
+    double accuracy = tries > 0 ? 100.0 * presses[f] / tries : 0;
+    if (tries > 0) low = std::min(low, accuracy);
+    for (int j = 0; j < columns; ++j) set->append(j == i ? accuracy : 0);
+    set->setColor(colour_of_finger(f));
+    set->setBorderColor(colour_of_finger(f).darker(130));
+    bars->append(set);
+  }
+  bars->setBarWidth(0.7);
+  chart->addSeries(bars);
+  auto* x_axis = new QBarCategoryAxis();
+  x_axis->append(names);
+  x_axis->setTruncateLabels(false);
+  chart->addAxis(x_axis, Qt::AlignBottom);
+  bars->attachAxis(x_axis);
+  auto* y_axis = new QValueAxis();
+  y_axis->setLabelFormat("%d%%");
+  y_axis->setRange(std::max(0.0, std::floor((low - 3) / 5) * 5), 100);
+  y_axis->applyNiceNumbers();
+  chart->addAxis(y_axis, Qt::AlignLeft);
+  bars->attachAxis(y_axis);
+}
+
+// ---------------------------------------------------------------------------
+// 6. The window
+// ---------------------------------------------------------------------------
+
+QFont window_font() {
+  QFont font = QApplication::font();
+  font.setFamilies({"IPAPGothic", "IPAGothic", "Noto Sans CJK JP", font.family()});
+  return font;
+}
+
+QTableWidgetItem* cell(const QString& text, bool right = true) {
+  auto* item = new QTableWidgetItem(text);
+  item->setTextAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+  item->setFlags(Qt::ItemIsEnabled);
+  return item;
+}
+
+QTableWidget* new_table(const QStringList& headers) {
+  auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
+  table->setHorizontalHeaderLabels(headers);
+  table->verticalHeader()->hide();
+  table->setSelectionMode(QAbstractItemView::NoSelection);
+  table->setFocusPolicy(Qt::NoFocus);
+  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+  return table;
+}
+
+QGroupBox* group(const QString& title, QLayout* inside) {
+  auto* box = new QGroupBox(title);
+  box->setLayout(inside);
+  return box;
+}
+
+class records_window : public QWidget {
+ public:
+  records_window(const std::string& db_path, long now) : db_path_(db_path), now_(now) {
+    setWindowTitle(utf8("成績 ― ゾルヴァンタ"));
+    setFont(window_font());
+    build();
+    reload();
+  }
+
+  void reload() {
+    store_error error = store_error::none;
+    std::string detail;
+    store_ = records_store::open(db_path_, &error, &detail);
+    if (store_ == nullptr) problem_->setText(utf8("記録を読めません：") + QString::fromStdString(detail));
+    problem_->setVisible(store_ == nullptr);
+    show_records(read_records(store_.get(), selection_->currentIndex(), scale_->currentIndex() == 1, now_));
+  }
+  void set_now(long now) { now_ = now; }
+
+ private:
+  void build() {
+    selection_ = new QComboBox();
+    for (const run_group& g : run_groups) selection_->addItem(utf8(g.name));
+    scale_ = new QComboBox();
+    scale_->addItems({utf8("1回ごと（最近の200回）"), utf8("1日ごと")});
+    scale_->setCurrentIndex(1);
+    problem_ = new QLabel();
+    problem_->setStyleSheet("color: #b00000");
+    auto* controls = new QHBoxLayout();
+    controls->addWidget(new QLabel(utf8("表示する練習：")));
+    controls->addWidget(selection_);
+    controls->addSpacing(16);
+    controls->addWidget(new QLabel(utf8("グラフ：")));
+    controls->addWidget(scale_);
+    controls->addStretch(1);
+    controls->addWidget(problem_);
+
+    totals_ = new QLabel();
+    steps_ = new_table({utf8("練習"), utf8("回数"), utf8("練習時間"), utf8("最高の速さ"), utf8("最近の速さ"),
+                        utf8("最高の正確さ"), utf8("最近の正確さ")});
+    steps_->setRowCount(RUN_GROUP_COUNT - 1);
+    steps_->setMinimumHeight(steps_->verticalHeader()->defaultSectionSize() * RUN_GROUP_COUNT + 8);
+    steps_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    steps_->setFixedHeight(steps_->verticalHeader()->defaultSectionSize() * RUN_GROUP_COUNT +
+                           steps_->horizontalHeader()->sizeHint().height() -
+                           steps_->verticalHeader()->defaultSectionSize() + 4);
+    auto* summary = new QVBoxLayout();
+    summary->addWidget(totals_);
+    summary->addWidget(steps_);
+
+    speed_ = new_chart_view(utf8("速さ（打/分）"));
+    accuracy_ = new_chart_view(utf8("正確さ（%）"));
+    auto* charts = new QHBoxLayout();
+    charts->addWidget(speed_);
+    charts->addWidget(accuracy_);
+
+    keyboard_ = new keyboard_view();
+    legend_ = new legend_bar();
+    miss_view_ = new QRadioButton(utf8("ミス率"));
+    time_view_ = new QRadioButton(utf8("打鍵時間"));
+    miss_view_->setChecked(true);
+    auto* views = new QButtonGroup(this);
+    views->addButton(miss_view_);
+    views->addButton(time_view_);
+    auto* view_row = new QHBoxLayout();
+    view_row->addWidget(new QLabel(utf8("色の意味：")));
+    view_row->addWidget(miss_view_);
+    view_row->addWidget(time_view_);
+    view_row->addWidget(legend_, 1);
+    auto* keyboard_box = new QVBoxLayout();
+    keyboard_box->addWidget(keyboard_, 1);
+    keyboard_box->addLayout(view_row);
+
+    confusions_ = new_table({utf8("押すべきキー"), utf8("押したキー"), utf8("回数")});
+    auto* confusion_box = new QVBoxLayout();
+    confusion_box->addWidget(confusions_);
+    fingers_ = new_chart_view(QString());
+    fingers_->setMinimumSize(240, 150);
+    auto* finger_box = new QVBoxLayout();
+    finger_box->addWidget(fingers_);
+
+    // Three rows, each split in two: the summary beside the fingers, the two
+    // charts, the keyboard beside the confusions.
+    auto* top = new QHBoxLayout();
+    top->addWidget(group(utf8("まとめ"), summary), 3);
+    top->addWidget(group(utf8("指ごとの正確さ"), finger_box), 2);
+    auto* bottom = new QHBoxLayout();
+    bottom->addWidget(group(utf8("キーボード（キーにマウスを合わせると詳しく表示します）"), keyboard_box), 5);
+    bottom->addWidget(group(utf8("押し間違い（矢印は多い順に5つ）"), confusion_box), 2);
+
+    auto* page = new QVBoxLayout(this);
+    page->addLayout(controls);
+    page->addLayout(top, 0);
+    page->addWidget(group(utf8("速さと正確さの移り変わり"), charts), 2);
+    page->addLayout(bottom, 3);
+    setMinimumSize(780, 600);
+
+    QObject::connect(selection_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    QObject::connect(scale_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    QObject::connect(miss_view_, &QRadioButton::toggled, this, [this] { show_keys(); });
+  }
+
+  void show_records(shown_records records) {
+    shown_ = std::move(records);
+    const records_summary& s = shown_.summary;
+    totals_->setText(utf8("練習時間の合計　%1（%2回）　　今日　%3（%4回）")
+                         .arg(duration_text(s.duration_ms), count_text(s.runs), duration_text(s.today_ms),
+                              count_text(s.today_runs)));
+    for (int i = 1; i < RUN_GROUP_COUNT; ++i) {
+      const step_summary& st = shown_.steps[i];
+      int row = i - 1;
+      bool any = st.finished > 0;
+      steps_->setItem(row, 0, cell(utf8(run_groups[i].name), false));
+      steps_->setItem(row, 1, cell(count_text(st.runs)));
+      steps_->setItem(row, 2, cell(duration_text(st.duration_ms)));
+      steps_->setItem(row, 3, cell(any ? utf8("%1打/分").arg(st.best_speed) : utf8("―")));
+      steps_->setItem(row, 4, cell(any ? utf8("%1打/分").arg(st.recent_speed) : utf8("―")));
+      steps_->setItem(row, 5, cell(any ? per_mille_text(st.best_accuracy) : utf8("―")));
+      steps_->setItem(row, 6, cell(any ? per_mille_text(st.recent_accuracy) : utf8("―")));
+    }
+    bool by_day = scale_->currentIndex() == 1;
+    show_progress(speed_->chart(), shown_.progress, by_day, false, QColor(31, 119, 180));
+    show_progress(accuracy_->chart(), shown_.progress, by_day, true, QColor(44, 160, 44));
+    confusions_->setRowCount(static_cast<int>(shown_.confusions.size()));
+    for (int i = 0; i < static_cast<int>(shown_.confusions.size()); ++i) {
+      const confusion_total& c = shown_.confusions[i];
+      confusions_->setItem(i, 0, cell(key_label(c.asked), false));
+      confusions_->setItem(i, 1, cell(key_label(c.pressed), false));
+      confusions_->setItem(i, 2, cell(count_text(c.count)));
+    }
+    show_fingers(fingers_->chart(), shown_.keys);
+    show_keys();
+  }
+
+  void show_keys() {
+    key_measure measure = miss_view_->isChecked() ? key_measure::misses : key_measure::time;
+    keyboard_->show_keys(shown_.keys, shown_.confusions, measure, store_.get(),
+                         run_groups[selection_->currentIndex()].step);
+    legend_->show_scale(keyboard_->scale(), measure);
+  }
+
+  std::string db_path_;
+  long now_;
+  std::unique_ptr<records_store> store_;
+  shown_records shown_;
+  QComboBox* selection_ = nullptr;
+  QComboBox* scale_ = nullptr;
+  QLabel* problem_ = nullptr;
+  QLabel* totals_ = nullptr;
+  QTableWidget* steps_ = nullptr;
+  QChartView* speed_ = nullptr;
+  QChartView* accuracy_ = nullptr;
+  keyboard_view* keyboard_ = nullptr;
+  legend_bar* legend_ = nullptr;
+  QRadioButton* miss_view_ = nullptr;
+  QRadioButton* time_view_ = nullptr;
+  QTableWidget* confusions_ = nullptr;
+  QChartView* fingers_ = nullptr;
+};
+
+// ---------------------------------------------------------------------------
+// 7. Opening, refreshing, pictures
+// ---------------------------------------------------------------------------
+
+constexpr int DEFAULT_WIDTH = 1100;
+constexpr int DEFAULT_HEIGHT = 820;
+
+records_window*& open_window() {
+  static records_window* window = nullptr;
+  return window;
+}
+
+void open_hook(HWND owner, const char* db_path) {
+  open_statistics_window(owner, db_path);
+}
+
+// Drawn as the screen would show it, without being on one.
+QImage draw_offscreen(records_window& window, int width, int height) {
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.resize(width, height);
+  window.show();
+  QCoreApplication::processEvents();
+  return window.grab().toImage();
+}
+
+}  // namespace
+
+statistics_window_hooks statistics_hooks() {
+  return {open_hook, refresh_statistics_window, close_statistics_window};
+}
+
+void open_statistics_window(HWND, const char* db_path) {
+  records_window*& window = open_window();
+  if (window == nullptr) {
+    window = new records_window(db_path != nullptr ? db_path : "", platform_time());
+    window->resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+  } else {
+    window->set_now(platform_time());
+    window->reload();
+  }
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void refresh_statistics_window() {
+  records_window* window = open_window();
+  if (window != nullptr && window->isVisible()) {
+    window->set_now(platform_time());
+    window->reload();
+  }
+}
+
+void close_statistics_window() {
+  delete open_window();
+  open_window() = nullptr;
+}
+
+bool save_statistics_picture(const char* db_path, long now, const std::string& png, int width, int height) {
+  records_window window(db_path != nullptr ? db_path : "", now);
+  return draw_offscreen(window, width, height).save(QString::fromStdString(png), "PNG");
+}
+
+void draw_statistics_window_once(const char* db_path, long now, int width, int height) {
+  records_window window(db_path != nullptr ? db_path : "", now);
+  draw_offscreen(window, width, height);
+}

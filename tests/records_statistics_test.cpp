@@ -1,0 +1,219 @@
+// The records database's schema versions and what the statistics read from
+// it: the migrations from every earlier version (the SQL fixtures in
+// tests/records_schema/), the totals the writes keep, and the queries of
+// the statistics window.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "records/statistics.h"
+#include "records/store.h"
+#include "support/files.h"
+#include "tools/history.h"
+
+namespace {
+
+// The days of the totals are local days: the tests keep to UTC.
+class statistics : public testing::Test {
+ protected:
+  void SetUp() override {
+    const char* tz = std::getenv("TZ");
+    old_tz_ = tz != nullptr ? tz : "";
+    had_tz_ = tz != nullptr;
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+  void TearDown() override {
+    if (had_tz_) {
+      setenv("TZ", old_tz_.c_str(), 1);
+    } else {
+      unsetenv("TZ");
+    }
+    tzset();
+  }
+
+  temp_dir dir_;
+
+ private:
+  std::string old_tz_;
+  bool had_tz_ = false;
+};
+
+bool load_sql(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+std::string fixture(int version) {
+  return std::string(ZV_SOURCE_DIR) + "/tests/records_schema/version" + std::to_string(version) + ".sql";
+}
+
+std::vector<std::int64_t> numbers(const key_total& k) {
+  return {k.vk, k.presses, k.misses, k.timed, k.total_ms};
+}
+
+TEST_F(statistics, every_earlier_schema_version_has_a_fixture) {
+  for (int version = 1; version < records_store::current_version(); ++version) {
+    EXPECT_FALSE(read_file(fixture(version)).empty()) << "no fixture of version " << version;
+  }
+}
+
+// The version 1 fixture, brought up to date: its runs as they were, and
+// totals that add up its rows.
+TEST_F(statistics, a_version_1_database_is_migrated_with_its_runs_and_their_totals) {
+  std::string path = dir_.file("records.sqlite3");
+  ASSERT_TRUE(load_sql(path, read_file(fixture(1))));
+  store_error error = store_error::none;
+  auto store = records_store::open(path, &error);
+  ASSERT_NE(store, nullptr) << static_cast<int>(error);
+  EXPECT_EQ(store->version(), records_store::current_version());
+
+  std::vector<std::string> runs;
+  store->for_each_run(true, [&](const run_record& r) {
+    runs.push_back(std::string(run_kind_names[r.kind]) + " " + std::to_string(r.keys) + " " +
+                   run_ending_names[r.ended] + " " + std::to_string(r.key_count) + " keys " +
+                   std::to_string(r.confusion_count) + " pairs");
+    return true;
+  });
+  EXPECT_EQ(runs, (std::vector<std::string>{"drill 32 typed 2 keys 1 pairs", "timed 5 left 1 keys 1 pairs",
+                                            "game 120 typed 2 keys 1 pairs"}));
+
+  std::vector<key_total> all = read_key_totals(*store, ALL_STEPS);
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(numbers(all[0]), (std::vector<std::int64_t>{32, 20, 0, 20, 4000}));
+  EXPECT_EQ(numbers(all[1]), (std::vector<std::int64_t>{65, 120, 7, 118, 38200}));
+  EXPECT_EQ(numbers(all[2]), (std::vector<std::int64_t>{83, 10, 0, 10, 2800}));
+  std::vector<key_total> step_one = read_key_totals(*store, 1);
+  ASSERT_EQ(step_one.size(), 2u);
+  EXPECT_EQ(numbers(step_one[0]), (std::vector<std::int64_t>{65, 24, 3, 22, 7200}));
+
+  std::vector<confusion_total> pairs = read_confusions(*store, ALL_STEPS, 10);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ((std::vector<std::int64_t>{pairs[0].asked, pairs[0].pressed, pairs[0].count}),
+            (std::vector<std::int64_t>{65, 16, 4}));
+  EXPECT_EQ((std::vector<std::int64_t>{pairs[1].asked, pairs[1].pressed, pairs[1].count}),
+            (std::vector<std::int64_t>{65, 83, 3}));
+
+  std::vector<progress_point> days = read_day_progress(*store, ALL_STEPS);
+  ASSERT_EQ(days.size(), 2u);
+  EXPECT_EQ(days[0].time, 1699920000);  // 2023-11-14
+  EXPECT_EQ(days[0].speed, 30 * 60000 / 9000);
+  EXPECT_EQ(days[0].accuracy, 30 * 1000 / 32);
+  EXPECT_EQ(days[1].time, 1700006400);
+  EXPECT_EQ(days[1].speed, 116 * 60000 / 40000);
+  records_summary summary = read_summary(*store, 1700090000);
+  EXPECT_EQ(summary.runs, 3);
+  EXPECT_EQ(summary.duration_ms, 52000);
+  EXPECT_EQ(summary.today_runs, 1);
+  EXPECT_EQ(summary.today_ms, 40000);
+
+  // Writing goes on into the migrated totals.
+  auto run = std::make_unique<run_record>();
+  run->started = 1700090500;
+  run->kind = RUN_DRILL;
+  run->step = 1;
+  run->stage = 2;
+  run->keys = 3;
+  run->misses = 1;
+  run->ended = RUN_TYPED;
+  run->key_count = 1;
+  run->per_key[0] = run_key_stat{65, 2, 1, 2, 600};
+  run->confusion_count = 1;
+  run->confusions[0] = run_confusion{65, 83, 1};
+  ASSERT_TRUE(store->write(*run, &error));
+  EXPECT_EQ(numbers(read_key_totals(*store, 1)[0]), (std::vector<std::int64_t>{65, 26, 4, 24, 7800}));
+  EXPECT_EQ(read_confusions(*store, 1, 1)[0].count, 4);
+  EXPECT_EQ(read_summary(*store, 1700090000).today_runs, 2);
+}
+
+// What the writes kept up to date is what the rows add up to.
+TEST_F(statistics, the_totals_are_the_sums_of_the_rows_of_every_run) {
+  auto store = records_store::open(dir_.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
+  history_plan plan;
+  plan.runs = 400;
+  plan.days = 9;
+  ASSERT_TRUE(write_history(*store, plan));
+  auto one_number = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(store->handle(), sql, -1, &s, nullptr);
+    sqlite3_step(s);
+    std::int64_t n = sqlite3_column_int64(s, 0);
+    sqlite3_finalize(s);
+    return n;
+  };
+  const char* pairs[][2] = {
+      {"SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_keys",
+       "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM key_totals"},
+      {"SELECT sum(count * (asked + 3 * pressed)) FROM run_confusions",
+       "SELECT sum(count * (asked + 3 * pressed)) FROM confusion_totals"},
+      {"SELECT count(*) * 1000000 + sum(duration_ms) FROM runs",
+       "SELECT sum(runs) * 1000000 + sum(duration_ms) FROM day_totals"},
+      {"SELECT sum(keys - misses) FROM runs WHERE ended = 'typed'",
+       "SELECT sum(finished_keys - finished_misses) FROM day_totals"},
+  };
+  for (const auto& pair : pairs) {
+    EXPECT_EQ(one_number(pair[0]), one_number(pair[1])) << pair[1];
+    EXPECT_GT(one_number(pair[0]), 0);
+  }
+  EXPECT_EQ(one_number("SELECT count(DISTINCT day) FROM day_totals"), 9);
+}
+
+run_record* typed_run(run_record* r, std::int64_t started, int step, int speed, int keys, int misses,
+                      run_ending ended = RUN_TYPED) {
+  *r = run_record{};
+  r->started = started;
+  r->kind = step == 5 ? RUN_GAME : RUN_DRILL;
+  r->step = step;
+  r->stage = step == 5 ? 0 : 1;
+  r->speed = speed;
+  r->keys = keys;
+  r->misses = misses;
+  r->duration_ms = 10000;
+  r->ended = ended;
+  return r;
+}
+
+TEST_F(statistics, a_steps_summary_has_its_best_and_its_recent_finished_runs) {
+  auto store = records_store::open(dir_.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
+  auto r = std::make_unique<run_record>();
+  const std::int64_t day = 1700006400;
+  // Step 1: 12 finished runs (speed 100 + 10 i, one miss in i + 30 keys),
+  // a faster one that was left, and a game run.
+  for (int i = 0; i < 12; ++i)
+    ASSERT_TRUE(store->write(*typed_run(r.get(), day + i, 1, 100 + 10 * i, 30 + i, 1), nullptr));
+  ASSERT_TRUE(store->write(*typed_run(r.get(), day + 100, 1, 900, 10, 0, RUN_LEFT), nullptr));
+  ASSERT_TRUE(store->write(*typed_run(r.get(), day + 200, 5, 50, 100, 50), nullptr));
+
+  step_summary s = read_step_summary(*store, 1);
+  EXPECT_EQ(s.runs, 13);
+  EXPECT_EQ(s.finished, 12);
+  EXPECT_EQ(s.duration_ms, 130000);
+  EXPECT_EQ(s.best_speed, 210) << "a left run does not count";
+  EXPECT_EQ(s.best_accuracy, 40 * 1000 / 41);
+  // The last ten finished: speeds 120..210.
+  EXPECT_EQ(s.recent_speed, 165);
+  EXPECT_EQ(read_step_summary(*store, ALL_STEPS).runs, 14);
+  EXPECT_EQ(read_step_summary(*store, 5).best_accuracy, 500);
+  EXPECT_EQ(read_step_summary(*store, 3).runs, 0);
+
+  std::vector<progress_point> last = read_run_progress(*store, 1, 3);
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_EQ(last[0].speed, 190);
+  EXPECT_EQ(last[2].speed, 210);
+  EXPECT_EQ(last[2].accuracy, 40 * 1000 / 41);
+  EXPECT_EQ(read_run_progress(*store, ALL_STEPS, 1)[0].speed, 50);
+  EXPECT_EQ(read_summary(*store, day - 1).today_runs, 0);
+  EXPECT_EQ(read_summary(*store, day + 86399).today_runs, 14);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// The statistics window: its keyboard is the tutor's own drawing, tinted key
+// by key, and drawing it leaves the main window's metrics, objects and keys
+// as they were; the hover text; the runner's picture of the window.
+#include "stats/statistics_window.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "keyboard/key_tables.h"
+#include "records/store.h"
+#include "resources/ids.h"
+#include "screen/metrics.h"
+#include "stats/heat_keyboard.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/replay.h"
+#include "tools/history.h"
+
+namespace {
+
+constexpr int KEY_A = 'A', KEY_S = 'S';
+
+// The middle of the run of A's pixels on the row through the picture's
+// home row.
+int pixel_of_key(const keyboard_picture& p, int vk, int* x_out, int* y_out) {
+  long sx = 0, sy = 0, n = 0;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (p.keys[y * p.width + x] == vk) {
+        sx += x;
+        sy += y;
+        ++n;
+      }
+    }
+  }
+  if (n == 0) return 0;
+  *x_out = static_cast<int>(sx / n);
+  *y_out = static_cast<int>(sy / n);
+  return static_cast<int>(n);
+}
+
+TEST(statistics_window, the_heat_map_is_the_tutors_keyboard_tinted_and_leaves_the_windows_drawing_alone) {
+  temp_dir dir;
+  start_program(dir.path(), course_steps);
+  metrics_set before = set_aside_metrics();
+  bring_back_metrics(before);
+  std::array<short, KEY_TABLE_SIZE> flags{};
+  for (int code = 0; code < KEY_TABLE_SIZE; ++code) flags[code] = key_table[code].flags;
+
+  COLORREF tints[256];
+  std::fill(std::begin(tints), std::end(tints), UNTINTED);
+  tints[KEY_A] = RGB(200, 40, 40);
+  tints[KEY_SPACE] = RGB(40, 40, 200);
+  keyboard_picture p = draw_tinted_keyboard(600, 300, tints);
+
+  // As large as fits, in the tutor's proportions: 600 / 15 = 40 wide, 43
+  // rows of 40 * 40 / 37.
+  EXPECT_EQ(p.width, 15 * 40 + 1);
+  EXPECT_EQ(p.height, 5 * (40 * 40 / 37) + 1);
+  int x = 0, y = 0;
+  ASSERT_GT(pixel_of_key(p, KEY_A, &x, &y), 0);
+  int ax = x, ay = y;
+  EXPECT_GT(pixel_of_key(p, KEY_S, &x, &y), 0);
+  EXPECT_GT(x, ax) << "S is right of A";
+  EXPECT_EQ(y, ay);
+  // The tint fills the key but its outline; an untinted key stays white.
+  int tinted = 0, white_in_s = 0;
+  for (int i = 0; i < p.width * p.height; ++i) {
+    if (p.keys[i] == KEY_A && p.pixels[i] == 0xC82828u) ++tinted;
+    if (p.keys[i] == KEY_S && p.pixels[i] == 0xFFFFFFu) ++white_in_s;
+  }
+  EXPECT_GT(tinted, pixel_of_key(p, KEY_A, &x, &y) * 3 / 4);
+  EXPECT_GT(white_in_s, pixel_of_key(p, KEY_S, &x, &y) * 3 / 4);
+  EXPECT_GT(pixel_of_key(p, KEY_SPACE, &x, &y), 0);
+
+  metrics_set after = set_aside_metrics();
+  bring_back_metrics(after);
+  auto fields = [](const metrics_set& m) {
+    std::vector<std::intptr_t> v(std::begin(m.metrics), std::end(m.metrics));
+    for (HFONT f : m.fonts) v.push_back(reinterpret_cast<std::intptr_t>(f));
+    v.push_back(reinterpret_cast<std::intptr_t>(m.keybitmap));
+    return v;
+  };
+  EXPECT_EQ(fields(after), fields(before)) << "the window's metrics and objects are its own";
+  for (int code = 0; code < KEY_TABLE_SIZE; ++code) EXPECT_EQ(key_table[code].flags, flags[code]) << code;
+  stop_program();
+}
+
+TEST(statistics_window, hovering_a_key_tells_its_counts_time_and_the_keys_pressed_instead) {
+  temp_dir dir;
+  auto store = records_store::open(dir.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
+  auto run = std::make_unique<run_record>();
+  run->kind = RUN_DRILL;
+  run->step = 1;
+  run->keys = 1300;
+  run->misses = 60;
+  run->ended = RUN_TYPED;
+  run->key_count = 2;
+  run->per_key[0] = run_key_stat{KEY_A, 1200, 50, 1000, 210000};
+  run->per_key[1] = run_key_stat{KEY_S, 40, 10, 0, 0};
+  run->confusion_count = 3;
+  run->confusions[0] = run_confusion{KEY_A, 'D', 12};
+  run->confusions[1] = run_confusion{KEY_A, KEY_S, 38};
+  run->confusions[2] = run_confusion{KEY_S, KEY_A, 10};
+  ASSERT_TRUE(store->write(*run, nullptr));
+
+  EXPECT_EQ(key_hover_text(*store, 1, KEY_A),
+            "A：1,250回 ミス50回（4.0%）\n平均 210ミリ秒\n代わりに押したキー：S 38回、D 12回");
+  EXPECT_EQ(key_hover_text(*store, 1, KEY_S), "S：50回 ミス10回（20.0%）\n代わりに押したキー：A 10回");
+  EXPECT_EQ(key_hover_text(*store, 1, 'J'), "J：まだ記録がありません");
+  EXPECT_EQ(key_hover_text(*store, 2, KEY_A), "A：まだ記録がありません") << "another step's runs";
+}
+
+TEST(statistics_window, the_runner_draws_the_window_at_the_size_asked) {
+  temp_dir data;
+  {
+    auto store = records_store::open(data.file("records.sqlite3"), nullptr);
+    ASSERT_NE(store, nullptr);
+    history_plan plan;
+    plan.runs = 300;
+    plan.days = 20;
+    ASSERT_TRUE(write_history(*store, plan));
+  }
+  replay_options o;
+  o.arguments = {"--data-dir", data.path()};
+  replay_result r = run_replay("stats big.png\nstats small.png 800 600\nctrl 82\nmenu 30\nstate\n", o);
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  for (auto [name, width, height] : {std::tuple{"big.png", 1100, 820}, std::tuple{"small.png", 800, 600}}) {
+    std::string png = read_file(r.work_path(name));
+    ASSERT_GT(png.size(), 24u) << name;
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    auto be32 = [&](int at) {
+      return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+             (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), width) << name;
+    EXPECT_EQ(be32(20), height) << name;
+  }
+  EXPECT_EQ(r.states().size(), 1u) << "Ctrl+R and the menu item opened the window and the tutor went on";
+  replay_result bad = run_replay("stats a.png 100 100\n", o);
+  EXPECT_EQ(bad.exit_status, 2);
+}
+
+}  // namespace
