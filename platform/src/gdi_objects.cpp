@@ -1,5 +1,7 @@
 // Drawing objects and surfaces: the handle registry, stock objects, brushes,
-// bitmaps, regions, selection and deletion, memory surfaces.
+// bitmaps, regions, selection and deletion, memory surfaces, and the
+// surfaces of a window, whose release hands what drawing changed to the
+// backend.
 //
 // Sections:
 //   1. Registry and stock objects
@@ -7,6 +9,7 @@
 //   3. Surfaces: pool, selection, deletion
 //   4. Bitmaps from resource files, object information
 //   5. The pixel canvas of a surface
+//   6. Surfaces of a window and what their release puts on the screen
 #include <QImageReader>
 #include <algorithm>
 #include <cstring>
@@ -525,10 +528,6 @@ void mark_dirty(Surface* surface, const QRect& rect) {
   }
 }
 
-void flush_window(Window* window, const DirtyArea& area) {
-  for (int i = 0; i < area.count; ++i) backend().flush(window, area.rects[i]);
-}
-
 void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb) {
   if (!canvas.valid() || rect.isEmpty()) return;
   canvas.for_each_rect([&](const QRect& clip) {
@@ -540,4 +539,48 @@ void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32
     }
     mark_dirty(surface, r);
   });
+}
+
+// ---------------------------------------------------------------------------
+// 6. Surfaces of a window and what their release puts on the screen
+// ---------------------------------------------------------------------------
+
+HDC GetDC(HWND window) {
+  if (!live_window(window)) return nullptr;
+  return new_surface(window);
+}
+
+void flush_window(Window* window, const DirtyArea& area) {
+  for (int i = 0; i < area.count; ++i) backend().flush(window, area.rects[i]);
+}
+
+// What drawing changed on the surface goes to the backend, which puts it on
+// the screen (the toolkit backend repaints those rectangles of the widget).
+int ReleaseDC(HWND, HDC surface) {
+  if (!is_live_surface(surface) || surface->window == nullptr) return 0;
+  flush_window(surface->window, surface->dirty);
+  free_surface(surface);
+  return 1;
+}
+
+// The invalid region is erased to white, handed out as the clip region of
+// the paint surface, and is valid again from here on.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
+  if (!live_window(window) || paint == nullptr) return nullptr;
+  Surface* surface = new_surface(window);
+  surface->clipped = true;
+  surface->clip = window->invalid.intersected(QRegion(0, 0, window->client_width, window->client_height));
+  window->invalid = QRegion();
+  Canvas canvas = canvas_of(surface);
+  for (const QRect& r : surface->clip) fill_rect(surface, canvas, r, 0xFFFFFFFFu);
+  QRect box = surface->clip.boundingRect();
+  paint->hdc = surface;
+  paint->fErase = FALSE;
+  paint->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+  return surface;
+}
+
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
+  if (paint == nullptr || !is_live_surface(paint->hdc)) return FALSE;
+  return ReleaseDC(paint->hdc->window, paint->hdc) ? TRUE : FALSE;
 }

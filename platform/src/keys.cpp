@@ -1,5 +1,6 @@
-// Key codes of physical keys: the scan-code table of the JIS keyboard and,
-// where a platform gives no scan code, the toolkit's key names.
+// Key codes of physical keys: the client widget's key events, the scan-code
+// table of the JIS keyboard and, where a platform gives no scan code, the
+// toolkit's key names.
 //
 // The 英数 key: the keyboard drawing names it CapsLock (20) and the key
 // table gives 240 as its second code. The JIS keyboard driver sends 240 when
@@ -7,6 +8,9 @@
 // 半角/全角 always gives 243 and カタカナ/ひらがな 241: their second codes
 // (244, 242) depend on the input method's state, which the tutor does not
 // follow.
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QWidget>
 #include <Qt>
 
 #include "layer.h"
@@ -17,7 +21,44 @@ namespace {
 constexpr int VK_EISU = 240;
 constexpr int VK_CAPITAL = 20;
 
+// Linux key events carry the evdev code plus 8 on these platforms.
+bool scan_codes_are_evdev() {
+  static const bool evdev = [] {
+    QString name = QGuiApplication::platformName();
+    return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
+  }();
+  return evdev;
+}
+
+// A key event of the client widget becomes the key's code and goes into
+// the message queue. A repeat comes as a press and a synthetic release; the
+// release goes.
+void take_key(const QKeyEvent* event, bool down) {
+  if (!down && event->isAutoRepeat()) return;
+  int native = static_cast<int>(event->nativeScanCode());
+  int evdev = scan_codes_are_evdev() && native >= 8 ? native - 8 : 0;
+  int vk = vk_from_qt_key(event->key(), evdev, (event->modifiers() & Qt::ShiftModifier) != 0);
+  if (vk == 0) return;
+  input_key(vk, down, down && event->isAutoRepeat(), evdev);
+}
+
+// Takes the key events before the widget sees them, so that none of them
+// (Tab included) moves the focus or reaches a shortcut.
+class KeyInput : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    take_key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+    return true;
+  }
+};
+
 }  // namespace
+
+void take_keys_of(QWidget* widget) {
+  static auto* input = new KeyInput();
+  widget->installEventFilter(input);
+}
 
 // By evdev code (linux/input-event-codes.h). Several codes may stand for one
 // position (the 半角/全角 key is KEY_GRAVE on most keyboards and

@@ -435,6 +435,7 @@ void remove_window_messages(Window* window);
 void kill_window_timers(Window* window);
 
 // Key input from the widget or a test.
+void take_keys_of(QWidget* widget);  // the client widget's key events
 void input_key(int vk, bool down, bool auto_repeat, int scan_code);
 void release_held_keys();
 void dialog_key(int vk);  // a key pressed while a dialog is open

@@ -4,10 +4,9 @@
 // Sections:
 //   1. The widgets
 //   2. Classes and windows
-//   3. Surfaces of a window, painting, invalidation
+//   3. The client image, its repaint, invalidation
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -23,19 +22,6 @@
 // ---------------------------------------------------------------------------
 // 1. The widgets
 // ---------------------------------------------------------------------------
-
-namespace {
-
-// Linux key events carry the evdev code plus 8 on these platforms.
-bool scan_codes_are_evdev() {
-  static const bool evdev = [] {
-    QString name = QGuiApplication::platformName();
-    return name == QLatin1String("xcb") || name.startsWith(QLatin1String("wayland"));
-  }();
-  return evdev;
-}
-
-}  // namespace
 
 // Device pixels of the client widget from its logical ones and back. A
 // logical size becomes the device size the toolkit gives the window's
@@ -57,15 +43,17 @@ QRect device_to_logical(const QWidget* widget, const QRect& rect) {
 }
 
 // The client area. It only shows the window's image; drawing happens on the
-// image through surfaces. It takes every key itself (Tab included) and never
-// talks to an input method, so that an active one cannot swallow or compose
-// the drill's keys.
+// image through surfaces. Its keys, every one of them (Tab included), go to
+// the key input (keys.cpp) before the widget sees them, and it never talks
+// to an input method, so that an active one cannot swallow or compose the
+// drill's keys.
 class ClientWidget : public QWidget {
  public:
   explicit ClientWidget(Window* window) : window_(window) {
     setAttribute(Qt::WA_InputMethodEnabled, false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    take_keys_of(this);
   }
 
   // The program sees the client area in device pixels, so that it draws
@@ -80,10 +68,6 @@ class ClientWidget : public QWidget {
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
-      key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
-      return true;
-    }
     if (event->type() == QEvent::ScreenChangeInternal) deliver_widget_size();
     return QWidget::event(event);
   }
@@ -115,16 +99,6 @@ class ClientWidget : public QWidget {
   void focusOutEvent(QFocusEvent*) override { release_held_keys(); }
 
  private:
-  void key(QKeyEvent* event, bool down) {
-    // A repeat comes as a press and a synthetic release; the release goes.
-    if (!down && event->isAutoRepeat()) return;
-    int native = static_cast<int>(event->nativeScanCode());
-    int evdev = scan_codes_are_evdev() && native >= 8 ? native - 8 : 0;
-    int vk = vk_from_qt_key(event->key(), evdev, (event->modifiers() & Qt::ShiftModifier) != 0);
-    if (vk == 0) return;
-    input_key(vk, down, down && event->isAutoRepeat(), evdev);
-  }
-
   Window* window_;
 };
 
@@ -345,7 +319,7 @@ Window* main_window_of_layer() {
 }
 
 // ---------------------------------------------------------------------------
-// 3. Surfaces of a window, painting, invalidation
+// 3. The client image, its repaint, invalidation
 // ---------------------------------------------------------------------------
 
 void resize_client_image(Window* window, int width, int height) {
@@ -387,40 +361,6 @@ void repaint_client(Window* window, const QRect& rect) {
 
 QPoint client_to_global(Window* window, QPoint point) {
   return window->client != nullptr ? window->client->mapToGlobal(point) : point;
-}
-
-HDC GetDC(HWND window) {
-  if (!live_window(window)) return nullptr;
-  return new_surface(window);
-}
-
-int ReleaseDC(HWND, HDC surface) {
-  if (!is_live_surface(surface) || surface->window == nullptr) return 0;
-  flush_window(surface->window, surface->dirty);
-  free_surface(surface);
-  return 1;
-}
-
-// The invalid region is erased to white, handed out as the clip region of
-// the paint surface, and is valid again from here on.
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {
-  if (!live_window(window) || paint == nullptr) return nullptr;
-  Surface* surface = new_surface(window);
-  surface->clipped = true;
-  surface->clip = window->invalid.intersected(QRegion(0, 0, window->client_width, window->client_height));
-  window->invalid = QRegion();
-  Canvas canvas = canvas_of(surface);
-  for (const QRect& r : surface->clip) fill_rect(surface, canvas, r, 0xFFFFFFFFu);
-  QRect box = surface->clip.boundingRect();
-  paint->hdc = surface;
-  paint->fErase = FALSE;
-  paint->rcPaint = RECT{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
-  return surface;
-}
-
-BOOL EndPaint(HWND, const PAINTSTRUCT* paint) {
-  if (paint == nullptr || !is_live_surface(paint->hdc)) return FALSE;
-  return ReleaseDC(paint->hdc->window, paint->hdc) ? TRUE : FALSE;
 }
 
 BOOL InvalidateRgn(HWND window, HRGN region, BOOL) {
