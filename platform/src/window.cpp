@@ -1,5 +1,5 @@
 // Windows: the top-level widget with its menu bar and its client widget over
-// a persistent image, window classes, surfaces of a window, invalidation.
+// a persistent image, window classes, the client image and invalidation.
 //
 // Sections:
 //   1. The widgets
