@@ -232,6 +232,8 @@ BOOL SetStatusText(HWND window, const char* text) {
   if (window->status_bar == nullptr) {
     window->status_bar = new QStatusBar();
     window->status_bar->setSizeGripEnabled(false);
+    // A plain line of text: no frame around the item, which some styles draw.
+    window->status_bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     window->status_label = new QLabel();
     window->status_label->setTextFormat(Qt::PlainText);
     window->status_bar->addWidget(window->status_label, 1);
@@ -265,7 +267,11 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
   if (rect == nullptr || !live_window(window) || window->top == nullptr || !window->top->isVisible())
     return FALSE;
   QRect frame = window->top->frameGeometry();
-  *rect = RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+  // The status line is the layer's addition below the window the program
+  // made: a place kept and given back to CreateWindow stays the same size.
+  int status = window->status_bar != nullptr ? window->status_bar->height() : 0;
+  *rect =
+      RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height() - status};
   return TRUE;
 }
 

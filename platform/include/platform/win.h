@@ -351,7 +351,8 @@ BOOL UpdateWindow(HWND window);  // sends WM_PAINT now when anything is invalid
 BOOL DestroyWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 // The window's outer rectangle on the screen, frame and caption included,
-// as CreateWindow takes it; FALSE while the window is not on the screen
+// as CreateWindow takes it (the status line of SetStatusText, which adds
+// itself below, left out); FALSE while the window is not on the screen
 // (never in scripted mode).
 BOOL GetWindowRect(HWND window, RECT* rect);
 

@@ -1,0 +1,106 @@
+// Benchmarks of the records: what recording adds to a key, the commit that
+// ends a run, and the statistics window opening on five years of practice
+// (100,000 runs of a made-up history, tools/history.h), each against its
+// budget (the reporter of program_bench.cpp prints the figures).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/win.h"
+#include "records/recorder.h"
+#include "records/store.h"
+#include "stats/statistics_window.h"
+#include "support/files.h"
+#include "tools/history.h"
+
+namespace {
+
+constexpr int HISTORY_RUNS = 100000;
+constexpr int HISTORY_DAYS = 5 * 365;
+constexpr long HISTORY_END = 1766188800;
+
+// The big database, made once for the benchmarks that need it.
+const std::string& history_path() {
+  static temp_dir* dir = new temp_dir();
+  static std::string path = [] {
+    std::string file = dir->file("records.sqlite3");
+    auto store = records_store::open(file, nullptr);
+    history_plan plan;
+    plan.runs = HISTORY_RUNS;
+    plan.days = HISTORY_DAYS;
+    plan.last_day = HISTORY_END;
+    if (store == nullptr || !write_history(*store, plan)) return std::string();
+    return file;
+  }();
+  return path;
+}
+
+// One key of a drill run: the recorder's counters only, whatever the keys.
+void BM_record_key(benchmark::State& state) {
+  reset_recorder_state();
+  record_start({RUN_DRILL, 1, 1, NO_LEVEL, 101});
+  const int keys[] = {'A', 'S', 'D', 'F', 'J', 'K', 'L', 187};
+  int i = 0;
+  for (auto _ : state) {
+    int asked = keys[i & 7];
+    record_key(asked, (i % 11) == 0 ? keys[(i + 1) & 7] : asked);
+    ++i;
+  }
+  benchmark::DoNotOptimize(record_current().keys);
+  reset_recorder_state();
+  state.counters["budget_us"] = 2;
+}
+BENCHMARK(BM_record_key);
+
+// The transaction that writes a drill run of 30 keys with three kinds of
+// miss into the 100,000-run database, synced to the disk.
+void BM_commit_run(benchmark::State& state) {
+  const std::string& path = history_path();
+  auto store = path.empty() ? nullptr : records_store::open(path, nullptr);
+  if (store == nullptr) {
+    state.SkipWithError("no history database");
+    return;
+  }
+  auto run = std::make_unique<run_record>();
+  run->started = HISTORY_END + 3600;
+  run->kind = RUN_DRILL;
+  run->step = 3;
+  run->stage = 2;
+  run->key_set = 103;
+  run->keys = 33;
+  run->misses = 3;
+  run->duration_ms = 14000;
+  run->speed = 128;
+  run->passed = true;
+  run->ended = RUN_TYPED;
+  const int vks[] = {'A', 'S', 'D', 'F', 'G', 'H', 'J', 'K', 'L', 187, 186, 221};
+  run->key_count = 12;
+  for (int i = 0; i < 12; ++i)
+    run->per_key[i] = run_key_stat{static_cast<std::uint8_t>(vks[i]), 3, 0, 3, 1200};
+  run->confusion_count = 3;
+  run->confusions[0] = run_confusion{'A', 'S', 1};
+  run->confusions[1] = run_confusion{187, 186, 1};
+  run->confusions[2] = run_confusion{221, 186, 1};
+  for (auto _ : state) {
+    if (!store->write(*run, nullptr)) state.SkipWithError("the write failed");
+  }
+  state.counters["budget_us"] = 5000;
+}
+BENCHMARK(BM_commit_run)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the window's first picture: built, every figure read from
+// the 100,000 runs, laid out and drawn once, offscreen.
+void BM_open_statistics_window(benchmark::State& state) {
+  const std::string& path = history_path();
+  if (path.empty()) {
+    state.SkipWithError("no history database");
+    return;
+  }
+  for (auto _ : state) draw_statistics_window_once(path.c_str(), HISTORY_END + 3600, 1100, 820);
+  state.counters["budget_us"] = 300000;
+  state.counters["runs"] = HISTORY_RUNS;
+}
+BENCHMARK(BM_open_statistics_window)->Unit(benchmark::kMillisecond);
+
+}  // namespace
