@@ -21,6 +21,7 @@
 
 #include "host/app_state.h"
 #include "host/host.h"
+#include "keyboard/hand.h"
 #include "keyboard/render.h"
 #include "lessons/home_row.h"
 #include "lessons/word_game.h"
@@ -59,6 +60,7 @@ void press(int key) {
 // to press coloured, the hand on it). Sound is off, so a miss plays nothing.
 bool start_in_drill(int width, int height) {
   platform_test::reset();
+  reset_smooth_hands();
   write_file(config_dir->file("ZORVAN.INI"), "[nobody]\nStep=1\nSound=off\nSymbol=on\nSmooth=off\n");
   platform_test::set_config_dir(config_dir->path());
   current_step = 0;

@@ -21,6 +21,7 @@
 #include "practice/timer.h"
 #include "screen/metrics.h"
 #include "support/lesson_driver.h"
+#include "window/menu.h"
 
 namespace {
 
@@ -264,12 +265,18 @@ TEST(home_row, the_timed_run_keyboard_keeps_no_key_lit_in_stage_3) {
 // Keys redo only what they changed: a key-up lays the hand again only over
 // the keys drawn since, hiding the hand copies back only what differs from
 // the keyboard snapshot. After misses (some under the hand) and right keys,
-// at the pictures' own size and stretched, the window must be what a repaint
-// of the whole window draws.
+// at the pictures' own size and stretched, exact and smooth (where a hand's
+// edge mixed twice would show), the window must be what a repaint of the
+// whole window draws.
 TEST(home_row, what_keys_redraw_in_the_guided_drill_is_what_a_whole_repaint_draws) {
-  for (auto [width, height] : {std::pair{640, 480}, std::pair{1500, 1100}}) {
-    SCOPED_TRACE(width);
+  struct drill_case {
+    int width, height;
+    bool smooth;
+  } cases[] = {{640, 480, false}, {1500, 1100, false}, {640, 480, true}, {1500, 1100, true}};
+  for (const auto& [width, height, smooth] : cases) {
+    SCOPED_TRACE(std::to_string(width) + (smooth ? " smooth" : " exact"));
     lesson_driver d(1, 1);
+    set_smooth_drawing(smooth);
     platform_test::resize_client(width, height);
     settle();
     d.key(32);

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "host/settings.h"
+#include "keyboard/hand.h"
 #include "keyboard/render.h"
 #include "platform/sjis.h"
 #include "resources/ids.h"
@@ -20,6 +22,14 @@
 namespace {
 
 // ---- the preference ----
+
+// A run from that settings file, with that smooth line first ("" for none).
+replay_options starting_with(const std::string& ini, const std::string& smooth_line) {
+  replay_options o;
+  o.ini.emplace(ini);
+  o.smooth = smooth_line;
+  return o;
+}
 
 TEST(smooth_preference, is_on_when_missing_and_the_item_writes_it_as_sound_is) {
   replay_options o;
@@ -48,10 +58,7 @@ TEST(smooth_preference, the_file_decides_at_start_and_the_runner_line_is_for_the
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.ini) + c.line);
-    replay_options o;
-    o.ini = c.ini;
-    o.smooth = c.line;
-    replay_result r = run_replay("state\n", o);
+    replay_result r = run_replay("state\n", starting_with(c.ini, c.line));
     ASSERT_EQ(r.exit_status, 0) << r.errors;
     EXPECT_EQ(r.last_state()["smooth_on"].as_bool(), c.on);
     EXPECT_EQ(r.last_state()["smooth_checked"].as_bool(), c.on);
@@ -157,6 +164,91 @@ TEST_F(smooth_text, a_lit_keys_white_legends_mix_with_the_keys_own_colour) {
   EXPECT_TRUE(only_mixes_of(s, left + 1, top + 1, left + key_width - 1, top + row_height - 1, red, WHITE));
   // The outline stays one sharp pixel of black.
   for (int x = left; x < left + key_width; ++x) EXPECT_EQ(s.at(x, top), BLACK) << x;
+}
+
+}  // namespace
+
+// ---- the smooth hand ----
+
+namespace {
+
+constexpr COLORREF SKIN = RGB(255, 191, 127);
+
+class smooth_hand : public surface_fixture {
+ protected:
+  void SetUp() override { open_window(1920, 1080); }
+  void TearDown() override {
+    use_smooth_drawing(false);
+    surface_fixture::TearDown();
+  }
+  screen hand_on_white(bool smooth, int finger) {
+    use_smooth_drawing(smooth);
+    clear();
+    blend_hand(surface, 100, 100, finger);
+    return grab();
+  }
+};
+
+// The topmost row with anything but white in a band of columns.
+int top_of(const screen& s, int left, int right) {
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = left; x < right; ++x) {
+      if (s.at(x, y) != WHITE) return y;
+    }
+  }
+  return -1;
+}
+
+TEST_F(smooth_hand, keeps_the_fingertips_and_the_skin_and_only_its_edge_is_mixed) {
+  for (int finger : {4, 6}) {
+    SCOPED_TRACE(finger);
+    screen exact = hand_on_white(false, finger), smooth = hand_on_white(true, finger);
+    // On white the AND gives the skin: every pixel is white, skin or a mix.
+    EXPECT_TRUE(only_mixes_of(smooth, 0, 0, smooth.width, smooth.height, WHITE, SKIN));
+    // Each fingertip stands where the stretched picture puts it, to a pixel:
+    // the topmost row of each fifth of the picture's width.
+    for (int part = 0; part < 5; ++part) {
+      int left = 100 + part * hand_width / 5, right = 100 + (part + 1) * hand_width / 5;
+      EXPECT_LE(std::abs(top_of(exact, left, right) - top_of(smooth, left, right)), 1) << "part " << part;
+    }
+    // Where the stretched picture is skin three pixels around, the smooth hand
+    // is the skin itself.
+    int inner = 0, differ = 0;
+    for (int y = 103; y < 100 + hand_height - 3 && y < exact.height - 3; ++y) {
+      for (int x = 103; x < 100 + hand_width - 3; ++x) {
+        bool deep = true;
+        for (int d = -3; d <= 3 && deep; d += 3)
+          deep = exact.at(x + d, y) == SKIN && exact.at(x, y + d) == SKIN;
+        if (!deep) continue;
+        ++inner;
+        differ += smooth.at(x, y) != SKIN;
+      }
+    }
+    EXPECT_GT(inner, 1000);
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+// Along a finger's side the edge moves by at most one pixel from row to row:
+// no stair steps as the stretched picture has (three pixels at this size).
+int widest_edge_step(const screen& s) {
+  // The right hand's index finger leans from (73, 130) to its tip at
+  // (63, 38) of the picture; its left edge is looked for from its middle.
+  int prev = -1, worst = 0;
+  for (int row = 45; row < 95; ++row) {
+    int y = 100 + row * hand_height / 240;
+    double along = (row - 38) / 92.0;
+    int x = 100 + static_cast<int>((63 + 10 * along) * hand_width / 192);
+    while (x > 100 && s.at(x - 1, y) != WHITE) --x;
+    if (prev >= 0) worst = std::max(worst, std::abs(x - prev));
+    prev = x;
+  }
+  return worst;
+}
+
+TEST_F(smooth_hand, its_edge_steps_by_at_most_one_pixel) {
+  EXPECT_LE(widest_edge_step(hand_on_white(true, 6)), 1);
+  EXPECT_GE(widest_edge_step(hand_on_white(false, 6)), 3);  // what the stretched picture shows
 }
 
 }  // namespace

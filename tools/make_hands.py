@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Draws the two hand pictures of the finger guide.
 
-    python3 tools/make_hands.py [OUTPUT_DIR] [--preview DIR]
+    python3 tools/make_hands.py [OUTPUT_DIR] [--preview DIR] [--outline FILE]
 
 writes lefthand.bmp and righthand.bmp (default: resources/ beside this
-folder): 192 x 240, 8 bits per pixel, uncompressed, a 256-entry palette, and
+folder) and the outline they are drawn from as C++ data (default:
+keyboard/src/hand_outline.h), from which the smooth drawing renders the hand
+at the size it is shown: 192 x 240, 8 bits per pixel, uncompressed, a 256-entry palette, and
 only two colours, white and skin (255, 191, 127). Each is a flat silhouette of
 a hand seen from the back with the fingers up; the left hand has its thumb on
 the right, the right hand on the left. --preview also writes each picture as
@@ -159,7 +161,8 @@ def row_edges(field, y, x_from, x_to):
 
 def fit_finger(tip_row, first, last, base, r_base, outer_left, outer_right):
     """The round cone whose tip row is tip_row and whose pixel span ten rows
-    below is first..last (pixel centres at x + 0.5)."""
+    below is first..last (pixel centres at x + 0.5), with its tip and tip
+    radius."""
     target_left = first + (OUTER_EDGE_TARGET if outer_left else EDGE_TARGET)
     target_right = last + 1 - (OUTER_EDGE_TARGET if outer_right else EDGE_TARGET)
     centre = (first + last + 1) / 2
@@ -175,7 +178,7 @@ def fit_finger(tip_row, first, last, base, r_base, outer_left, outer_right):
             break
         centre += error_mid
         r_tip += error_width / 2
-    return field
+    return field, tip, r_tip
 
 
 # ---------------------------------------------------------------------------
@@ -183,11 +186,18 @@ def fit_finger(tip_row, first, last, base, r_base, outer_left, outer_right):
 # ---------------------------------------------------------------------------
 
 
-def draw(hand):
+def fitted_fingers(hand):
+    """Each finger's round cone: (base, r_base, tip, r_tip)."""
     fingers = hand["fingers"]
-    fields = []
+    cones = []
     for i, ((_, tip_row, first, last), (base_x, base_y, r_base)) in enumerate(zip(fingers, hand["bases"])):
-        fields.append(fit_finger(tip_row, first, last, (base_x, base_y), r_base, i == 0, i == len(fingers) - 1))
+        _, tip, r_tip = fit_finger(tip_row, first, last, (base_x, base_y), r_base, i == 0, i == len(fingers) - 1)
+        cones.append(((base_x, base_y), r_base, tip, r_tip))
+    return cones
+
+
+def draw(hand):
+    fields = [round_cone(*cone) for cone in fitted_fingers(hand)]
     palm = rounded_polygon(hand["palm"], PALM_ROUNDING)
     low, high = hand["columns"]
     pixels = []
@@ -264,13 +274,49 @@ def png_bytes(pixels, scale):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(bytes(raw))) + chunk(b"IEND", b"")
 
 
+def outline_header(hands):
+    """The outline of both hands as C++ data for keyboard/src/hand.cpp."""
+    lines = [
+        "// The outline the two hand pictures are drawn from, written by",
+        "// tools/make_hands.py: do not edit. Coordinates are the pictures' pixels,",
+        "// whose centres lie at x + 0.5, y + 0.5; a distance below zero is inside.",
+        "#pragma once",
+        "",
+        '#include "keyboard/hand_shape.h"',
+        "",
+    ]
+
+    def number(v):
+        return f"{v:.9g}"
+
+    for hand in hands:
+        lines.append(f"constexpr hand_outline {hand['name']}_outline = {{")
+        lines.append("    {")
+        for (bx, by), r_base, (tx, ty), r_tip in fitted_fingers(hand):
+            lines.append(f"        {{{number(bx)}, {number(by)}, {number(r_base)}, {number(tx)}, {number(ty)}, {number(r_tip)}}},")
+        lines.append("    },")
+        points = ", ".join(f"{{{x}, {y}}}" for x, y in hand["palm"])
+        lines.append(f"    {{{points}}},")
+        low, high = hand["columns"]
+        lines.append(f"    {number(PALM_ROUNDING)}, {number(WEB_ROUNDING)}, {TOP_WHITE_ROWS}, {LAST_SKIN_ROW + 1}, {low}, {high + 1},")
+        lines.append(f"    {SKIN[0]}, {SKIN[1]}, {SKIN[2]},")
+        lines.append("};")
+        lines.append("")
+    return "\n".join(lines)
+
+
 def main(argv):
     args = list(argv)
     preview = None
-    if "--preview" in args:
-        i = args.index("--preview")
-        preview = Path(args[i + 1])
-        del args[i : i + 2]
+    outline = Path(__file__).resolve().parent.parent / "keyboard" / "src" / "hand_outline.h"
+    for flag in ("--preview", "--outline"):
+        if flag in args:
+            i = args.index(flag)
+            if flag == "--preview":
+                preview = Path(args[i + 1])
+            else:
+                outline = Path(args[i + 1])
+            del args[i : i + 2]
     out = Path(args[0]) if args else Path(__file__).resolve().parent.parent / "resources"
     failed = False
     for hand in (LEFT_HAND, RIGHT_HAND):
@@ -282,6 +328,7 @@ def main(argv):
         (out / f"{hand['name']}.bmp").write_bytes(bmp_bytes(pixels))
         if preview is not None:
             (preview / f"{hand['name']}.png").write_bytes(png_bytes(pixels, 4))
+    outline.write_text(outline_header((LEFT_HAND, RIGHT_HAND)))
     return 1 if failed else 0
 
 

@@ -4,7 +4,12 @@
 // away again by copying the area back from the keyboard snapshot.
 #include "keyboard/hand.h"
 
+#include <vector>
+
+#include "hand_outline.h"
 #include "host/app_state.h"
+#include "host/settings.h"
+#include "keyboard/hand_shape.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
 #include "screen/metrics.h"
@@ -62,11 +67,67 @@ bool hand_position(int code, int& x, int& y) {
   return true;
 }
 
+namespace {
+
+// The smooth hands: each picture's outline rendered at the size the hand is
+// shown, as a mask of how much of each pixel the hand covers. Made when a
+// hand is first shown at a size, and again when the size changes.
+struct smooth_hand {
+  const hand_outline* outline;
+  HBITMAP mask = nullptr;
+  HBRUSH skin = nullptr;
+  int width = 0, height = 0;
+};
+smooth_hand smooth_hands[2] = {{&lefthand_outline}, {&righthand_outline}};
+
+smooth_hand& smooth_hand_at_size(int finger) {
+  smooth_hand& hand = smooth_hands[finger <= 4 ? 0 : 1];
+  if (hand.skin == nullptr) {
+    const hand_outline& o = *hand.outline;
+    hand.skin = CreateSolidBrush(RGB(o.skin_red, o.skin_green, o.skin_blue));
+  }
+  if (hand.mask == nullptr || hand.width != hand_width || hand.height != hand_height) {
+    if (hand.mask != nullptr) DeleteObject(hand.mask);
+    hand.mask = nullptr;
+    hand.width = hand_width;
+    hand.height = hand_height;
+    if (hand_width > 0 && hand_height > 0 && hand_bitmap_width > 0 && hand_bitmap_height > 0) {
+      std::vector<uint8_t> coverage =
+          hand_coverage(*hand.outline, hand_width, hand_height, hand_bitmap_width, hand_bitmap_height);
+      hand.mask = CreateBitmap(hand_width, hand_height, 1, 8, coverage.data());
+    }
+  }
+  return hand;
+}
+
+}  // namespace
+
+// Smooth drawing lays the outline rendered at the hand's size: inside, the
+// same AND with the skin colour as the picture, and at the edge a mix by
+// how much of the pixel the hand covers. Otherwise the picture is stretched
+// by nearest neighbour, as it always was.
 void blend_hand(HDC surface, int x, int y, int finger) {
+  if (smooth_on) {
+    smooth_hand& hand = smooth_hand_at_size(finger);
+    if (hand.mask == nullptr) return;
+    HBRUSH displaced = SelectObject(surface, hand.skin);
+    MaskBlt(surface, x, y, hand_width, hand_height, nullptr, 0, 0, hand.mask, 0, 0,
+            MAKEROP4(PATAND, DSTCOPY));
+    SelectObject(surface, displaced);
+    return;
+  }
   HBITMAP displaced = SelectObject(memory_dc_handle, finger <= 4 ? lefthand : righthand);
   StretchBlt(surface, x, y, hand_width, hand_height, memory_dc_handle, 0, 0, hand_bitmap_width,
              hand_bitmap_height, SRCAND);
   SelectObject(memory_dc_handle, displaced);
+}
+
+void reset_smooth_hands() {
+  for (smooth_hand& hand : smooth_hands) {
+    hand.mask = nullptr;
+    hand.skin = nullptr;
+    hand.width = hand.height = 0;
+  }
 }
 
 void show_hand(HDC surface, int code) {

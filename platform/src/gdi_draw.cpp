@@ -223,7 +223,8 @@ bool source_of(Surface* target, Surface* source, Source& out) {
   static const QImage nothing;
   if (!is_live_surface(source)) return false;
   const QImage* image = surface_image(source);
-  if (image == nullptr || image->isNull()) {
+  // A mask gives nothing to a transfer: it serves MaskBlt alone.
+  if (image == nullptr || image->isNull() || image->format() != QImage::Format_RGB32) {
     out.image = &nothing;
     return true;
   }
@@ -393,16 +394,6 @@ const Picture& picture_of(const BitmapObject* bitmap, const QRect& source, QSize
 
 // ---- Memos of a window ------------------------------------------------------
 
-TransferMemo* find_memo(Window* window, TransferMemo::Kind kind, uint64_t bitmap, uint64_t version,
-                        const QRect& source, const QRect& target) {
-  for (TransferMemo& memo : window->memos) {
-    if (memo.kind == kind && memo.bitmap == bitmap && memo.version == version && memo.source == source &&
-        memo.target == target)
-      return &memo;
-  }
-  return nullptr;
-}
-
 // A slot for a new memo: a free one, else the one it replaces: the copy of
 // the same bitmap, or the oldest AND. The keyboard snapshot's copy thus
 // outlives any number of hands laid in turn.
@@ -429,6 +420,27 @@ TransferMemo& new_memo(Window* window, TransferMemo::Kind kind, uint64_t bitmap)
   return *slot;
 }
 
+// The window's memo of an AND of that bitmap's part (stretched to `target`,
+// or a mask's with the brush colour), made afresh when there is none; and
+// the part of `area` it still has to do.
+TransferMemo& and_memo(Window* window, const BitmapObject* bitmap, const QRect& source, const QRect& target,
+                       uint32_t colour, QRegion& todo) {
+  for (TransferMemo& memo : window->memos) {
+    if (memo.kind == TransferMemo::Kind::AndInto && memo.bitmap == bitmap->id &&
+        memo.version == bitmap->version && memo.source == source && memo.target == target &&
+        memo.colour == colour) {
+      todo -= memo.held;
+      return memo;
+    }
+  }
+  TransferMemo& memo = new_memo(window, TransferMemo::Kind::AndInto, bitmap->id);
+  memo.version = bitmap->version;
+  memo.source = source;
+  memo.target = target;
+  memo.colour = colour;
+  return memo;
+}
+
 // The part of `area` the canvas may write.
 QRegion writable(const Canvas& canvas, const QRect& area) {
   QRegion region;
@@ -439,7 +451,7 @@ QRegion writable(const Canvas& canvas, const QRect& area) {
 // The bitmap selected into a memory surface, when it has pixels.
 BitmapObject* bitmap_of(Surface* surface) {
   if (!is_live_surface(surface) || surface->window != nullptr || surface->bitmap == nullptr) return nullptr;
-  if (!is_live(surface->bitmap) || surface->bitmap->image.isNull()) return nullptr;
+  if (!is_live(surface->bitmap) || surface->bitmap->image.format() != QImage::Format_RGB32) return nullptr;
   return surface->bitmap;
 }
 
@@ -448,18 +460,8 @@ void and_into_window(Surface* surface, const QRect& target, BitmapObject* bitmap
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return;
   const Picture& picture = picture_of(bitmap, source, target.size());
-  Window* window = surface->window;
-  TransferMemo* memo =
-      find_memo(window, TransferMemo::Kind::AndInto, bitmap->id, bitmap->version, source, target);
   QRegion todo = writable(canvas, target);
-  if (memo != nullptr) {
-    todo -= memo->held;
-  } else {
-    memo = &new_memo(window, TransferMemo::Kind::AndInto, bitmap->id);
-    memo->version = bitmap->version;
-    memo->source = source;
-    memo->target = target;
-  }
+  TransferMemo* memo = &and_memo(surface->window, bitmap, source, target, 0, todo);
   for (const QRect& r : todo) {
     ChangedRows changed(surface);
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -515,6 +517,118 @@ void copy_into_window(Surface* surface, const QRect& target, BitmapObject* bitma
     }
   }
   if (memo != nullptr) memo->held += todo.intersected(memo->target);
+}
+
+// ---- A mask's AND -----------------------------------------------------------
+
+// A mask's part as runs of whole cover and single edge pixels, row by row.
+struct MaskPicture {
+  uint64_t bitmap = 0, version = 0;
+  QRect part;
+  struct Span {
+    int x0, x1;     // from the left edge, x1 exclusive
+    uint8_t cover;  // 255 for a run of whole cover, else one edge pixel
+  };
+  std::vector<Span> spans;
+  std::vector<int> row_start;
+};
+
+const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) {
+  static std::array<MaskPicture, 2> cache;
+  static int next = 0;
+  for (const MaskPicture& p : cache) {
+    if (p.bitmap == mask->id && p.version == mask->version && p.part == part) return p;
+  }
+  MaskPicture& p = cache[static_cast<size_t>(next)];
+  next = (next + 1) % static_cast<int>(cache.size());
+  p.bitmap = mask->id;
+  p.version = mask->version;
+  p.part = part;
+  p.spans.clear();
+  p.row_start.assign(static_cast<size_t>(part.height()) + 1, 0);
+  for (int j = 0; j < part.height(); ++j) {
+    p.row_start[static_cast<size_t>(j)] = static_cast<int>(p.spans.size());
+    int y = part.top() + j;
+    if (y < 0 || y >= mask->image.height()) continue;
+    const uint8_t* row = mask->image.constScanLine(y);
+    for (int i = 0; i < part.width();) {
+      int x = part.left() + i;
+      uint8_t c = x >= 0 && x < mask->image.width() ? row[x] : 0;
+      if (c == 0) {
+        ++i;
+        continue;
+      }
+      if (c < 255) {
+        p.spans.push_back({i, i + 1, c});
+        ++i;
+        continue;
+      }
+      int end = i + 1;
+      while (end < part.width() && part.left() + end < mask->image.width() && row[part.left() + end] == 255)
+        ++end;
+      p.spans.push_back({i, end, 255});
+      i = end;
+    }
+  }
+  p.row_start[static_cast<size_t>(part.height())] = static_cast<int>(p.spans.size());
+  return p;
+}
+
+// The pixel mixed `c` parts of 255 of the way from itself to its AND with
+// the colour.
+uint32_t masked_and(uint32_t v, uint32_t colour, unsigned c) {
+  uint32_t a = v & colour;
+  if (c == 255) return a;
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    unsigned from = (v >> shift) & 0xFF, to = (a >> shift) & 0xFF;
+    out |= ((from * (255 - c) + to * c + 127) / 255) << shift;
+  }
+  return out;
+}
+
+void mask_into_window(Surface* surface, const QRect& target, BitmapObject* mask, const QPoint& at,
+                      uint32_t colour) {
+  Canvas canvas = canvas_of(surface);
+  if (!canvas.valid()) return;
+  const QRect part(at, target.size());
+  const MaskPicture& picture = mask_picture_of(mask, part);
+  QRegion todo = writable(canvas, target);
+  TransferMemo* memo = &and_memo(surface->window, mask, part, target, colour, todo);
+  for (const QRect& r : todo) {
+    ChangedRows changed(surface);
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
+      int j = y - target.top();
+      int first = -1, last = -1;
+      for (int k = picture.row_start[static_cast<size_t>(j)];
+           k < picture.row_start[static_cast<size_t>(j) + 1]; ++k) {
+        const MaskPicture::Span& span = picture.spans[static_cast<size_t>(k)];
+        int from = std::max(target.left() + span.x0, r.left()),
+            to = std::min(target.left() + span.x1, r.right() + 1);
+        for (int x = from; x < to; ++x) {
+          uint32_t v = row[x];
+          if (span.cover < 255) {
+            int64_t place = static_cast<int64_t>(y) * canvas.stride + x;
+            auto known = memo->edges.find(place);
+            if (known != memo->edges.end() && known->second == v) continue;  // it lies there already
+            uint32_t w = masked_and(v, colour, span.cover);
+            memo->edges[place] = w;
+            if (w == v) continue;
+            row[x] = w;
+          } else {
+            uint32_t w = v & colour;
+            if (w == v) continue;
+            row[x] = w;
+          }
+          if (first < 0) first = x;
+          last = std::max(last, x);
+        }
+      }
+      if (first >= 0) changed.row(y, first, last + 1);
+    }
+  }
+  memo->held += todo;
 }
 
 // The plain transfer, for every other pairing.
@@ -579,6 +693,17 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
       memo.held = QRegion(part);
     }
   }
+  return TRUE;
+}
+
+BOOL MaskBlt(HDC target, int x, int y, int width, int height, HDC, int, int, HBITMAP mask, int mx, int my,
+             DWORD rop) {
+  if (!is_live_surface(target) || rop != MAKEROP4(PATAND, DSTCOPY)) return FALSE;
+  if (!is_live(mask) || mask->kind != GdiKind::Bitmap || mask->image.format() != QImage::Format_Grayscale8)
+    return FALSE;
+  if (width <= 0 || height <= 0 || target->window == nullptr) return TRUE;
+  uint32_t colour = to_argb(target->brush != nullptr ? target->brush->color : 0xFFFFFF);
+  mask_into_window(target, QRect(x, y, width, height), mask, QPoint(mx, my), colour);
   return TRUE;
 }
 

@@ -173,6 +173,22 @@ BitmapObject* new_bitmap(int width, int height) {
 
 }  // namespace
 
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
+  if (planes != 1 || bits_per_pixel != 8 || width <= 0 || height <= 0 || bits == nullptr) return nullptr;
+  if (width > MAX_BITMAP_SIDE || height > MAX_BITMAP_SIDE) return nullptr;
+  auto* bitmap = new BitmapObject();
+  bitmap->image = QImage(width, height, QImage::Format_Grayscale8);
+  if (bitmap->image.isNull()) {
+    delete bitmap;
+    return nullptr;
+  }
+  const auto* from = static_cast<const uint8_t*>(bits);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(bitmap->image.scanLine(y), from + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+  register_object(bitmap);
+  return bitmap;
+}
+
 // A zero or negative size gives an empty bitmap: valid, drawing nothing.
 HBITMAP CreateCompatibleBitmap(HDC, int width, int height) {
   if (width > MAX_BITMAP_SIDE || height > MAX_BITMAP_SIDE) return nullptr;

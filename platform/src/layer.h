@@ -122,7 +122,7 @@ struct PenObject : GdiObject {
 };
 
 struct BitmapObject : GdiObject {
-  QImage image;  // Format_RGB32; a null image is the empty bitmap
+  QImage image;  // Format_RGB32, or Format_Grayscale8 for a mask; a null image is the empty bitmap
   // Which bitmap, and which state of its pixels: the id is never reused and
   // the version goes up whenever something draws into it.
   uint64_t id = next_id();
@@ -305,7 +305,12 @@ struct TransferMemo {
   QRect source;  // in the bitmap
   QRect target;  // in the window
   QRegion held;
-  uint64_t stamp = 0;  // when it was made
+  uint64_t stamp = 0;   // when it was made
+  uint32_t colour = 0;  // a mask's: the brush ANDed in
+  // A mask's edge pixels (partly covered) as the AND left them, by their
+  // place in the window image: drawing that rewrote one changes it, and an
+  // edge pixel that did not change is not mixed twice.
+  std::unordered_map<int64_t, uint32_t> edges;
 };
 
 struct Window {

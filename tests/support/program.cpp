@@ -1,6 +1,7 @@
 #include "support/program.h"
 
 #include "host/app_state.h"
+#include "keyboard/hand.h"
 #include "platform/testing.h"
 #include "resources/resources.h"
 #include "window/main_window.h"
@@ -41,6 +42,7 @@ event_list take_events_without_paints() {
 
 void start_program(const std::string& config_dir, const step_handler* steps, int width, int height) {
   platform_test::reset();
+  reset_smooth_hands();
   platform_test::enable_scripted_mode();
   platform_test::set_config_dir(config_dir);
   current_step = 0;

@@ -3,6 +3,7 @@
 #include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
+#include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
 #include "lessons/japanese.h"
@@ -25,6 +26,7 @@ void reset_program_state() {
   reset_app_state();
   reset_dialogs_state();
   reset_metrics_state();
+  reset_smooth_hands();
   reset_panels_state();
   reset_key_flags();
   reset_generator_state();

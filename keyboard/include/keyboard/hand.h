@@ -7,6 +7,9 @@ void finger_offset(int finger, int& x, int& y);
 // The hand picture's top-left corner for a key; false when it has none.
 bool hand_position(int code, int& x, int& y);
 void blend_hand(HDC surface, int x, int y, int finger);
+// Forgets the smooth hands' masks and brushes, which the layer's reset has
+// freed, for a fresh program in the same process.
+void reset_smooth_hands();
 void show_hand(HDC surface, int code);
 void hide_hand(HDC surface, int code);
 void clear_key_marks(HDC surface, int code);

@@ -207,6 +207,11 @@ constexpr UINT DT_CENTER = 0x0001;
 
 constexpr DWORD SRCCOPY = 0x00CC0020;
 constexpr DWORD SRCAND = 0x008800C6;
+constexpr DWORD DSTCOPY = 0x00AA0029;  // the target as it is
+constexpr DWORD PATAND = 0x00A000C9;   // the target AND the brush (DPa)
+constexpr DWORD MAKEROP4(DWORD fore, DWORD back) {
+  return ((back << 8) & 0xFF000000u) | fore;
+}
 
 constexpr int WHITE_BRUSH = 0;
 constexpr int BLACK_PEN = 7;
@@ -332,6 +337,18 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
 BOOL StretchBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, int sw, int sh,
                 DWORD rop);
+
+// A bitmap of the given pixels, row after row. 8 bits per pixel make a
+// mask for MaskBlt: each byte is how much of the pixel the shape covers,
+// 0 to 255. No other depth is made.
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
+// The one form taken: MAKEROP4(PATAND, DSTCOPY) with an 8-bit mask and no
+// source: where the mask is 255 the target becomes itself AND the target's
+// brush, where it is 0 it stays, and between the two are mixed by the mask
+// (the smooth edge of a shape). Laid again at the same place, it changes
+// nothing where it already lies.
+BOOL MaskBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, HBITMAP mask,
+             int mx, int my, DWORD rop);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 BOOL InvalidateRgn(HWND window, HRGN region, BOOL erase);
