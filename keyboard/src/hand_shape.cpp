@@ -71,40 +71,30 @@ std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height,
   if (width <= 0 || height <= 0) return coverage;
   const double kx = static_cast<double>(picture_width) / width,
                ky = static_cast<double>(picture_height) / height;
-  // A pixel whose centre lies further than this from the outline is wholly
-  // in or out. The field grows no faster than the distance, and the smooth
-  // union only lowers it, so the test errs on the side of looking closer.
+  // One pixel of the drawing in the picture's pixels (the mean of the two
+  // scales, which differ when the window's shape is not 4:3).
+  const double pixel = std::sqrt(kx * ky);
+  // Near the outline a pixel is covered by the share of it that lies
+  // inside: half at the outline, whole a half pixel in. Further than this
+  // from the outline a pixel is wholly in or out; the field grows no faster
+  // than the distance (the smooth union only lowers it), so the test errs on
+  // the side of looking closer.
   const double pixel_reach = 0.75 * std::hypot(kx, ky);
-  constexpr int BLOCK = 8;
-  constexpr int SAMPLES = 4;  // per side, in a pixel near the outline
-  auto pixel = [&](int i, int j) -> uint8_t {
-    double d = hand_distance(o, (i + 0.5) * kx, (j + 0.5) * ky);
-    if (d >= pixel_reach) return 0;
-    if (d <= -pixel_reach) return 255;
-    int inside = 0;
-    for (int sy = 0; sy < SAMPLES; ++sy) {
-      for (int sx = 0; sx < SAMPLES; ++sx) {
-        inside += hand_distance(o, (i + (sx + 0.5) / SAMPLES) * kx, (j + (sy + 0.5) / SAMPLES) * ky) < 0;
-      }
-    }
-    return static_cast<uint8_t>((inside * 255 + SAMPLES * SAMPLES / 2) / (SAMPLES * SAMPLES));
+  auto at_pixel = [&](int i, int j) -> uint8_t {
+    double d = hand_distance(o, (i + 0.5) * kx, (j + 0.5) * ky) / pixel;
+    double inside = std::clamp(0.5 - d, 0.0, 1.0);
+    return static_cast<uint8_t>(std::lround(inside * 255));
   };
+  constexpr int BLOCK = 8;
   const double block_reach = 0.75 * std::hypot(kx * BLOCK, ky * BLOCK) + pixel_reach;
   for (int bj = 0; bj < height; bj += BLOCK) {
     for (int bi = 0; bi < width; bi += BLOCK) {
       int bw = std::min(BLOCK, width - bi), bh = std::min(BLOCK, height - bj);
       double d = hand_distance(o, (bi + bw / 2.0) * kx, (bj + bh / 2.0) * ky);
+      if (d >= block_reach) continue;  // left at 0
       for (int j = bj; j < bj + bh; ++j) {
         uint8_t* row = coverage.data() + static_cast<size_t>(j) * width;
-        for (int i = bi; i < bi + bw; ++i) {
-          if (d >= block_reach) {
-            row[i] = 0;
-          } else if (d <= -block_reach) {
-            row[i] = 255;
-          } else {
-            row[i] = pixel(i, j);
-          }
-        }
+        for (int i = bi; i < bi + bw; ++i) row[i] = d <= -block_reach ? 255 : at_pixel(i, j);
       }
     }
   }

@@ -573,7 +573,9 @@ const GlyphInk& smooth_glyph_ink(FontFace& face, char32_t code) {
   const int margin = face.cell_height + OUTLINE_SLACK;
   const int width = std::max(face.metrics->horizontalAdvance(text), 0) + 2 * margin;
   const int height = face.cell_height + 2 * margin;
-  QImage scratch(width, height, QImage::Format_RGB32);
+  Scratch memory(width, height);
+  QImage& scratch = memory.image();
+  if (scratch.isNull()) return ink;
   scratch.fill(0xFF000000u);
   QPainter painter(&scratch);
   painter.setFont(face.smooth_font);

@@ -33,7 +33,8 @@ struct hand_outline {
 double hand_distance(const hand_outline& outline, double x, double y);
 
 // How much of each pixel of the picture drawn `width` x `height` (from
-// `picture_width` x `picture_height`) the hand covers, 0 to 255, row by row:
+// `picture_width` x `picture_height`) the hand covers, 0 to 255, row by row,
+// from the distance to the outline at its centre:
 // pixel (i, j) covers the picture's [i, i + 1) x [j, j + 1) scaled, as a
 // nearest-neighbour stretch of the bitmap places its pixels.
 std::vector<uint8_t> hand_coverage(const hand_outline& outline, int width, int height, int picture_width,
