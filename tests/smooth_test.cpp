@@ -24,7 +24,7 @@ namespace {
 // ---- the preference ----
 
 // A run from that settings file, with that smooth line first ("" for none).
-replay_options starting_with(const std::string& ini, const std::string& smooth_line) {
+replay_options starting_with(const std::string& ini, const char* smooth_line) {
   replay_options o;
   o.ini.emplace(ini);
   o.smooth = smooth_line;

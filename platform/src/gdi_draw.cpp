@@ -528,7 +528,9 @@ struct MaskPicture {
   struct Span {
     int x0, x1;     // from the left edge, x1 exclusive
     uint8_t cover;  // 255 for a run of whole cover, else one edge pixel
+    int edge;       // an edge pixel's number among the picture's edge pixels
   };
+  int edges = 0;
   std::vector<Span> spans;
   std::vector<int> row_start;
 };
@@ -545,6 +547,7 @@ const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) 
   p.version = mask->version;
   p.part = part;
   p.spans.clear();
+  p.edges = 0;
   p.row_start.assign(static_cast<size_t>(part.height()) + 1, 0);
   for (int j = 0; j < part.height(); ++j) {
     p.row_start[static_cast<size_t>(j)] = static_cast<int>(p.spans.size());
@@ -559,14 +562,14 @@ const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) 
         continue;
       }
       if (c < 255) {
-        p.spans.push_back({i, i + 1, c});
+        p.spans.push_back({i, i + 1, c, p.edges++});
         ++i;
         continue;
       }
       int end = i + 1;
       while (end < part.width() && part.left() + end < mask->image.width() && row[part.left() + end] == 255)
         ++end;
-      p.spans.push_back({i, end, 255});
+      p.spans.push_back({i, end, 255, -1});
       i = end;
     }
   }
@@ -595,6 +598,8 @@ void mask_into_window(Surface* surface, const QRect& target, BitmapObject* mask,
   const MaskPicture& picture = mask_picture_of(mask, part);
   QRegion todo = writable(canvas, target);
   TransferMemo* memo = &and_memo(surface->window, mask, part, target, colour, todo);
+  // 0 is no pixel's value (every pixel is opaque): an edge not yet laid.
+  memo->edges.resize(static_cast<size_t>(picture.edges), 0);
   for (const QRect& r : todo) {
     ChangedRows changed(surface);
     for (int y = r.top(); y <= r.bottom(); ++y) {
@@ -609,11 +614,10 @@ void mask_into_window(Surface* surface, const QRect& target, BitmapObject* mask,
         for (int x = from; x < to; ++x) {
           uint32_t v = row[x];
           if (span.cover < 255) {
-            int64_t place = static_cast<int64_t>(y) * canvas.stride + x;
-            auto known = memo->edges.find(place);
-            if (known != memo->edges.end() && known->second == v) continue;  // it lies there already
+            uint32_t& known = memo->edges[static_cast<size_t>(span.edge)];
+            if (known == v) continue;  // it lies there already
             uint32_t w = masked_and(v, colour, span.cover);
-            memo->edges[place] = w;
+            known = w;
             if (w == v) continue;
             row[x] = w;
           } else {

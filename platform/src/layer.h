@@ -307,10 +307,10 @@ struct TransferMemo {
   QRegion held;
   uint64_t stamp = 0;   // when it was made
   uint32_t colour = 0;  // a mask's: the brush ANDed in
-  // A mask's edge pixels (partly covered) as the AND left them, by their
-  // place in the window image: drawing that rewrote one changes it, and an
-  // edge pixel that did not change is not mixed twice.
-  std::unordered_map<int64_t, uint32_t> edges;
+  // A mask's edge pixels (partly covered) as the AND left them, in the
+  // order of the mask's picture: drawing that rewrote one changes it, and
+  // an edge pixel that did not change is not mixed twice.
+  std::vector<uint32_t> edges;
 };
 
 struct Window {

@@ -41,7 +41,8 @@ replay_result run_replay(const std::string& script, const replay_options& option
   for (const auto& [name, contents] : options.files) write_file(result.work_dir + "/" + name, contents);
 
   std::string script_path = folder->path() + "/script.txt";
-  write_file(script_path, options.smooth.empty() ? script : "smooth " + options.smooth + "\n" + script);
+  write_file(script_path,
+             options.smooth[0] == '\0' ? script : std::string("smooth ") + options.smooth + "\n" + script);
   std::string out_path = folder->path() + "/stdout.txt";
   std::string err_path = folder->path() + "/stderr.txt";
   process_options run;

@@ -44,7 +44,7 @@ struct replay_options {
   // A first script line "smooth off" (or "smooth on"), so that pictures are
   // drawn as the test expects whatever the settings file says; empty for no
   // such line (a test of the script's own line numbers).
-  std::string smooth = "off";
+  const char* smooth = "off";
 };
 
 struct replay_message_box {
