@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 # the AppStream metadata and may start a real window under Xvfb (typed on
 # with xdotool) under a window manager, and check the Debian package with
 # lintian. The suite runs a second time under the Japanese locale.
-ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool openbox lintian clang libclang-rt-dev" \
+ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool x11-utils openbox lintian clang libclang-rt-dev" \
   ZV_LOCALES="ja_JP.UTF-8" \
   tools/install-deps.sh
 

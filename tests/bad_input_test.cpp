@@ -11,6 +11,7 @@
 //   4. Resource files
 //   5. Window sizes
 //   6. The installed program with a broken wave file and help
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -458,6 +459,48 @@ TEST(bad_words, every_word_list_gives_a_run_that_can_be_left) {
   }
 }
 
+// A word list that is not a plain file (a pipe with or without a writer, a
+// terminal, a device, a file of /proc that waits for data) never blocks the
+// game: the built-in words serve, as for a missing file, with no message.
+TEST(bad_words, a_word_list_that_is_not_a_plain_file_never_blocks) {
+  namespace fs = std::filesystem;
+  struct special_case {
+    const char* what;
+    const char* target;  // a device or kernel file to link to; nullptr: a pipe
+    bool writer;         // a pipe that a writer holds open
+  };
+  std::vector<special_case> cases = {{"a pipe", nullptr, false},
+                                     {"a pipe with a writer that writes nothing", nullptr, true},
+                                     {"a terminal", "/dev/ptmx", false},
+                                     {"/dev/zero", "/dev/zero", false}};
+  if (access("/proc/kmsg", R_OK) == 0) cases.push_back({"/proc/kmsg", "/proc/kmsg", false});
+  for (const special_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir work;
+    std::string words = work.file("words.txt");
+    int writer = -1;
+    if (c.target != nullptr) {
+      fs::create_symlink(c.target, words);
+    } else {
+      ASSERT_EQ(mkfifo(words.c_str(), 0600), 0);
+      // Read and write: the writer's end opens without waiting for a reader.
+      if (c.writer) writer = ::open(words.c_str(), O_RDWR | O_NONBLOCK);
+    }
+    replay_options o = game_options("");
+    o.files.clear();
+    o.working_dir = work.path();
+    o.timeout_seconds = 20;
+    replay_result r = run_replay(game_run_script("key 65\nctrl 78\nstate\n"), o);
+    if (writer >= 0) ::close(writer);
+    ASSERT_EQ(r.exit_status, 0) << "blocked, or ended badly: " << r.errors;
+    json run = r.last_state();
+    EXPECT_EQ(run["game_state"].as_int(), 1);
+    for (const auto& w : words_of(run["game_text"].as_string()))
+      EXPECT_TRUE(builtin_word_set().count(w)) << w;
+    EXPECT_TRUE(r.message_boxes().empty());
+  }
+}
+
 // Where every character has a key, the text can be typed to its end.
 TEST(bad_words, a_typable_list_gives_a_run_that_ends) {
   for (const auto& c : word_file_cases()) {
@@ -477,7 +520,7 @@ TEST(bad_words, a_typable_list_gives_a_run_that_ends) {
 // 4. Resource files
 // ---------------------------------------------------------------------------
 
-enum class damage { missing, garbage, other_size };
+enum class damage { missing, garbage, other_size, pipe, zero_device };
 
 struct resource_case {
   const char* what;
@@ -487,7 +530,8 @@ struct resource_case {
 };
 
 // A copy of the program's resource folder with one file taken away, replaced
-// by noise, or (for a bitmap) by a picture of another size.
+// by noise, (for a bitmap) by a picture of another size, by a pipe without a
+// writer, or by a link to /dev/zero.
 class resource_copy {
  public:
   resource_copy(const char* file, damage how) {
@@ -497,6 +541,9 @@ class resource_copy {
     if (how == damage::missing) fs::remove(path);
     if (how == damage::garbage) write_file(path, noise(5000, 11));
     if (how == damage::other_size) write_file(path, white_bmp(96, 120));
+    if (how == damage::pipe || how == damage::zero_device) fs::remove(path);
+    if (how == damage::pipe) mkfifo(path.c_str(), 0600);
+    if (how == damage::zero_device) fs::create_symlink("/dev/zero", path);
   }
   const std::string& path() const { return dir_.path(); }
 
@@ -518,6 +565,10 @@ TEST_F(bad_resources, the_program_reports_what_it_must_and_carries_on) {
       {"wave file broken", "zorvan.wav", damage::garbage, {}},
       {"help missing", "help/index.html", damage::missing, {}},
       {"help broken", "help/index.html", damage::garbage, {}},
+      // Read without blocking and without reading for ever.
+      {"left hand a pipe", "lefthand.bmp", damage::pipe, {"fail to LoadBitmap(lefthand)"}},
+      {"right hand /dev/zero", "righthand.bmp", damage::zero_device, {"fail to LoadBitmap(righthand)"}},
+      {"wave file a pipe", "zorvan.wav", damage::pipe, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -611,9 +662,10 @@ TEST(bad_sizes, a_game_runs_at_every_window_size) {
 
 // In scripted mode the sound and the help are only recorded. Here the real
 // program, installed into a temporary prefix whose wave file and help page
-// are broken or missing, runs on a virtual X screen; a miss plays the sound
-// and the help opens through the real code, and the program must still be
-// running afterwards.
+// are broken, missing or not files at all, runs on a virtual X screen; a
+// miss plays the sound and the help opens through the real code, and the
+// program must still answer afterwards: Esc closes the help, and the menu's
+// Exit ends the program with status 0.
 class installed_program : public testing::Test {
  protected:
   void SetUp() override {
@@ -627,21 +679,29 @@ class installed_program : public testing::Test {
 
   // Starts the program, and once its window is there presses the keys:
   // Space twice into the home-row drill, a miss, then the help from the
-  // menu. Whether it is still running a second later.
-  bool runs_through_a_miss_and_the_help() {
+  // menu. The help is a second visible window of the program; Esc closes it
+  // and the menu's Exit ends the program.
+  void runs_through_a_miss_and_the_help() {
     desktop_program program(prefix, *screen, "[nobody]\nStep=1\nSound=on\n");
     child_process copy = program.start();
     std::string window = program.wait_for_window(copy, "^Zorvanta$");
-    EXPECT_FALSE(window.empty()) << program.errors();
+    ASSERT_FALSE(window.empty()) << program.errors();
     // Without a window manager nothing gives the window the keyboard.
     EXPECT_EQ(screen->xdotool({"windowfocus", "--sync", window}), 0);
     screen->keys({"space", "space", "z", "z", "alt+h", "h"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // The help is a second visible window of the program.
-    EXPECT_EQ(screen->windows_of(copy.pid()).size(), 2u) << "the help did not open";
-    bool running = copy.running();
-    if (!running) ADD_FAILURE() << program.errors();
-    return running;
+    std::vector<std::string> help;
+    for (int i = 0; i < 40 && help.size() != 1; ++i) {
+      help = screen->windows_of(copy.pid());
+      help.erase(std::remove(help.begin(), help.end(), window), help.end());
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(help.size(), 1u) << "the help did not open: " << program.errors();
+    screen->xdotool({"windowfocus", "--sync", help.front()});
+    screen->keys({"Escape"});
+    EXPECT_EQ(screen->windows_of(copy.pid()).size(), 1u) << "Esc closes the help";
+    screen->xdotool({"windowfocus", "--sync", window});
+    screen->keys({"alt+s", "x"});
+    EXPECT_EQ(copy.wait(10), 0) << "the program answers and ends with its own status: " << program.errors();
   }
 
   installed_prefix prefix;
@@ -671,7 +731,46 @@ TEST_F(installed_program,
         std::filesystem::remove(resource(name));
       }
     }
-    EXPECT_TRUE(runs_through_a_miss_and_the_help());
+    runs_through_a_miss_and_the_help();
+  }
+}
+
+// A pipe, a terminal or a device in the place of the wave file, the help
+// page or a picture on it neither freezes the program nor fills its memory.
+TEST_F(installed_program, a_pipe_or_a_device_in_place_of_the_sound_the_help_or_its_pictures_never_blocks) {
+  namespace fs = std::filesystem;
+  struct special_case {
+    const char* what;
+    const char* file;    // in the resource folder
+    const char* target;  // a device to link to; nullptr: a pipe
+    bool picture;        // the help page shows the file as its picture
+  };
+  const special_case cases[] = {
+      {"the help page a pipe", "help/index.html", nullptr, false},
+      {"the help page a terminal", "help/index.html", "/dev/ptmx", false},
+      {"a picture of the help a pipe", "help/pipe.png", nullptr, true},
+      {"a picture of the help /dev/zero", "help/zero.png", "/dev/zero", true},
+      {"the wave file a pipe", "zorvan.wav", nullptr, false},
+      {"the wave file /dev/zero", "zorvan.wav", "/dev/zero", false},
+  };
+  const std::string page = read_file(resource("help/index.html"));
+  for (const special_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_file(resource("help/index.html"), page);
+    fs::remove(resource(c.file));
+    if (c.target != nullptr) {
+      fs::create_symlink(c.target, resource(c.file));
+    } else {
+      ASSERT_EQ(mkfifo(resource(c.file).c_str(), 0600), 0);
+    }
+    if (c.picture) {
+      std::string with_picture = page;
+      with_picture.insert(with_picture.find("</body>"),
+                          "<p><img src=\"" + fs::path(c.file).filename().string() + "\"></p>");
+      write_file(resource("help/index.html"), with_picture);
+    }
+    runs_through_a_miss_and_the_help();
+    fs::remove(resource(c.file));
   }
 }
 

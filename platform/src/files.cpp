@@ -7,10 +7,17 @@
 
 #include "layer.h"
 
+// A file opened for reading is an outside file (the word list): a pipe, a
+// terminal or a device at its path is refused rather than waited on, and
+// reading it never blocks (a read that would is a failed read).
 HFILE _lopen(const char* path, int mode) {
   if (path == nullptr) return HFILE_ERROR;
-  int flags = (mode & 3) == 1 ? O_WRONLY : (mode & 3) == 2 ? O_RDWR : O_RDONLY;
-  int fd = ::open(path, flags | O_CLOEXEC);
+  if ((mode & 3) == 0) {
+    int fd = open_outside_file(path);
+    return fd < 0 ? HFILE_ERROR : fd;
+  }
+  int flags = (mode & 3) == 1 ? O_WRONLY : O_RDWR;
+  int fd = ::open(path, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   return fd < 0 ? HFILE_ERROR : fd;
 }
 

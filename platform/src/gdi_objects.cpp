@@ -10,7 +10,6 @@
 //   4. Bitmaps from resource files, object information
 //   5. The pixel canvas of a surface
 //   6. Surfaces of a window and what their release puts on the screen
-#include <QImageReader>
 #include <algorithm>
 #include <cstring>
 
@@ -155,7 +154,7 @@ namespace {
 
 // Larger than any screen; a request beyond it is a failure, not an attempt
 // to allocate gigabytes.
-constexpr int MAX_BITMAP_SIDE = 16384;
+constexpr int MAX_BITMAP_SIDE = MAX_OUTSIDE_IMAGE_SIDE;
 
 BitmapObject* new_bitmap(int width, int height) {
   auto* bitmap = new BitmapObject();
@@ -371,12 +370,7 @@ BOOL DeleteObject(HRGN region) {
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
   std::string path = resource_file(instance, FileResourceKind::Bitmap, name);
   if (path.empty()) return nullptr;
-  QImageReader reader(QString::fromStdString(path), "BMP");
-  reader.setDecideFormatFromContent(false);
-  reader.setAutoDetectImageFormat(false);
-  QSize size = reader.size();
-  if (!size.isValid() || size.width() > MAX_BITMAP_SIDE || size.height() > MAX_BITMAP_SIDE) return nullptr;
-  QImage image = reader.read();
+  QImage image = read_outside_image(path, "BMP");
   if (image.isNull()) return nullptr;
   auto* bitmap = new BitmapObject();
   bitmap->image = image.convertToFormat(QImage::Format_RGB32);

@@ -417,6 +417,11 @@ enum class OutsideCap { Whole, Head };
 int open_outside_file(const std::string& path, struct stat* info = nullptr);
 OutsideRead read_outside_file(const std::string& path, size_t cap, OutsideCap how, std::string& out,
                               struct stat* info = nullptr);
+// A picture file of that format ("BMP", "PNG") read so, of at most `cap`
+// bytes and MAX_OUTSIDE_IMAGE_SIDE pixels a side; a null image otherwise.
+constexpr int MAX_OUTSIDE_IMAGE_SIDE = 16384;
+constexpr size_t MAX_OUTSIDE_IMAGE_BYTES = 32 * 1024 * 1024;
+QImage read_outside_image(const std::string& path, const char* format, size_t cap = MAX_OUTSIDE_IMAGE_BYTES);
 
 // A message box shown once the message being handled is done: it waits in
 // the queue and the message loop shows it like any other message. The layer

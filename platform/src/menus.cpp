@@ -5,7 +5,6 @@
 //   1. Menus
 //   2. Icons and cursors
 #include <QApplication>
-#include <QImageReader>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -227,15 +226,12 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
   return &icons.back();
 }
 
-// The icons are PNG files, read by the toolkit's own reader: a plain QIcon
-// of the path would load every image plugin (SVG, JPEG, ...) at start-up to
-// ask each whether it reads the file.
+// The icons are PNG files, read as outside files, by the reader of that one
+// format: a plain QIcon of the path would load every image plugin (SVG,
+// JPEG, ...) at start-up to ask each whether it reads the file.
 QIcon icon_for(const IconObject* icon) {
   if (icon == nullptr || icon->path.empty()) return QIcon();
-  QImageReader reader(QString::fromStdString(icon->path), "PNG");
-  reader.setDecideFormatFromContent(false);
-  reader.setAutoDetectImageFormat(false);
-  QImage image = reader.read();
+  QImage image = read_outside_image(icon->path, "PNG");
   if (image.isNull()) return QIcon();
   return QIcon(QPixmap::fromImage(image));
 }

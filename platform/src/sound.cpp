@@ -51,19 +51,9 @@ uint16_t le16(const char* p) {
 
 // PCM wave files of 8 or 16 bits; anything else is not played.
 bool read_wave(const std::string& path, Wave& wave) {
-  constexpr off_t MAX_WAVE_BYTES = 32 * 1024 * 1024;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_WAVE_BYTES || info.st_size < 12) {
-    ::close(fd);
-    return false;
-  }
-  std::string data(static_cast<size_t>(info.st_size), '\0');
-  UINT got = _lread(fd, data.data(), static_cast<UINT>(data.size()));
-  ::close(fd);
-  if (got == 0xFFFFFFFF) return false;
-  data.resize(got);
+  constexpr size_t MAX_WAVE_BYTES = 32 * 1024 * 1024;
+  std::string data;
+  if (read_outside_file(path, MAX_WAVE_BYTES, OutsideCap::Whole, data) != OutsideRead::Ok) return false;
   if (data.size() < 12 || data.compare(0, 4, "RIFF") != 0 || data.compare(8, 4, "WAVE") != 0) return false;
   bool have_format = false;
   for (size_t at = 12; at + 8 <= data.size();) {
