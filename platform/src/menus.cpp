@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -114,6 +115,21 @@ void menu_chosen(Window* window, int command) {
   backend().menu_command(window, command);
 }
 
+// A pop-up closed with Esc leaves the toolkit's menu bar holding the
+// keyboard (its title lit, waiting for a second Esc): every key of the drill
+// then went to the bar and did nothing. Once no pop-up is open any more (a
+// move to the next pop-up with an arrow key closes one and opens another),
+// the keyboard goes back to the client area, as after a chosen item.
+void keyboard_back_after_menu(Window* window) {
+  QTimer::singleShot(0, window->bar, [window] {
+    if (!window->alive || QApplication::activePopupWidget() != nullptr) return;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* client = client_widget(window);
+    bool bar_holds_it = focus != nullptr && (focus == window->bar || focus == window->right_bar);
+    if (client != nullptr && bar_holds_it) client->setFocus(Qt::PopupFocusReason);
+  });
+}
+
 }  // namespace
 
 // Rows of level 0 stand on the bar, pop-ups or plain items; level 1 rows go
@@ -149,6 +165,7 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
     if (row.level == 0 && row.command < 0) {
       popup = bar->addMenu(label);
       menu->popups.push_back(popup);
+      QObject::connect(popup, &QMenu::aboutToHide, popup, [window] { keyboard_back_after_menu(window); });
       continue;
     }
     if (row.level == 0) {
