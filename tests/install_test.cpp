@@ -9,6 +9,8 @@
 // Sections:
 //   1. The installed tree
 //   2. The program on a desktop
+//   3. With and without a window manager: message boxes at resizes, a huge
+//      window, the keyboard after a menu and after the help
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -364,6 +366,198 @@ TEST_F(on_a_desktop, a_second_copy_says_so_in_a_box_and_ends_when_it_is_closed) 
   EXPECT_TRUE(copy.running());
   EXPECT_EQ(windows_shown(), 1u);
   close_and_expect_a_clean_end();
+}
+
+// ---------------------------------------------------------------------------
+// 3. With and without a window manager
+// ---------------------------------------------------------------------------
+
+// The installed program on a virtual screen under openbox (true) or on the
+// bare X server (false). Without a window manager nothing gives a window
+// the keyboard, so the test gives it.
+class on_a_screen : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    manager = GetParam() ? window_manager::openbox : window_manager::none;
+    if (!virtual_screen::available(manager)) GTEST_SKIP() << "needs Xvfb, xdotool (and openbox)";
+    ASSERT_TRUE(prefix.installed());
+    screen = std::make_unique<virtual_screen>(manager);
+    ASSERT_TRUE(screen->started()) << "the virtual screen did not start";
+  }
+
+  child_process start(const std::string& settings) {
+    program = std::make_unique<desktop_program>(prefix, *screen, settings);
+    return program->start();
+  }
+
+  void focus(const std::string& window) const {
+    screen->xdotool(
+        {manager == window_manager::openbox ? "windowactivate" : "windowfocus", "--sync", window});
+  }
+
+  // The copy's windows other than `main`: its message boxes and its help.
+  std::vector<std::string> others(child_process& copy, const std::string& main) const {
+    std::vector<std::string> ids = screen->windows_of(copy.pid());
+    ids.erase(std::remove(ids.begin(), ids.end(), main), ids.end());
+    return ids;
+  }
+
+  // Dismisses each box as it comes (Return), for as long as boxes keep
+  // coming; before the first is dismissed, `while_first_is_up` runs. How
+  // many boxes there were: one still there after its Return is the same.
+  int dismiss_boxes(const std::function<std::vector<std::string>()>& boxes,
+                    const std::function<void()>& while_first_is_up = nullptr) {
+    std::vector<std::string> seen;
+    for (int quiet = 0; quiet < 30 && seen.size() < 20;) {
+      std::vector<std::string> up = boxes();
+      if (up.empty()) {
+        ++quiet;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        continue;
+      }
+      if (seen.empty() && while_first_is_up) while_first_is_up();
+      if (std::find(seen.begin(), seen.end(), up.front()) == seen.end()) seen.push_back(up.front());
+      focus(up.front());
+      screen->keys({"Return"});
+      quiet = 0;
+    }
+    return static_cast<int>(seen.size());
+  }
+
+  // The menu's Exit from the keyboard ends the program at once, with its
+  // own status.
+  void exit_from_the_menu(const std::string& main, child_process& copy) {
+    focus(main);
+    screen->keys({"alt+s", "x"});
+    EXPECT_EQ(copy.wait(5), 0) << program->errors();
+  }
+
+  // Pixels of the red of a drill's key to press (and of a struck key).
+  long red_pixels(const std::string& window) const {
+    picture shot = screen->grab(window);
+    return std::count(shot.pixels.begin(), shot.pixels.end(), 0xFF4040u);
+  }
+
+  static long peak_memory_kib(int pid) {
+    std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+    size_t at = status.find("VmHWM:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+  }
+
+  window_manager manager = window_manager::none;
+  installed_prefix prefix;
+  std::unique_ptr<virtual_screen> screen;
+  std::unique_ptr<desktop_program> program;
+};
+
+INSTANTIATE_TEST_SUITE_P(window_manager, on_a_screen, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "openbox" : "bare_x_server";
+                         });
+
+// A hand picture that is missing or of another size is reported once, not
+// at every size change, and never from inside the toolkit's handling of a
+// resize: two resizes while the box was up crashed the program once the box
+// closed. It then runs on.
+TEST_P(on_a_screen, a_missing_or_mismatched_hand_picture_is_told_once_and_resizes_go_on) {
+  struct picture_case {
+    const char* what;
+    bool missing;
+    int boxes;  // missing: its load failure too
+  };
+  const picture_case cases[] = {{"of another size", false, 1}, {"missing", true, 2}};
+  const std::string right = prefix.resource("righthand.bmp");
+  const std::string supplied = read_file(right);
+  for (const picture_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(right);
+    if (!c.missing) {
+      // A 96 x 120 picture: the header's width and height halved (the rows
+      // beyond go unread).
+      std::string half = supplied;
+      half[18] = 96, half[19] = 0, half[22] = 120, half[23] = 0;
+      write_file(right, half);
+    }
+    child_process copy = start("[nobody]\nStep=1\n");
+    auto panic_boxes = [&] { return screen->windows_named("^PANIC$"); };
+    std::string main;
+    int boxes = dismiss_boxes(panic_boxes, [&] {
+      main = program->wait_for_window(copy, "^Zorvanta$");
+      for (const char* size : {"500", "700"}) screen->xdotool({"windowsize", main, size, size});
+    });
+    main = program->wait_for_window(copy, "^Zorvanta$");
+    ASSERT_FALSE(main.empty()) << program->errors();
+    for (const char* size : {"600", "750", "640"}) {
+      screen->xdotool({"windowsize", main, size, size});
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    boxes += dismiss_boxes(panic_boxes);
+    EXPECT_EQ(boxes, c.boxes);
+    ASSERT_TRUE(copy.running()) << program->errors();
+    exit_from_the_menu(main, copy);
+  }
+}
+
+// A window made 32767 x 32767 gets a clear message once and is made small
+// enough for a back buffer, instead of taking gigabytes; the program runs on.
+TEST_P(on_a_screen, a_huge_window_is_told_once_and_takes_no_gigabytes) {
+  child_process copy = start("[nobody]\nStep=1\n");
+  std::string main = program->wait_for_window(copy, "^Zorvanta$");
+  ASSERT_FALSE(main.empty()) << program->errors();
+  screen->xdotool({"windowsize", main, "32767", "32767"});
+  for (int i = 0; i < 100 && others(copy, main).empty(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(dismiss_boxes([&] { return others(copy, main); }), 1) << "one message";
+  EXPECT_LT(peak_memory_kib(copy.pid()), 2L * 1024 * 1024) << "KiB at the most";
+  ASSERT_TRUE(copy.running()) << program->errors();
+  screen->xdotool({"windowsize", main, "640", "480"});
+  exit_from_the_menu(main, copy);
+}
+
+// A menu opened from the keyboard and closed with Esc gives the keyboard
+// back: the next key reaches the lesson (the introduction's Space starts the
+// drill, whose key to press shows red). It went to the menu bar and did
+// nothing until a second Esc.
+TEST_P(on_a_screen, keys_reach_the_lesson_after_a_menu_closed_with_esc) {
+  for (const char* menu : {"alt+c", "alt+h", "F10"}) {
+    SCOPED_TRACE(menu);
+    child_process copy = start("[nobody]\nStep=1\n");
+    std::string main = program->wait_for_window(copy, "^Zorvanta$");
+    ASSERT_FALSE(main.empty()) << program->errors();
+    focus(main);
+    screen->keys({"space"});  // the resume screen's Space: step 1's introduction
+    EXPECT_EQ(red_pixels(main), 0);
+    screen->keys({menu, "Escape", "space"}, 400);
+    EXPECT_GT(red_pixels(main), 0) << "the drill did not start";
+    exit_from_the_menu(main, copy);
+  }
+}
+
+// The help closes with Esc and with Ctrl+W, and the keyboard is the main
+// window's again; with the help open, the menu's Exit ends the program at
+// once.
+TEST_P(on_a_screen, the_help_closes_with_esc_and_ctrl_w_and_the_keyboard_comes_back) {
+  child_process copy = start("[nobody]\nStep=1\n");
+  std::string main = program->wait_for_window(copy, "^Zorvanta$");
+  ASSERT_FALSE(main.empty()) << program->errors();
+  focus(main);
+  for (const char* close : {"Escape", "ctrl+w"}) {
+    SCOPED_TRACE(close);
+    screen->keys({"alt+h", "h"});
+    std::vector<std::string> help;
+    for (int i = 0; i < 40 && help.empty(); ++i) {
+      help = others(copy, main);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(help.size(), 1u) << "the help did not open";
+    focus(help.front());
+    screen->keys({close});
+    EXPECT_TRUE(others(copy, main).empty()) << "the help is still open";
+  }
+  screen->keys({"space", "space"});  // into the drill, from wherever the keyboard is now
+  EXPECT_GT(red_pixels(main), 0) << "the keys did not reach the main window";
+  screen->keys({"alt+h", "h"});
+  exit_from_the_menu(main, copy);
 }
 
 }  // namespace

@@ -220,8 +220,8 @@ TEST_F(metrics, hand_size_comes_from_the_left_picture_and_missing_pictures_draw_
     int messages;  // after three resizes
   } cases[] = {
       {true, right_picture::supplied, 192, 240, 0},
-      {true, right_picture::smaller, 192, 240, 3},  // reported on every resize
-      {true, right_picture::missing, 0, 0, 3},
+      {true, right_picture::smaller, 192, 240, 1},  // reported once, not on every resize
+      {true, right_picture::missing, 0, 0, 1},
       {false, right_picture::missing, 0, 0, 0},
   };
   for (const auto& c : cases) {

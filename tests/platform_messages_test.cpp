@@ -256,6 +256,40 @@ TEST_F(messages, closing_destroys_the_window_and_ends_the_loop) {
   EXPECT_EQ(GetDC(window), nullptr);
 }
 
+// A message box asked for while a size is delivered (inside the toolkit's
+// own handling of a resize) waits in the queue and is shown once that
+// handling is done, in the order asked: a modal loop there let a second
+// resize break the toolkit's layout of the window.
+LRESULT box_at_size_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    MessageBox(nullptr, "first", "PANIC", MB_OK);
+    MessageBox(nullptr, "second", "PANIC", MB_OK);
+  }
+  return DefWindowProc(window, message, wParam, lParam);
+}
+
+TEST(message_boxes, a_box_asked_for_at_a_size_waits_until_the_size_is_handled) {
+  platform_test::reset();
+  platform_test::enable_scripted_mode();
+  WNDCLASS c{};
+  c.lpfnWndProc = box_at_size_proc;
+  c.hInstance = CreateInstance(&resources);
+  c.lpszClassName = "box-at-size";
+  ASSERT_NE(RegisterClass(&c), 0);
+  ASSERT_NE(CreateWindow("box-at-size", "Test", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, 0, 640, 480, nullptr,
+                         nullptr, c.hInstance, nullptr),
+            nullptr);
+  platform_test::resize_client(300, 200);
+  EXPECT_TRUE(platform_test::message_boxes().empty()) << "shown inside the size's handling";
+  platform_test::pump([](MSG& m) { DispatchMessage(&m); });
+  ASSERT_EQ(platform_test::message_boxes().size(), 2u);
+  EXPECT_EQ(platform_test::message_boxes()[0].text, "first");
+  EXPECT_EQ(platform_test::message_boxes()[1].text, "second");
+  MessageBox(nullptr, "at once", "PANIC", MB_OK);
+  EXPECT_EQ(platform_test::message_boxes().size(), 3u) << "elsewhere a box is shown at once";
+  platform_test::reset();
+}
+
 // ---------------------------------------------------------------------------
 // 4. Menus
 // ---------------------------------------------------------------------------

@@ -102,19 +102,18 @@ TEST(replay, a_shot_writes_the_client_area) {
 }
 
 TEST(replay, every_message_box_is_printed_in_utf8_and_dismissed) {
-  // The word list that cannot be read: a folder by that name.
-  replay_options o;
-  o.ini = "[nobody]\nStep=5\n";
-  replay_result probe = run_replay("", o);
-  std::filesystem::create_directories(probe.work_dir + "/words.txt");
-  o.working_dir = probe.work_dir;
-  replay_result r = run_replay("menu 5\nkey 32\nstate\n", o);
+  // A window too big for a back buffer, and so for the keyboard's snapshot.
+  replay_result r = run_replay("size 32767 32767\nstate\nsize 640 480\nstate\n");
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   auto boxes = r.message_boxes();
-  ASSERT_FALSE(boxes.empty());
-  EXPECT_EQ(boxes[0].caption, "Warning");
-  EXPECT_EQ(boxes[0].text, "can't read words");
-  EXPECT_FALSE(r.last_state().is_null());  // the run went on after it
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0].caption, "Zorvanta");
+  EXPECT_EQ(boxes[0].text,
+            "ウィンドウが大きすぎて表示できません。\n表示できるのは、縦横それぞれ 8192 ドットほどまでです。");
+  EXPECT_EQ(boxes[1].caption, "PANIC");
+  EXPECT_EQ(boxes[1].text, "fail to CreateCompatibleBitmap(),keybitmap");
+  ASSERT_EQ(r.states().size(), 2u);  // the run went on after them
+  EXPECT_EQ(r.last_state()["client_width"].as_int(), 640);
 }
 
 TEST(replay, a_mistake_in_the_script_stops_it_naming_the_line) {

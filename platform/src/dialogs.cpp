@@ -403,7 +403,13 @@ void run_box_modally(QDialog& box) {
 
 }  // namespace
 
+// Inside the toolkit's own event handling the box waits in the queue and is
+// shown once that handling is done (see deliver_size).
 int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
+  if (layer().inside_toolkit_event > 0) {
+    post_message_box(text, caption);
+    return IDOK;
+  }
   return backend().message_box(owner, text, caption);
 }
 

@@ -383,6 +383,7 @@ struct Layer {
   std::list<TimerState> timers;
   std::array<bool, 256> key_state{};   // as of the messages taken
   std::array<bool, 256> input_keys{};  // as the keyboard is now
+  int inside_toolkit_event = 0;        // a message box now would run a loop inside it
   std::deque<PostedBox> posted_boxes;  // waiting in the queue, in order
   std::set<std::string> reported;      // causes report_once has told
   DialogState* open_dialog = nullptr;

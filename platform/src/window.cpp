@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "platform/sjis.h"
 
 // ---------------------------------------------------------------------------
 // 1. The widgets
@@ -42,6 +43,25 @@ QRect device_to_logical(const QWidget* widget, const QRect& rect) {
   return QRect(left, top, right - left, bottom - top);
 }
 
+namespace {
+
+// The client image is the window's back buffer: all drawing goes to it. A
+// window far bigger than any screen (32767 x 32767 is 4 GiB at 32 bits a
+// pixel, and as much again while the old image is copied in, and as much
+// again in the toolkit's own buffer of the window) gets none, and the user
+// is told once.
+constexpr qint64 MAX_CLIENT_PIXELS = qint64{1} << 26;  // 8192 x 8192, twice an 8K screen
+const char* const TOO_LARGE_CAUSE = "window: too large for a back buffer";
+const char* const TOO_LARGE_TEXT =
+    SJ("ウィンドウが大きすぎて表示できません。\n"
+       "表示できるのは、縦横それぞれ 8192 ドットほどまでです。");
+
+bool too_large(QSize device) {
+  return qint64{device.width()} * device.height() > MAX_CLIENT_PIXELS;
+}
+
+}  // namespace
+
 // The client area. It only shows the window's image; drawing happens on the
 // image through surfaces. Its keys, every one of them (Tab included), go to
 // the key input (keys.cpp) before the widget sees them, and it never talks
@@ -62,6 +82,11 @@ class ClientWidget : public QWidget {
   void deliver_widget_size() {
     if (!window_->alive || !backend().follows_widget(window_)) return;
     QSize device = logical_to_device(this, size());
+    if (!too_large(device)) {
+      shrunk_ = false;
+    } else if (shrink_to_fit(device)) {
+      return;  // the size that fits comes next
+    }
     if (device.width() == window_->client_width && device.height() == window_->client_height) return;
     deliver_size(window_, device.width(), device.height());
   }
@@ -99,7 +124,24 @@ class ClientWidget : public QWidget {
   void focusOutEvent(QFocusEvent*) override { release_held_keys(); }
 
  private:
+  // A window made far too big for a back buffer is made smaller at once,
+  // before the toolkit paints it at that size, and the user is told. Once
+  // for each growth past the limit: a window manager that insists keeps its
+  // size, which then shows white.
+  bool shrink_to_fit(QSize device) {
+    if (shrunk_) return false;
+    shrunk_ = true;
+    report_once(TOO_LARGE_CAUSE, TOO_LARGE_TEXT);
+    double scale =
+        std::sqrt(static_cast<double>(MAX_CLIENT_PIXELS) / (double{1} * device.width() * device.height()));
+    QSize fits(std::max(1, static_cast<int>(width() * scale)),
+               std::max(1, static_cast<int>(height() * scale)));
+    window()->resize(window()->size() - size() + fits);
+    return true;
+  }
+
   Window* window_;
+  bool shrunk_ = false;
 };
 
 QWidget* client_widget(Window* window) {
@@ -328,15 +370,26 @@ Window* main_window_of_layer() {
 // 3. The client image, its repaint, invalidation
 // ---------------------------------------------------------------------------
 
+namespace {
+
+QImage new_client_image(int width, int height) {
+  if (too_large(QSize(width, height))) return QImage();
+  QImage image(width, height, QImage::Format_RGB32);
+  if (!image.isNull()) image.fill(0xFFFFFFFFu);
+  return image;
+}
+
+}  // namespace
+
 void resize_client_image(Window* window, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != window->client_width || height != window->client_height) {
     QImage image;
     if (width > 0 && height > 0) {
-      image = QImage(width, height, QImage::Format_RGB32);
-      image.fill(0xFFFFFFFFu);
-      if (!window->image.isNull()) {
+      image = new_client_image(width, height);
+      if (image.isNull()) report_once(TOO_LARGE_CAUSE, TOO_LARGE_TEXT);
+      if (!image.isNull() && !window->image.isNull()) {
         QPainter painter(&image);
         painter.drawImage(0, 0, window->image);
       }
@@ -355,9 +408,15 @@ void resize_client_image(Window* window, int width, int height) {
   }
 }
 
+// The size comes inside the toolkit's own handling of a resize. A message
+// box there would run its modal loop inside that handling, and a second
+// resize in the loop broke the toolkit's layout of the window (a crash once
+// the box closed): boxes shown meanwhile wait in the queue instead.
 void deliver_size(Window* window, int width, int height) {
   resize_client_image(window, width, height);
+  ++layer().inside_toolkit_event;
   SendMessage(window, WM_SIZE, 0, MAKELPARAM(width, height));
+  --layer().inside_toolkit_event;
 }
 
 void repaint_client(Window* window, const QRect& rect) {

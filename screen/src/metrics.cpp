@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "host/app_state.h"
 #include "platform/sjis.h"
@@ -111,6 +112,25 @@ void report_if(bool failed, const char* text) {
   if (failed && text != nullptr) panic(text);
 }
 
+// What the size-dependent objects failed on, told once a run: a cause that
+// holds at one size (pictures of two sizes, a window too big for its
+// snapshot) holds at the next, and a box at every step of a drag would
+// only stand in the way.
+std::vector<const char*>& reported_at_a_size() {
+  static auto* reported = new std::vector<const char*>();
+  return *reported;
+}
+
+void report_once_if(bool failed, const char* text) {
+  if (!failed || text == nullptr) return;
+  auto& reported = reported_at_a_size();
+  for (const char* told : reported) {
+    if (std::strcmp(told, text) == 0) return;
+  }
+  reported.push_back(text);
+  panic(text);
+}
+
 // A null bitmap (one that failed to load) measures 0 x 0.
 BITMAP bitmap_size(HBITMAP bitmap) {
   BITMAP size{};
@@ -154,6 +174,7 @@ void create_memory_dc(HDC surface) {
 }
 
 void init_drawing(HDC surface) {
+  reported_at_a_size().clear();  // a new run
   prepare_font_template();
   create_brushes();
   create_memory_dc(surface);
@@ -168,7 +189,7 @@ void create_fonts() {
     std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
     std::strncpy(font.lfFaceName, row.face, sizeof font.lfFaceName - 1);
     *row.handle = CreateFontIndirect(&font);
-    report_if(*row.handle == nullptr, row.create_failure);
+    report_once_if(*row.handle == nullptr, row.create_failure);
   }
 }
 
@@ -186,12 +207,12 @@ void compute_metrics(HDC surface, int width, int height) {
   create_fonts();
 
   keybitmap = CreateCompatibleBitmap(surface, KEYBOARD_COLUMNS * key_width, SNAPSHOT_ROWS * row_height);
-  report_if(keybitmap == nullptr, "fail to CreateCompatibleBitmap(),keybitmap");
+  report_once_if(keybitmap == nullptr, "fail to CreateCompatibleBitmap(),keybitmap");
 
   const BITMAP left = bitmap_size(lefthand);
   const BITMAP right = bitmap_size(righthand);
-  report_if(left.bmWidth != right.bmWidth || left.bmHeight != right.bmHeight,
-            "left and right fingers are not same size");
+  report_once_if(left.bmWidth != right.bmWidth || left.bmHeight != right.bmHeight,
+                 "left and right fingers are not same size");
   // Without both pictures no hand can be drawn; a zero size draws none.
   const bool both_loaded = lefthand != nullptr && righthand != nullptr;
   hand_bitmap_width = both_loaded ? left.bmWidth : 0;
@@ -267,6 +288,7 @@ void bring_back_metrics(const metrics_set& saved) {
 }
 
 void reset_metrics_state() {
+  reported_at_a_size().clear();
   client_width = client_height = 0;
   key_width = quarter_width = row_height = 0;
   keyboard_left = keyboard_top = 0;
