@@ -164,6 +164,7 @@ TEST_F(main_window, paints_get_the_paint_surface_and_key_zero) {
 TEST_F(main_window, closing_the_window_ends_the_loop_with_exit_code_zero) {
   PostMessage(::main_window, WM_COMMAND, 6, 0);
   EXPECT_FALSE(settle());
+  EXPECT_EQ(platform_test::quit_code(), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -149,6 +149,35 @@ TEST_F(messages, repeats_and_system_keys_arrive_as_the_window_system_sends_them)
                                                       {WM_SYSKEYUP, VK_F10, false}}));
 }
 
+// Through the client widget as the window system sends them: a held key's
+// repeats come as presses and synthetic releases, and only the presses go
+// on (a release in between would let the lessons see the key let go); keys
+// held when the keyboard goes to another window are let go then, since
+// their releases never come back here.
+TEST_F(messages, the_widget_drops_synthetic_repeat_releases_and_lets_go_of_held_keys_on_focus_out) {
+  using platform_test::widget_key;
+  widget_key('A', true);
+  widget_key('A', false, true);
+  widget_key('A', true, true);
+  widget_key('A', false, true);
+  widget_key('A', true, true);
+  widget_key('A', false);
+  pump();
+  EXPECT_EQ(key_messages(), (std::vector<key_message>{{WM_KEYDOWN, 'A', false},
+                                                      {WM_KEYDOWN, 'A', true},
+                                                      {WM_KEYDOWN, 'A', true},
+                                                      {WM_KEYUP, 'A', false}}));
+  widget_key('S', true);
+  widget_key('D', true);
+  platform_test::widget_focus_out();
+  pump();
+  EXPECT_EQ(key_messages(), (std::vector<key_message>{{WM_KEYDOWN, 'S', false},
+                                                      {WM_KEYDOWN, 'D', false},
+                                                      {WM_KEYUP, 'D', false},
+                                                      {WM_KEYUP, 'S', false}}));
+  EXPECT_GE(GetKeyState('S'), 0) << "not held any more";
+}
+
 // The key state follows the messages as they are taken from the queue, so
 // that Ctrl+N is told apart from N by what the handler has seen.
 TEST_F(messages, accelerators_match_key_and_ctrl_state_of_the_messages_taken) {

@@ -95,6 +95,28 @@ TEST(replay, the_menus_exit_ends_the_run_with_status_zero) {
   EXPECT_TRUE(r.lines.empty());
 }
 
+// The runner's status is the program's own, as its message loop ends: the
+// exit code of the quit message, after which nothing more of the script
+// runs; 0 when the script ends with the program still running.
+TEST(replay, the_status_is_the_exit_code_of_the_programs_quit_message) {
+  struct status_case {
+    const char* script;
+    int status;
+    size_t lines;
+  };
+  const status_case cases[] = {
+      {"quit 3\nstate\nbogus\n", 3, 0},
+      {"state\nquit 0\nstate\n", 0, 1},
+      {"state\n", 0, 1},
+  };
+  for (const status_case& c : cases) {
+    SCOPED_TRACE(c.script);
+    replay_result r = run_replay(c.script);
+    EXPECT_EQ(r.exit_status, c.status) << r.errors;
+    EXPECT_EQ(r.lines.size(), c.lines);
+  }
+}
+
 TEST(replay, a_shot_writes_the_client_area) {
   replay_result r = run_replay("shot screen.png\n");
   ASSERT_EQ(r.exit_status, 0) << r.errors;

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -91,6 +92,25 @@ void key_down(int vk, bool auto_repeat) {
 }
 void key_up(int vk) {
   input_key(vk, false, false, 0);
+}
+
+void widget_key(int toolkit_key, bool press, bool auto_repeat) {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || client_widget(window) == nullptr) return;
+  QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, toolkit_key, Qt::NoModifier, QString(),
+                  auto_repeat);
+  QCoreApplication::sendEvent(client_widget(window), &event);
+}
+
+void widget_focus_out() {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || client_widget(window) == nullptr) return;
+  QFocusEvent event(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QCoreApplication::sendEvent(client_widget(window), &event);
+}
+
+int quit_code() {
+  return layer().quit_code;
 }
 
 void resize_client(int width, int height) {

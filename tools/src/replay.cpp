@@ -93,7 +93,10 @@ class JsonObject {
 template <typename T, typename F>
 std::string json_array(const T* values, int count, F to_json) {
   std::string out = "[";
-  for (int i = 0; i < count; ++i) out += (i ? "," : "") + to_json(values[i]);
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    out += to_json(values[i]);
+  }
   return out + "]";
 }
 
@@ -431,6 +434,10 @@ void run_command(const script_line& line) {
     expect_words(line, 1, 1);
     WPARAM command = static_cast<WPARAM>(parse_number(line.words[1], 0, 65535));
     event([command] { PostMessage(main_window, WM_COMMAND, command, 0); });
+  } else if (name == "quit") {
+    expect_words(line, 1, 1);
+    int code = static_cast<int>(parse_number(line.words[1], 0, 255));
+    event([code] { PostQuitMessage(code); });
   } else if (name == "tick") {
     expect_words(line, 0, 1);
     long n = line.words.size() == 2 ? parse_number(line.words[1], 0, MAX_TICKS) : 1;
@@ -466,9 +473,9 @@ void run_command(const script_line& line) {
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size",  "down",    "up",     "key",    "repeat", "type",   "ctrl",
-                                      "menu",  "command", "tick",   "clock",  "wait",   "dialog", "shot",
-                                      "state", "records", "course", "smooth", "stats"};
+  static const char* const names[] = {"size", "down",    "up",      "key",    "repeat", "type", "ctrl",
+                                      "menu", "command", "quit",    "tick",   "clock",  "wait", "dialog",
+                                      "shot", "state",   "records", "course", "smooth", "stats"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -564,8 +571,9 @@ int main(int argc, char** argv) {
       return STATUS_SCRIPT_ERROR;
     }
   }
-  // The program's own exit (the menu's Exit, the window's close) posts the
-  // quit message with exit code 0, as the tutor's message loop would end.
+  // The status is the program's own, as WinMain's would be: the exit code of
+  // its quit message when it quit by itself (the menu's Exit and the
+  // window's close give 0); 0 when the script ends with the program running.
   app_shutdown();
-  return 0;
+  return program_quit ? platform_test::quit_code() : 0;
 }

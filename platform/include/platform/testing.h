@@ -49,6 +49,14 @@ void advance_clock(long milliseconds);
 void key_down(int vk, bool auto_repeat = false);
 void key_up(int vk);
 
+// Toolkit events delivered to the main window's client widget as the window
+// system sends them, through the widget's own handling: a key pressed or let
+// go by the toolkit's key code (a letter's is its capital, 'A'), an
+// auto-repeat or not (a held key repeats as a press and a synthetic
+// release), and the keyboard going to another window.
+void widget_key(int toolkit_key, bool press, bool auto_repeat = false);
+void widget_focus_out();
+
 // A resize of the client area to width x height: WM_SIZE and, as the window
 // class redraws on every size change, the whole client area invalid.
 void resize_client(int width, int height);
@@ -57,6 +65,9 @@ void resize_client(int width, int height);
 bool fire_timer();
 bool timer_is_running();
 UINT timer_interval();
+
+// The exit code of the quit message the program posted (0 before it did).
+int quit_code();
 
 // Runs the program's queued messages, paints included, until nothing is
 // left; the program's own loop body is given as the dispatcher so that
