@@ -292,8 +292,10 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                   ratio <= large.goal ? "" : " OVER");
     }
     for (const budget_run& b : budgets_) {
-      std::printf("figure %s zorvanta=%.1fus floor=- ratio=- goal=<=%.0fus%s\n", b.name.c_str(), b.us,
-                  b.budget_us, b.us <= b.budget_us ? "" : " OVER");
+      // Budgets of a few microseconds (a key recorded) need the nanoseconds.
+      std::printf(b.budget_us < 10 ? "figure %s zorvanta=%.3fus floor=- ratio=- goal=<=%.0fus%s\n"
+                                   : "figure %s zorvanta=%.1fus floor=- ratio=- goal=<=%.0fus%s\n",
+                  b.name.c_str(), b.us, b.budget_us, b.us <= b.budget_us ? "" : " OVER");
     }
     std::fflush(stdout);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "keyboard/key_tables.h"
+#include "platform/testing.h"
 #include "records/store.h"
 #include "resources/ids.h"
 #include "screen/metrics.h"
@@ -88,6 +89,16 @@ TEST(statistics_window, the_heat_map_is_the_tutors_keyboard_tinted_and_leaves_th
   };
   EXPECT_EQ(fields(after), fields(before)) << "the window's metrics and objects are its own";
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) EXPECT_EQ(key_table[code].flags, flags[code]) << code;
+  stop_program();
+}
+
+TEST(statistics_window, the_records_menu_comes_after_the_settings_with_its_two_items) {
+  temp_dir dir;
+  start_program(dir.path(), course_steps);
+  EXPECT_EQ(platform_test::popup_items(2),
+            (std::vector<std::string>{"成績を見る…(&V)\tCtrl+R", "記録を書き出す…(&E)"}));
+  EXPECT_FALSE(menu_item_greyed(SHOW_RECORDS_COMMAND));
+  EXPECT_FALSE(menu_item_greyed(EXPORT_RECORDS_COMMAND));
   stop_program();
 }
 
