@@ -129,7 +129,9 @@ void record_key(int asked_vk, int pressed_vk) {
     stat.presses += 1;
     if (live.keyed) {
       stat.timed += 1;
-      stat.total_ms += static_cast<std::uint64_t>(now - live.last_key_ms);
+      // A test clock set back mid-run (the steady clock never goes back)
+      // counts as no time.
+      stat.total_ms += static_cast<std::uint64_t>(std::max<std::int64_t>(0, now - live.last_key_ms));
     }
   } else {
     r.misses += 1;
