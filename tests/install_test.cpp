@@ -284,9 +284,14 @@ class on_a_desktop : public testing::Test {
     copy = program->start();
     window = program->wait_for_window(copy, "^Zorvanta$");
     ASSERT_FALSE(window.empty()) << program->errors();
+    ASSERT_TRUE(screen->becomes_active(window));
   }
 
   size_t windows_shown() const { return screen->windows_of(copy.pid()).size(); }
+  // Whether the program shows that many windows within five seconds.
+  bool comes_to(size_t windows) const {
+    return eventually([&] { return windows_shown() == windows; });
+  }
 
   // The title bar's Close ends the program with exit status 0.
   void close_and_expect_a_clean_end() {
@@ -310,25 +315,30 @@ TEST_F(on_a_desktop, menus_and_dialogs_wait_for_the_person_and_hand_the_keyboard
   EXPECT_TRUE(eventually([&] { return contains(program->settings(), "Sound=on"); })) << program->settings();
 
   screen->keys({"F10"});
-  EXPECT_EQ(windows_shown(), 2u) << "F10 opens the first pop-up";
+  EXPECT_TRUE(comes_to(2)) << "F10 opens the first pop-up";
   screen->keys({"Escape", "Escape"});
-  EXPECT_EQ(windows_shown(), 1u);
+  EXPECT_TRUE(comes_to(1));
 
   screen->keys({"alt+c", "k"});
-  EXPECT_FALSE(program->wait_for_window(copy, "^練習するキーの設定$").empty());
+  std::string dialog = program->wait_for_window(copy, "^練習するキーの設定$");
+  ASSERT_FALSE(dialog.empty());
+  ASSERT_TRUE(screen->becomes_active(dialog));
   // OK, Cancel, then the two radio buttons: the second is every key.
   screen->keys({"Tab", "Tab", "Tab", "space", "Return"});
   EXPECT_TRUE(eventually([&] { return contains(program->settings(), "Symbol=on"); })) << program->settings();
-  EXPECT_EQ(windows_shown(), 1u) << "OK closed the dialog";
+  EXPECT_TRUE(comes_to(1)) << "OK closed the dialog";
 
+  EXPECT_TRUE(screen->becomes_active(window)) << "the keyboard is back with the main window";
   screen->keys({"alt+c", "s"});
   EXPECT_TRUE(eventually([&] { return contains(program->settings(), "Sound=off"); }))
-      << "the keyboard came back to the main window: " << program->settings();
+      << "the menu's mnemonics work again: " << program->settings();
 
   screen->keys({"alt+h", "v"});
-  EXPECT_FALSE(program->wait_for_window(copy, "のバージョン情報$").empty());
+  std::string box = program->wait_for_window(copy, "のバージョン情報$");
+  ASSERT_FALSE(box.empty());
+  ASSERT_TRUE(screen->becomes_active(box));
   screen->keys({"Return"});
-  EXPECT_TRUE(eventually([&] { return windows_shown() == 1; })) << "OK closed the version box";
+  EXPECT_TRUE(comes_to(1)) << "OK closed the version box";
   close_and_expect_a_clean_end();
 }
 
@@ -361,10 +371,11 @@ TEST_F(on_a_desktop, a_second_copy_says_so_in_a_box_and_ends_when_it_is_closed) 
   std::string box = program->wait_for_window(second, "^Zorvanta$");
   ASSERT_FALSE(box.empty()) << program->errors("second-stderr.txt");
   EXPECT_EQ(screen->windows_of(second.pid()).size(), 1u) << "only the box, no main window";
+  ASSERT_TRUE(screen->becomes_active(box));
   screen->keys({"Return"});
   EXPECT_EQ(second.wait(10), 255);
   EXPECT_TRUE(copy.running());
-  EXPECT_EQ(windows_shown(), 1u);
+  EXPECT_TRUE(comes_to(1));
   close_and_expect_a_clean_end();
 }
 

@@ -136,6 +136,16 @@ std::vector<std::string> virtual_screen::windows_of(int pid) const {
   return lines_of(found);
 }
 
+bool virtual_screen::becomes_active(const std::string& window) const {
+  for (int i = 0; i < 100; ++i) {
+    std::string active;
+    xdotool({"getactivewindow"}, &active);
+    if (lines_of(active) == std::vector<std::string>{window}) return true;
+    sleep_ms(50);
+  }
+  return false;
+}
+
 picture virtual_screen::grab(const std::string& window) const {
   picture shot;
   connection x(display_);

@@ -61,6 +61,9 @@ class virtual_screen {
   // The visible windows whose name matches the pattern, or of a process.
   std::vector<std::string> windows_named(const std::string& pattern) const;
   std::vector<std::string> windows_of(int pid) const;
+  // Whether the window has the keyboard within five seconds (a window
+  // manager gives it to every new window).
+  bool becomes_active(const std::string& window) const;
   picture grab(const std::string& window) const;
   // What the title bar's Close sends: WM_DELETE_WINDOW.
   bool close(const std::string& window) const;
