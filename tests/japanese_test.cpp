@@ -347,6 +347,11 @@ TEST(japanese_runs, a_level_is_passed_exactly_at_its_target) {
     EXPECT_EQ(s["ja_result_kind"].as_int(), c.result_kind);
     EXPECT_EQ(s["ja_level"].as_int(), c.result_kind == RESULT_LEVEL_UP ? 1 : 0);
     EXPECT_NE(r.ini().find(c.level_key), std::string::npos) << r.ini();
+    // The result line names the course as its menu item and the level as
+    // the screen titled the run.
+    std::string course = kana ? "日本語(かな入力)" : "日本語(ローマ字入力)";
+    EXPECT_EQ(s["last_result"].as_string().rfind("前回：" + course + " レベル 0 ― ", 0), 0u)
+        << s["last_result"].as_string();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/result_line.h"
 #include "lessons/word_game.h"
 #include "records/recorder.h"
 #include "records/store.h"
@@ -281,6 +282,57 @@ TEST(lesson_records, a_game_run_left_for_the_introduction_is_kept_unfinished) {
   EXPECT_EQ(runs[0]->ended, RUN_LEFT);
   EXPECT_FALSE(runs[0]->passed);
   EXPECT_EQ(platform_test::status_text(), "") << "a left run is not a result";
+}
+
+// The names are the menu's, the levels as the screens title them, each
+// course MAX above its own top level (10 for the game, 9 for Japanese).
+TEST(result_line, names_the_run_its_part_counts_speed_and_verdict) {
+  struct line_case {
+    run_kind kind;
+    int step, stage, level, key_set;
+    run_ending ending;
+    bool passed;
+    const char* line;
+  };
+  const line_case cases[] = {
+      {RUN_DRILL, 1, 2, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
+       "前回：中段の練習 練習2 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_DRILL, 4, 3, NO_LEVEL, KEYSET_ALL_KEYS, RUN_TYPED, false,
+       "前回：数字の練習 練習3 ― 30打 ミス3回 92打/分 不合格"},
+      {RUN_DRILL, 2, 3, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_STOPPED, false,
+       "前回：上段の練習 練習3 ― 30打 ミス3回 92打/分 中止"},
+      {RUN_TIMED, 3, 0, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_TIME_UP, false,
+       "前回：下段の練習 時間制限 ― 30打 ミス3回 92打/分 時間切れ"},
+      {RUN_GAME, 5, 0, 3, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
+       "前回：スピードアップ！ レベル 3 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_GAME, 5, 0, 10, KEYSET_LETTERS_DIGITS, RUN_TYPED, false,
+       "前回：スピードアップ！ レベル 10 ― 30打 ミス3回 92打/分 不合格"},
+      {RUN_GAME, 5, 0, 11, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
+       "前回：スピードアップ！ レベル MAX ― 30打 ミス3回 92打/分 合格"},
+      {RUN_JAPANESE, 7, 0, 2, KEY_SET_KANA, RUN_TYPED, false,
+       "前回：日本語(かな入力) レベル 2 ― 30打 ミス3回 92打/分 不合格"},
+      {RUN_JAPANESE, 7, 0, 0, KEY_SET_ROMAJI, RUN_LEFT, false,
+       "前回：日本語(ローマ字入力) レベル 0 ― 30打 ミス3回 92打/分 中断"},
+      {RUN_JAPANESE, 7, 0, 9, KEY_SET_ROMAJI, RUN_TYPED, true,
+       "前回：日本語(ローマ字入力) レベル 9 ― 30打 ミス3回 92打/分 合格"},
+      {RUN_JAPANESE, 7, 0, 10, KEY_SET_KANA, RUN_TYPED, true,
+       "前回：日本語(かな入力) レベル MAX ― 30打 ミス3回 92打/分 合格"},
+  };
+  for (const line_case& c : cases) {
+    auto run = std::make_unique<run_record>();
+    run->kind = c.kind;
+    run->step = c.step;
+    run->stage = c.stage;
+    run->level = c.level;
+    run->key_set = c.key_set;
+    run->keys = 33;
+    run->misses = 3;
+    run->speed = 92;
+    run->ended = c.ending;
+    run->passed = c.passed;
+    EXPECT_EQ(sjis_to_utf8(result_line(run.get())), c.line);
+  }
+  EXPECT_EQ(result_line(nullptr), "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "keyboard/key_tables.h"
+#include "lessons/result_line.h"
 #include "platform/testing.h"
 #include "records/recorder.h"
 #include "records/store.h"
@@ -142,7 +143,7 @@ TEST_F(recorder, every_ending_is_kept_with_its_duration_and_only_an_untyped_run_
     platform_test::advance_clock(c.wait_before_end_ms);
     record_end(c.ending, c.passed_given);
     EXPECT_EQ(record_commit(), c.stored > 0);
-    EXPECT_EQ(std::string(last_result_line()).empty(), !c.shown);
+    EXPECT_EQ(last_result_run() == nullptr, !c.shown);
     auto runs = stored_runs(path);
     ASSERT_EQ(static_cast<int>(runs.size()), c.stored);
     if (c.stored == 0) continue;
@@ -171,50 +172,6 @@ TEST_F(recorder, a_new_start_leaves_the_open_run_and_a_given_speed_is_kept) {
   EXPECT_EQ(runs[1]->misses, 1);
 }
 
-TEST_F(recorder, the_result_line_names_the_run_its_part_counts_speed_and_verdict) {
-  struct line_case {
-    run_kind kind;
-    int step, stage, level, key_set;
-    run_ending ending;
-    bool passed;
-    const char* line;
-  };
-  const line_case cases[] = {
-      {RUN_DRILL, 1, 2, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
-       "前回：中段の練習 練習2 ― 30打 ミス3回 92打/分 合格"},
-      {RUN_DRILL, 4, 3, NO_LEVEL, KEYSET_ALL_KEYS, RUN_TYPED, false,
-       "前回：数字の練習 練習3 ― 30打 ミス3回 92打/分 不合格"},
-      {RUN_DRILL, 2, 3, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_STOPPED, false,
-       "前回：上段の練習 練習3 ― 30打 ミス3回 92打/分 中止"},
-      {RUN_TIMED, 3, 0, NO_LEVEL, KEYSET_LETTERS_DIGITS, RUN_TIME_UP, false,
-       "前回：下段の練習 時間制限 ― 30打 ミス3回 92打/分 時間切れ"},
-      {RUN_GAME, 5, 0, 3, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
-       "前回：スピードアップ！ レベル3 ― 30打 ミス3回 92打/分 合格"},
-      {RUN_GAME, 5, 0, 11, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
-       "前回：スピードアップ！ レベルMAX ― 30打 ミス3回 92打/分 合格"},
-      {RUN_JAPANESE, 7, 0, 2, KEY_SET_KANA, RUN_TYPED, false,
-       "前回：日本語（かな入力） レベル2 ― 30打 ミス3回 92打/分 不合格"},
-      {RUN_JAPANESE, 7, 0, 1, KEY_SET_ROMAJI, RUN_LEFT, false,
-       "前回：日本語（ローマ字入力） レベル1 ― 30打 ミス3回 92打/分 中断"},
-  };
-  for (const line_case& c : cases) {
-    auto run = std::make_unique<run_record>();
-    run->kind = c.kind;
-    run->step = c.step;
-    run->stage = c.stage;
-    run->level = c.level;
-    run->key_set = c.key_set;
-    run->keys = 33;
-    run->misses = 3;
-    run->speed = 92;
-    run->ended = c.ending;
-    run->passed = c.passed;
-    char line[256];
-    format_result_line(*run, line, sizeof line);
-    EXPECT_EQ(sjis_to_utf8(line), c.line);
-  }
-}
-
 TEST_F(recorder, the_result_line_at_start_is_the_last_run_that_was_not_left) {
   ASSERT_TRUE(records_open(path_.c_str()));
   record_start(drill_stage_two);
@@ -224,12 +181,12 @@ TEST_F(recorder, the_result_line_at_start_is_the_last_run_that_was_not_left) {
   type({{100, VK_A, VK_A}});
   record_leave();
   records_close();
-  std::string line = last_result_line();
+  std::string line = result_line(last_result_run());
 
   reset_recorder_state();
-  EXPECT_STREQ(last_result_line(), "");
+  EXPECT_EQ(last_result_run(), nullptr);
   ASSERT_TRUE(records_open(path_.c_str()));
-  EXPECT_EQ(last_result_line(), line);
+  EXPECT_EQ(result_line(last_result_run()), line);
   EXPECT_EQ(sjis_to_utf8(line), "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
   EXPECT_TRUE(record_commit());
 }
@@ -350,7 +307,8 @@ TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded
       record_end(RUN_TYPED, true);
       EXPECT_TRUE(record_commit());
     }
-    EXPECT_EQ(sjis_to_utf8(last_result_line()), "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
+    EXPECT_EQ(sjis_to_utf8(result_line(last_result_run())),
+              "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
     std::vector<std::string> texts = message_texts();
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].substr(0, texts[0].find('\n')), c.expect.first_line);

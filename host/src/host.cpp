@@ -10,8 +10,8 @@
 
 #include "host/app_state.h"
 #include "host/settings.h"
-#include "platform/sjis.h"
 #include "resources/ids.h"
+#include "resources/resources.h"
 
 // ---------------------------------------------------------------------------
 // 1. State and names
@@ -23,21 +23,11 @@ int current_step = 0;
 int unlocked_step = 0;
 int sub_step = 0;
 
-namespace {
-
-// The step menu's item texts without their mnemonics.
-const char* const step_names[LAST_COURSE_STEP + 1] = {
-    SJ("基礎事項"),
-    SJ("中段の練習(asdf...)"),
-    SJ("上段の練習(qwer...)"),
-    SJ("下段の練習(zxcv...)"),
-    SJ("数字の練習(1234...)"),
-    SJ("スピードアップ！"),
-};
-
 // ---------------------------------------------------------------------------
 // 2. Calling handlers
 // ---------------------------------------------------------------------------
+
+namespace {
 
 // Navigation enters a step with the null surface: the entered handler only
 // sets its state and asks for a repaint.
@@ -47,9 +37,10 @@ void enter_step(int event) {
 
 }  // namespace
 
+// The step menu's item text, the one place the steps are named.
 const char* step_name(int step) {
   if (step < 0 || step > LAST_COURSE_STEP) return "";
-  return step_names[step];
+  return menu_item_name(FIRST_STEP_COMMAND + step);
 }
 
 void call_current_step(HDC surface, int event, int key) {

@@ -26,6 +26,7 @@
 #include "practice/timer.h"
 #include "records/recorder.h"
 #include "resources/ids.h"
+#include "resources/resources.h"
 #include "screen/metrics.h"
 
 // ---------------------------------------------------------------------------
@@ -45,18 +46,18 @@ constexpr int ALL_ROWS = ROW_NUMBER | ROW_UPPER | ROW_HOME | ROW_LOWER;
 
 // What differs between the two methods on the screen.
 struct method_texts {
-  const char* name;    // the menu item's text without its mnemonic
+  int command;         // the menu item, whose text names the course
   const char* method;  // the input method alone
   const char* intro;
 };
 
 const method_texts methods[JAPANESE_METHODS] = {
-    {SJ("日本語(ローマ字入力)"), SJ("ローマ字入力"),
+    {JAPANESE_ROMAJI_COMMAND, SJ("ローマ字入力"),
      SJ("\n\nローマ字入力で、日本語の単語と短い文を打つ練習をしましょう\n"
         "表示された読みを、その下のローマ字の通りにタイプしてください\n"
         "「し」は shi でも si でも打てます。打った書き方に案内が合わせます\n"
         "Spaceキーを押すと練習をスタートします\n\n\n")},
-    {SJ("日本語(かな入力)"), SJ("かな入力"),
+    {JAPANESE_KANA_COMMAND, SJ("かな入力"),
      SJ("\n\nかな入力で、日本語の単語と短い文を打つ練習をしましょう\n"
         "表示された読みを、キーに書かれたかなの通りにタイプしてください\n"
         "濁点と半濁点は、かなの後に ゛ と ゜ のキーを押します\n"
@@ -64,15 +65,27 @@ const method_texts methods[JAPANESE_METHODS] = {
         "Spaceキーを押すと練習をスタートします\n\n\n")},
 };
 
+int method_index(input_mode mode) {
+  return mode == input_mode::kana ? 1 : 0;
+}
+
 int method_index() {
-  return ja.mode == input_mode::kana ? 1 : 0;
+  return method_index(ja.mode);
 }
 
 const method_texts& method() {
   return methods[method_index()];
 }
 
+const char* method_name() {
+  return japanese_course_name(ja.mode);
+}
+
 }  // namespace
+
+const char* japanese_course_name(input_mode mode) {
+  return menu_item_name(methods[method_index(mode)].command);
+}
 
 int japanese_course_level() {
   return japanese_level[method_index()];
@@ -118,7 +131,7 @@ void warn_unusable_line(int line, bool none_left) {
                    "打てない文字がある行と、%d 文字より長い行は飛ばします。%s"),
                 OWN_WORD_LIST, line, method().method, MAX_WORD_CHARS,
                 none_left ? SJ("\n使える行がないので、内蔵の単語で練習します。") : "");
-  MessageBox(nullptr, text, method().name, MB_OK);
+  MessageBox(nullptr, text, method_name(), MB_OK);
 }
 
 std::vector<japanese_phrase> own_pool() {
@@ -397,7 +410,7 @@ void draw_title_with_level(HDC surface, int shown_level) {
   char level_title[64];
   format_level_title(level_title, sizeof level_title, japanese_ladder, shown_level);
   char title[128];
-  std::snprintf(title, sizeof title, "%s%s%s", method().name, SJ("　"), level_title);
+  std::snprintf(title, sizeof title, "%s%s%s", method_name(), SJ("　"), level_title);
   draw_title(surface, title);
 }
 
@@ -423,7 +436,7 @@ void draw_phrase(HDC surface) {
 }
 
 void paint_intro(HDC surface, int) {
-  draw_title(surface, method().name);
+  draw_title(surface, method_name());
   draw_centered_lines(surface, method().intro);
 }
 

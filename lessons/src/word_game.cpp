@@ -42,6 +42,7 @@ int word_count = 0;
 int words_file = 0;
 
 const int level_targets[11] = {60, 80, 100, 120, 150, 180, 210, 240, 270, 300, 360};
+const level_ladder game_ladder = {level_targets, TOP_LEVEL};
 
 // clang-format off
 const char builtin_words[BUILTIN_WORDS_LENGTH + 1] =
@@ -251,8 +252,6 @@ void draw_number(HDC surface, int x, int y, int value) {
   TextOut(surface, x, y, digits, n);
 }
 
-constexpr level_ladder game_ladder = {level_targets, TOP_LEVEL};
-
 void draw_level_title(HDC surface, int shown_level) {
   char title[64];
   format_level_title(title, sizeof title, game_ladder, shown_level);
@@ -282,13 +281,23 @@ void draw_count(HDC surface, int y, int value) {
 
 // ---- the level ladder, shared with the Japanese course ----
 
-void format_level_title(char* title, int size, const level_ladder& ladder, int shown_level) {
-  if (shown_level > ladder.top_level) {
-    std::snprintf(title, static_cast<std::size_t>(size), "%s", SJ("レベル MAX --- 目標:無限"));
-    return;
+void format_level(char* text, int size, const level_ladder& ladder, int level) {
+  if (level > ladder.top_level) {
+    std::snprintf(text, static_cast<std::size_t>(size), "%s", SJ("レベル MAX"));
+  } else {
+    std::snprintf(text, static_cast<std::size_t>(size), SJ("レベル %d"), level);
   }
-  std::snprintf(title, static_cast<std::size_t>(size), SJ("レベル %d --- 目標:毎分 %d 字"), shown_level,
-                ladder.targets[shown_level]);
+}
+
+void format_level_title(char* title, int size, const level_ladder& ladder, int shown_level) {
+  char level[32];
+  format_level(level, sizeof level, ladder, shown_level);
+  if (shown_level > ladder.top_level) {
+    std::snprintf(title, static_cast<std::size_t>(size), SJ("%s --- 目標:無限"), level);
+  } else {
+    std::snprintf(title, static_cast<std::size_t>(size), SJ("%s --- 目標:毎分 %d 字"), level,
+                  ladder.targets[shown_level]);
+  }
 }
 
 int judge_run(const level_ladder& ladder, int run_level, int speed, int miss_rate) {

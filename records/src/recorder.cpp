@@ -6,12 +6,10 @@
 //   2. The run being typed (the key path)
 //   3. Ending a run
 //   4. The database: opening, writing, the one message
-//   5. The result line
+//   5. The last result
 #include "records/recorder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -30,7 +28,6 @@ constexpr int PAIR_LIMIT = VK_LIMIT * VK_LIMIT;
 // A run ending while another waits to be written (two in one message) has
 // the older one written at once; two places are always enough.
 constexpr int PENDING_LIMIT = 2;
-constexpr int RESULT_LINE_SIZE = 256;
 
 // The run being typed. Keys and pairs are found through the slot tables
 // (index + 1, 0 for none), so a key costs two array look-ups; only the
@@ -53,7 +50,8 @@ std::unique_ptr<records_store> store;
 bool failure_told = false;
 std::string open_path;
 
-char result_line[RESULT_LINE_SIZE] = "";
+// The last run that ended by itself, for the result line; null for none.
+std::unique_ptr<run_record> last_result;
 bool result_changed = false;
 
 // ---------------------------------------------------------------------------
@@ -165,8 +163,9 @@ void sort_details(run_record& r) {
             });
 }
 
-void set_result_line(const run_record& run) {
-  format_result_line(run, result_line, sizeof result_line);
+void keep_result(const run_record& run) {
+  if (last_result == nullptr) last_result = std::make_unique<run_record>();
+  *last_result = run;
   result_changed = true;
 }
 
@@ -189,7 +188,7 @@ void record_end(run_ending ending, bool passed, int speed) {
   } else {
     r.speed = r.duration_ms > 0 ? static_cast<int>((r.keys - r.misses) * 60000LL / r.duration_ms) : 0;
   }
-  if (ending != RUN_LEFT) set_result_line(r);
+  if (ending != RUN_LEFT) keep_result(r);
   if (pending_count == PENDING_LIMIT) write_pending();
   pending[pending_count] = r;
   sort_details(pending[pending_count]);
@@ -277,7 +276,7 @@ const char* records_default_path() {
 
 bool records_open(const char* path) {
   records_close();
-  result_line[0] = '\0';
+  last_result.reset();
   open_path = path != nullptr ? path : records_default_path();
   store_error error = store_error::none;
   store = records_store::open(open_path, &error);
@@ -286,7 +285,10 @@ bool records_open(const char* path) {
     return false;
   }
   auto last = std::make_unique<run_record>();
-  if (store->last_ended_run(last.get())) set_result_line(*last);
+  if (store->last_ended_run(last.get())) {
+    last_result = std::move(last);
+    result_changed = true;
+  }
   return true;
 }
 
@@ -319,70 +321,14 @@ void reset_recorder_state() {
   pending_count = 0;
   failure_told = false;
   open_path.clear();
-  result_line[0] = '\0';
+  last_result.reset();
   result_changed = false;
 }
 
 // ---------------------------------------------------------------------------
-// 5. The result line
+// 5. The last result
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Indexed by step; steps 1 to 4 are the drills.
-const char* const drill_names[5] = {"", SJ("中段の練習"), SJ("上段の練習"), SJ("下段の練習"),
-                                    SJ("数字の練習")};
-// Indexed by stage; 0 is the timed run.
-const char* const stage_names[4] = {SJ("時間制限"), SJ("練習1"), SJ("練習2"), SJ("練習3")};
-constexpr int TOP_LEVEL = 10;  // the game's levels above it are MAX
-
-const char* run_name(const run_record& run) {
-  switch (run.kind) {
-    case RUN_GAME:
-      return SJ("スピードアップ！");
-    case RUN_JAPANESE:
-      return run.key_set == KEY_SET_KANA ? SJ("日本語（かな入力）") : SJ("日本語（ローマ字入力）");
-    default:
-      return run.step >= 1 && run.step <= 4 ? drill_names[run.step] : "";
-  }
-}
-
-// The stage of a drill, the level of the others.
-std::string run_part(const run_record& run) {
-  char part[32] = "";
-  if (run.kind == RUN_DRILL || run.kind == RUN_TIMED) {
-    int stage = run.kind == RUN_TIMED ? 0 : run.stage;
-    if (stage >= 0 && stage <= 3) return stage_names[stage];
-  } else if (run.kind == RUN_GAME && run.level > TOP_LEVEL) {
-    return SJ("レベルMAX");
-  } else if (run.level != NO_LEVEL) {
-    std::snprintf(part, sizeof part, SJ("レベル%d"), run.level);
-  }
-  return part;
-}
-
-const char* verdict(const run_record& run) {
-  switch (run.ended) {
-    case RUN_TYPED:
-      return run.passed ? SJ("合格") : SJ("不合格");
-    case RUN_TIME_UP:
-      return SJ("時間切れ");
-    case RUN_STOPPED:
-      return SJ("中止");
-    default:
-      return SJ("中断");
-  }
-}
-
-}  // namespace
-
-void format_result_line(const run_record& run, char* out, int size) {
-  std::string part = run_part(run);
-  std::snprintf(out, static_cast<std::size_t>(size), SJ("前回：%s%s%s ― %d打 ミス%d回 %d打/分 %s"),
-                run_name(run), part.empty() ? "" : " ", part.c_str(), run.keys - run.misses, run.misses,
-                run.speed, verdict(run));
-}
-
-const char* last_result_line() {
-  return result_line;
+const run_record* last_result_run() {
+  return last_result.get();
 }

@@ -1,5 +1,10 @@
 #include "resources/resources.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/sjis.h"
 #include "resources/ids.h"
 
@@ -93,3 +98,29 @@ const ResourceTable zorvanta_resources = {
     dialogs,      sizeof(dialogs) / sizeof(dialogs[0]),
     files,        sizeof(files) / sizeof(files[0]),
 };
+
+namespace {
+
+// No byte of "(&", ")" or the tab can be the second byte of a Shift-JIS
+// character, so they are found byte by byte.
+std::string without_mnemonic(const char* text) {
+  std::string name(text);
+  name.erase(std::min(name.find('\t'), name.size()));
+  std::size_t open = name.find("(&");
+  if (open != std::string::npos) name.erase(open, name.find(')', open) + 1 - open);
+  return name;
+}
+
+}  // namespace
+
+const char* menu_item_name(int command) {
+  static const std::vector<std::pair<int, std::string>> names = [] {
+    std::vector<std::pair<int, std::string>> all;
+    for (const MenuTemplateRow& row : main_menu_rows)
+      if (row.text != nullptr && row.command >= 0) all.emplace_back(row.command, without_mnemonic(row.text));
+    return all;
+  }();
+  for (const auto& [item, name] : names)
+    if (item == command) return name.c_str();
+  return "";
+}

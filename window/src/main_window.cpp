@@ -10,6 +10,7 @@
 #include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
+#include "lessons/result_line.h"
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
 #include "practice/timer.h"
@@ -63,9 +64,13 @@ void load_window_resources(HINSTANCE instance) {
 // The records database and, under the drawing, the line with the last
 // result, there from the start so that the window does not change size
 // when the first run ends.
+void show_last_result() {
+  SetStatusText(main_window, result_line(last_result_run()).c_str());
+}
+
 void open_records() {
   records_open();
-  SetStatusText(main_window, last_result_line());
+  show_last_result();
 }
 
 void prepare_drawing() {
@@ -120,7 +125,7 @@ void dispatch_one(MSG& msg) {
   // No character translation: the lessons work on key codes only.
   if (!TranslateAccelerator(main_window, key_accel, &msg)) DispatchMessage(&msg);
   if (record_commit()) {
-    SetStatusText(main_window, last_result_line());
+    show_last_result();
     tell_statistics_window();
   }
 }

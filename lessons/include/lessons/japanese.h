@@ -48,6 +48,8 @@ extern japanese_course ja;
 
 void japanese_step(HDC surface, int event, int key);
 
+// The course's name for the input method, its menu item's text (Shift-JIS).
+const char* japanese_course_name(input_mode mode);
 // The level of the course's input method.
 int japanese_course_level();
 // The phrase shown (text and reading, Shift-JIS), "" when there is none.

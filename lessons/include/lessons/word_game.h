@@ -52,6 +52,11 @@ struct level_ladder {
   const int* targets;  // top_level + 1 entries
   int top_level;
 };
+// The word game's ladder: levels 0 to TOP_LEVEL.
+extern const level_ladder game_ladder;
+// "レベル %d", or "レベル MAX" above the top: the level as the screens and
+// the result line name it.
+void format_level(char* text, int size, const level_ladder& ladder, int level);
 // "レベル %d --- 目標:毎分 %d 字", or "レベル MAX --- 目標:無限" above the top.
 void format_level_title(char* title, int size, const level_ladder& ladder, int shown_level);
 // The result kind of a run at the level: MAX above the top, too many misses

@@ -90,13 +90,10 @@ const char* records_failure_text(store_error error);
 // was given, else the default.
 const char* records_path();
 
-// The last run that ended by itself (typed, out of time or stopped), as the
-// result line shows it, in Shift-JIS:
-//   "前回：中段の練習 練習2 ― 30打 ミス3回 92打/分 合格"
-// At start-up it is the last such run in the database; "" when there is none.
-const char* last_result_line();
-// The same text for any record.
-void format_result_line(const run_record& run, char* out, int size);
+// The last run that ended by itself (typed, out of time or stopped), which
+// the result line under the drawing shows (lessons/result_line.h). At
+// start-up it is the last such run in the database; null when there is none.
+const run_record* last_result_run();
 
 // Back to the start values, for a fresh program in the same process (the
 // database is closed first).

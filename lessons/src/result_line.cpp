@@ -1,0 +1,66 @@
+#include "lessons/result_line.h"
+
+#include <cstdio>
+
+#include "host/host.h"
+#include "lessons/japanese.h"
+#include "lessons/word_game.h"
+#include "platform/sjis.h"
+#include "resources/ids.h"
+
+namespace {
+
+// Indexed by step; steps 1 to 4 are the drills.
+const char* const drill_names[5] = {"", SJ("中段の練習"), SJ("上段の練習"), SJ("下段の練習"),
+                                    SJ("数字の練習")};
+// Indexed by stage; 0 is the timed run.
+const char* const stage_names[4] = {SJ("時間制限"), SJ("練習1"), SJ("練習2"), SJ("練習3")};
+
+const char* run_name(const run_record& run) {
+  switch (run.kind) {
+    case RUN_GAME:
+      return step_name(WORD_GAME_STEP);
+    case RUN_JAPANESE:
+      return japanese_course_name(run.key_set == KEY_SET_KANA ? input_mode::kana : input_mode::romaji);
+    default:
+      return run.step >= 1 && run.step <= 4 ? drill_names[run.step] : "";
+  }
+}
+
+// The stage of a drill; the level of the others, as their screens title it
+// and on their own ladders, so that MAX is above each one's top level.
+std::string run_part(const run_record& run) {
+  if (run.kind == RUN_DRILL || run.kind == RUN_TIMED) {
+    int stage = run.kind == RUN_TIMED ? 0 : run.stage;
+    return stage >= 0 && stage <= 3 ? stage_names[stage] : "";
+  }
+  if (run.level == NO_LEVEL) return "";
+  char level[32];
+  format_level(level, sizeof level, run.kind == RUN_JAPANESE ? japanese_ladder : game_ladder, run.level);
+  return level;
+}
+
+const char* verdict(const run_record& run) {
+  switch (run.ended) {
+    case RUN_TYPED:
+      return run.passed ? SJ("合格") : SJ("不合格");
+    case RUN_TIME_UP:
+      return SJ("時間切れ");
+    case RUN_STOPPED:
+      return SJ("中止");
+    default:
+      return SJ("中断");
+  }
+}
+
+}  // namespace
+
+std::string result_line(const run_record* run) {
+  if (run == nullptr) return "";
+  std::string part = run_part(*run);
+  char line[256];
+  std::snprintf(line, sizeof line, SJ("前回：%s%s%s ― %d打 ミス%d回 %d打/分 %s"), run_name(*run),
+                part.empty() ? "" : " ", part.c_str(), run->keys - run->misses, run->misses, run->speed,
+                verdict(*run));
+  return line;
+}
