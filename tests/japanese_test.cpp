@@ -450,6 +450,48 @@ TEST(japanese_screen, the_next_key_is_lit_with_the_hand_on_it_and_shift_with_a_s
   EXPECT_FALSE(flag_set(KEY_SHIFT, pressed_flag));
 }
 
+// A touch typist strikes Shift with the other hand: the Shift opposite the
+// hand that the key's finger belongs to is lit, the other stays as it was.
+TEST(japanese_screen, a_shifted_kana_lights_the_shift_of_the_other_hand_alone) {
+  struct shift_case {
+    const char* words;
+    int first_key, shifted_key;  // ゃ on 7 (right hand), ぁ on 3 (left hand)
+    bool left_shift_lit;
+  };
+  const shift_case cases[] = {
+      {"ちゃ\tちゃ\n", 'A', '7', true},
+      {"ふぁ\tふぁ\n", '2', '3', false},
+  };
+  for (const shift_case& c : cases) {
+    SCOPED_TRACE(c.words);
+    course_program program(c.words);
+    program.begin(JAPANESE_KANA_COMMAND);
+    // Inside each Shift key, clear of its legend and of the hand.
+    int top = keyboard_top + 3 * row_height, bottom = top + row_height;
+    auto lit = [&](int left) {
+      COLORREF face = platform_test::client_pixel(left + 2, bottom - 3);
+      return face == RGB(255, 64, 64) || face == RGB(255, 0, 64);
+    };
+    int left_shift = keyboard_left, right_shift = keyboard_left + 53 * quarter_width;
+    EXPECT_FALSE(lit(left_shift));
+    EXPECT_FALSE(lit(right_shift));
+    program.press(c.first_key);
+    ASSERT_EQ(japanese_lit_key(), c.shifted_key);
+    EXPECT_TRUE(flag_set(KEY_SHIFT, pressed_flag));
+    EXPECT_EQ(lit(left_shift), c.left_shift_lit);
+    EXPECT_EQ(lit(right_shift), !c.left_shift_lit);
+    // The key-up of a wrong key draws the guide again, the same Shift alone.
+    program.press(c.shifted_key);
+    EXPECT_EQ(lit(left_shift), c.left_shift_lit);
+    EXPECT_EQ(lit(right_shift), !c.left_shift_lit);
+    program.strike(keystroke(c.shifted_key, true));
+    EXPECT_EQ(ja.done, 1);
+    EXPECT_FALSE(flag_set(KEY_SHIFT, pressed_flag));
+    EXPECT_FALSE(lit(left_shift));
+    EXPECT_FALSE(lit(right_shift));
+  }
+}
+
 TEST(japanese_records, every_run_is_recorded_as_a_japanese_run_with_its_misses) {
   course_program program("しんや\n", "[nobody]\nStep=5\nJaLevel=3\n");
   program.begin(JAPANESE_ROMAJI_COMMAND);

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "host/app_state.h"
+#include "resources/ids.h"
 #include "screen/metrics.h"
 
 namespace {
@@ -267,23 +268,41 @@ void paint_key(HDC surface, int code, HBRUSH brush) {
   paint_key_in(surface, code, brush, WHITE);
 }
 
-void paint_key_in(HDC surface, int code, HBRUSH brush, COLORREF legends) {
-  HBRUSH displaced_brush = SelectObject(surface, brush);
+namespace {
+
+// A lit key's brush and legends; the transparent mode and the colour stay
+// set on the surface.
+template <typename Draw>
+void paint_with(HDC surface, HBRUSH brush, COLORREF legends, Draw draw) {
+  HBRUSH displaced = SelectObject(surface, brush);
   SetBkMode(surface, TRANSPARENT);
   SetTextColor(surface, legends);
+  draw();
+  SelectObject(surface, displaced);
+}
+
+// Fingers 0 to 4 are the left hand's, as the hand pictures are chosen.
+void (*other_hands_shift(int code))(HDC, int) {
+  return key_of(code).finger <= 4 ? draw_right_shift : draw_left_shift;
+}
+
+}  // namespace
+
+void paint_key_in(HDC surface, int code, HBRUSH brush, COLORREF legends) {
   key_info& key = key_of(code);
-  if (const special_key* entry = highlightable_entry(code)) {
-    draw_special_key(surface, *entry);
-  } else if (key.column >= 0) {
-    HFONT displaced_font = SelectObject(surface, alpha_font);
-    draw_key_face(surface, key);
-    SelectObject(surface, kana_font);
-    draw_key_kana(surface, key);
-    SelectObject(surface, displaced_font);
-  }
+  paint_with(surface, brush, legends, [&] {
+    if (const special_key* entry = highlightable_entry(code)) {
+      draw_special_key(surface, *entry);
+    } else if (key.column >= 0) {
+      HFONT displaced_font = SelectObject(surface, alpha_font);
+      draw_key_face(surface, key);
+      SelectObject(surface, kana_font);
+      draw_key_kana(surface, key);
+      SelectObject(surface, displaced_font);
+    }
+  });
   // Also for keys that draw nothing: the lesson's key-up releases them.
   key.flags |= pressed_flag;
-  SelectObject(surface, displaced_brush);
 }
 
 void press_key(HDC surface, int code) {
@@ -313,6 +332,16 @@ void release_key(HDC surface, int code) {
     restore_from_snapshot(surface, column_x(key.column), row_y(key.row), key_width, row_height);
   }
   key.flags &= ~pressed_flag;
+}
+
+void press_shift_for(HDC surface, int code) {
+  paint_with(surface, down_brush, WHITE, [&] { other_hands_shift(code)(surface, 0); });
+  key_of(KEY_SHIFT).flags |= pressed_flag;
+}
+
+void release_shift_for(HDC surface, int code) {
+  other_hands_shift(code)(surface, 1);
+  key_of(KEY_SHIFT).flags &= ~pressed_flag;
 }
 
 void save_keyboard(HDC surface) {

@@ -196,21 +196,22 @@ const japanese_phrase* shown_phrase() {
   return &ja.phrases[static_cast<std::size_t>(index)];
 }
 
-// The next key lit with the hand on it, and Shift lit with it when it is
-// struck with Shift. Drawing it again changes nothing, so every key-up may.
+// The next key lit with the hand on it, and the other hand's Shift lit with
+// it when it is struck with Shift (either Shift is taken). Drawing it again
+// changes nothing, so every key-up may.
 void show_guide(HDC surface) {
   ja.lit_stroke = ja.phrase.next_keystroke();
   if (ja.lit_stroke < 0) return;
   int key = keystroke_key(ja.lit_stroke);
   press_key(surface, key);
   show_hand(surface, key);
-  if (keystroke_shifted(ja.lit_stroke)) press_key(surface, KEY_SHIFT);
+  if (keystroke_shifted(ja.lit_stroke)) press_shift_for(surface, key);
 }
 
 void hide_guide(HDC surface) {
   if (ja.lit_stroke < 0) return;
   clear_key_marks(surface, keystroke_key(ja.lit_stroke));
-  if (keystroke_shifted(ja.lit_stroke)) release_key(surface, KEY_SHIFT);
+  if (keystroke_shifted(ja.lit_stroke)) release_shift_for(surface, keystroke_key(ja.lit_stroke));
   ja.lit_stroke = -1;
 }
 

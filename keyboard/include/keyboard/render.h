@@ -21,6 +21,11 @@ void press_key(HDC surface, int code);
 void mark_key(HDC surface, int code);
 void press_key_labelled(HDC surface, int code);
 void release_key(HDC surface, int code);
+// The Shift a touch typist strikes with the key: the other hand's. Shift's
+// own press_key lights both; these light and release that one alone (and
+// set and clear Shift's pressed_flag, as press_key and release_key do).
+void press_shift_for(HDC surface, int code);
+void release_shift_for(HDC surface, int code);
 void save_keyboard(HDC surface);
 void invalidate_all(HDC surface);
 void invalidate_text_area(HDC surface);
