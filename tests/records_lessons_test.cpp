@@ -11,13 +11,15 @@
 
 #include "lessons/result_line.h"
 #include "lessons/word_game.h"
+#include "platform/sjis.h"
 #include "records/recorder.h"
 #include "records/store.h"
 #include "resources/ids.h"
 #include "support/lesson_driver.h"
-#include "tools/cp932.h"
 
 namespace {
+
+using zv_sjis::sjis_to_utf8;
 
 using lesson_test::lesson_driver;
 

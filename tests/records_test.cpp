@@ -10,14 +10,16 @@
 
 #include "keyboard/key_tables.h"
 #include "lessons/result_line.h"
+#include "platform/sjis.h"
 #include "platform/testing.h"
 #include "records/recorder.h"
 #include "records/store.h"
 #include "resources/ids.h"
 #include "support/files.h"
-#include "tools/cp932.h"
 
 namespace {
+
+using zv_sjis::sjis_to_utf8;
 
 constexpr int VK_A = 65, VK_D = 68, VK_F = 70, VK_S = 83;
 

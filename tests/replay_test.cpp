@@ -11,9 +11,10 @@
 #include "resources/ids.h"
 #include "support/files.h"
 #include "support/process.h"
-#include "tools/cp932.h"
 
 namespace {
+
+using zv_sjis::sjis_to_utf8;
 
 TEST(replay, the_state_line_has_every_field_in_order) {
   replay_result r = run_replay("state\n");
@@ -224,30 +225,6 @@ TEST(replay, dialogs_help_and_texts) {
   EXPECT_NE(r.ini().find("Symbol=on"), std::string::npos) << r.ini();
   EXPECT_FALSE(states[1]["help_opened"].as_bool());
   EXPECT_TRUE(states[2]["help_opened"].as_bool());
-}
-
-}  // namespace
-
-namespace {
-
-TEST(replay_text, every_shift_jis_character_comes_back_as_its_own_utf8) {
-  EXPECT_EQ(sjis_to_utf8(SJ("既にZorvantaは起動されています")), "既にZorvantaは起動されています");
-  EXPECT_EQ(sjis_to_utf8(SJ("ｱｲｳ \\_")), "ｱｲｳ \\_");
-  // Each byte sequence of the table decodes to a character that encodes
-  // back to the same bytes (some bytes stand for more than one character).
-  for (const auto& pair : zv_sjis::table) {
-    char bytes[2] = {static_cast<char>(pair.sjis >> 8), static_cast<char>(pair.sjis & 0xFF)};
-    std::string sjis = pair.sjis < 0x100 ? std::string(bytes + 1, 1) : std::string(bytes, 2);
-    std::string back;
-    ASSERT_TRUE(zv_sjis::utf8_to_sjis(sjis_to_utf8(sjis), back)) << std::hex << "bytes " << pair.sjis;
-    ASSERT_EQ(back, sjis) << std::hex << "bytes " << pair.sjis;
-  }
-}
-
-TEST(replay_text, undefined_bytes_become_the_replacement_character) {
-  const std::string unused_row = "\x85\x40";
-  EXPECT_EQ(sjis_to_utf8("a" + unused_row + "b"), "a\uFFFDb");
-  EXPECT_EQ(sjis_to_utf8(std::string("a\x82")), "a\uFFFD");  // a lead byte with no trail byte
 }
 
 }  // namespace

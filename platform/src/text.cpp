@@ -25,38 +25,8 @@
 
 namespace {
 
-constexpr char16_t REPLACEMENT = 0xFFFD;
+constexpr char16_t BACKSLASH = 0x005C;
 constexpr char16_t YEN_SIGN = 0x00A5;
-
-// Reverse of the compile-time encoding table. Where several code points share
-// one byte pair, the table's last (highest) one wins, which is the one the
-// code page itself decodes to (the full-width forms).
-struct Cp932Table {
-  std::array<char16_t, 256> single{};
-  std::vector<char16_t> pairs = std::vector<char16_t>(0x10000, 0);
-  Cp932Table() {
-    for (int b = 0; b < 0x80; ++b) single[static_cast<size_t>(b)] = static_cast<char16_t>(b);
-    for (const auto& pair : zv_sjis::table) {
-      if (pair.sjis < 0x100) {
-        single[pair.sjis] = pair.unicode;
-      } else {
-        pairs[pair.sjis] = pair.unicode;
-      }
-    }
-  }
-};
-
-const Cp932Table& cp932() {
-  static const Cp932Table table;
-  return table;
-}
-
-bool is_lead(unsigned char b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-bool is_trail(unsigned char b) {
-  return b >= 0x40 && b <= 0xFC && b != 0x7F;
-}
 
 // Windows-1252 at 0x80..0x9F; the five unassigned bytes decode as the
 // replacement character.
@@ -68,33 +38,16 @@ constexpr char16_t cp1252_high[32] = {
 
 }  // namespace
 
-// The kana fonts draw the byte 0x5C as the yen sign, as the program's own
-// fonts did; a lead byte without a valid trail byte decodes as the
-// replacement character and the next byte is read afresh.
+// The platform's one decoder (platform/sjis.h); the kana fonts draw the byte
+// 0x5C as the yen sign, as the program's own fonts did.
 QString decode_cp932(const char* bytes, int n) {
-  const Cp932Table& table = cp932();
   QString out;
   out.reserve(n);
-  const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-  for (int i = 0; i < n;) {
-    unsigned char c = b[i];
-    if (c == 0x5C) {
-      out.append(QChar(YEN_SIGN));
-      ++i;
-    } else if (is_lead(c)) {
-      if (i + 1 < n && is_trail(b[i + 1])) {
-        char16_t u = table.pairs[static_cast<size_t>(c << 8 | b[i + 1])];
-        out.append(QChar(u != 0 ? u : REPLACEMENT));
-        i += 2;
-      } else {
-        out.append(QChar(REPLACEMENT));
-        ++i;
-      }
-    } else {
-      char16_t u = table.single[c];
-      out.append(QChar(u != 0 || c == 0 ? u : REPLACEMENT));
-      ++i;
-    }
+  const auto length = static_cast<std::size_t>(n);
+  for (std::size_t i = 0; i < length;) {
+    zv_sjis::SjisChar c = zv_sjis::decode_sjis(bytes, length, i);
+    out.append(QChar(c.code == BACKSLASH ? YEN_SIGN : c.code));
+    i += c.length;
   }
   return out;
 }

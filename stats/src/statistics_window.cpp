@@ -39,11 +39,11 @@
 
 #include "host/host.h"
 #include "keyboard/key_tables.h"
+#include "platform/sjis.h"
 #include "records/statistics.h"
 #include "records/store.h"
 #include "resources/ids.h"
 #include "stats/heat_keyboard.h"
-#include "tools/cp932.h"
 
 // ---------------------------------------------------------------------------
 // 1. What the window shows, read from the records
@@ -98,7 +98,7 @@ QString utf8(const char* text) {
 }
 
 QString key_label(int vk) {
-  return QString::fromStdString(sjis_to_utf8(key_name(vk)));
+  return QString::fromStdString(zv_sjis::sjis_to_utf8(key_name(vk)));
 }
 
 QString duration_text(std::int64_t ms) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/sjis.h"
+
 namespace {
 const json& null_json() {
   static const json value;
@@ -74,19 +76,6 @@ class json_parser {
     return true;
   }
 
-  static void append_utf8(std::string& s, unsigned c) {
-    if (c < 0x80) {
-      s += static_cast<char>(c);
-    } else if (c < 0x800) {
-      s += static_cast<char>(0xC0 | (c >> 6));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      s += static_cast<char>(0xE0 | (c >> 12));
-      s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      s += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-
   bool string(std::string& s) {
     ++pos_;  // the opening quote
     while (pos_ < text_.size()) {
@@ -116,7 +105,8 @@ class json_parser {
           break;
         case 'u': {
           if (pos_ + 4 > text_.size()) return false;
-          append_utf8(s, static_cast<unsigned>(std::strtoul(text_.substr(pos_, 4).c_str(), nullptr, 16)));
+          zv_sjis::append_utf8(
+              s, static_cast<char16_t>(std::strtoul(text_.substr(pos_, 4).c_str(), nullptr, 16)));
           pos_ += 4;
           break;
         }

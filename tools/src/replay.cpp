@@ -34,6 +34,7 @@
 #include "lessons/word_game.h"
 #include "panels/panels.h"
 #include "platform/entry.h"
+#include "platform/sjis.h"
 #include "platform/testing.h"
 #include "practice/generator.h"
 #include "practice/timer.h"
@@ -43,12 +44,13 @@
 #include "resources/resources.h"
 #include "screen/metrics.h"
 #include "stats/statistics_window.h"
-#include "tools/cp932.h"
 #include "window/main_window.h"
 #include "window/menu.h"
 #include "window/records_menu.h"
 
 namespace {
+
+using zv_sjis::sjis_to_utf8;
 
 // ---------------------------------------------------------------------------
 // 1. JSON output
@@ -153,7 +155,7 @@ std::string state_line() {
   s.number("game_state", game_state);
   s.number("level", level);
   s.number("result_kind", result_kind);
-  s.text("game_text", sjis_to_utf8(game_text, strnlen(game_text, sizeof game_text)));
+  s.text("game_text", sjis_to_utf8({game_text, strnlen(game_text, sizeof game_text)}));
   s.number("text_cursor", text_cursor);
   s.number("run_misses", run_misses);
   s.number("run_keystrokes", run_keystrokes);
@@ -175,7 +177,7 @@ std::string state_line() {
 
   s.number("sounds_played", static_cast<long>(platform_test::sounds_played().size()));
   s.boolean("help_opened", platform_test::help_requests() > 0);
-  s.text("prompt_text", sjis_to_utf8(prompt_text, strnlen(prompt_text, sizeof prompt_text)));
+  s.text("prompt_text", sjis_to_utf8({prompt_text, strnlen(prompt_text, sizeof prompt_text)}));
   s.number("client_width", client_width);
   s.number("client_height", client_height);
   s.number("key_width", key_width);

@@ -1,4 +1,5 @@
-// Shift-JIS texts: literals made at compile time, and UTF-8 read at run time.
+// Shift-JIS texts: literals made at compile time, UTF-8 read at run time, and
+// the way back to Unicode.
 //
 // Every text the program shows is held in memory as code page 932 bytes, as
 // the drawing code and the byte counts of the lessons expect. The sources are
@@ -6,6 +7,8 @@
 // pointer to a zero-terminated Shift-JIS array with static storage. A
 // character that code page 932 cannot encode is a compile error. Texts read
 // from files in UTF-8 go through utf8_to_sjis, which uses the same table.
+// The program's texts go back to Unicode through decode_sjis, the one
+// decoder: the drawing, the runner's output and the statistics window use it.
 //
 // Pitfall: the backslash is the byte 0x5C, which the kana fonts draw as the
 // yen sign. Write it as "\\" in the literal.
@@ -117,6 +120,25 @@ std::string_view without_utf8_bom(std::string_view bytes);
 // first character that is not well-formed UTF-8 or that the code page cannot
 // hold; out then ends with the characters before it.
 bool utf8_to_sjis(std::string_view utf8, std::string& out);
+
+// Code page 932 back to Unicode, over the same table. Where several code
+// points share one byte pair, the code page's own reading wins: the
+// full-width forms (～ ∥ － ￠ ￡ ￢), the table's last. The byte 0x5C is the
+// backslash; fonts that draw it as the yen sign are the drawing's concern.
+
+// One character: its code point and its length in bytes.
+struct SjisChar {
+  char16_t code;
+  std::size_t length;
+};
+// The character at bytes[i] (i < n). A byte or byte pair the code page does
+// not define is U+FFFD; so is a lead byte without a trail byte after it,
+// which then takes only its own byte, and the next is read afresh.
+SjisChar decode_sjis(const char* bytes, std::size_t n, std::size_t i);
+// Appends the UTF-8 form of a character of the Basic Multilingual Plane.
+void append_utf8(std::string& out, char16_t c);
+// The whole text in UTF-8; a zero byte stays a zero byte.
+std::string sjis_to_utf8(std::string_view sjis);
 
 }  // namespace zv_sjis
 
