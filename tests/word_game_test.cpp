@@ -333,17 +333,20 @@ TEST(word_file, is_loaded_once_and_kept_open_until_closed) {
   EXPECT_EQ(words_file, 0);
 }
 
-TEST(word_file, a_failed_read_is_reported_and_the_built_in_words_serve) {
+// A folder in the list's place once opened and then failed to read, which
+// gave "can't read words". The platform's reader now takes regular files
+// only, so the folder fails at the open, as a missing file does: the
+// built-in words serve, without a message. (No file a test can make fails
+// after a good open; only a disk's own error reaches the message now.)
+TEST(word_file, a_folder_in_its_place_is_refused_at_the_open_and_the_built_in_words_serve) {
   word_folder folder;
-  // A folder of that name opens but cannot be read.
   ASSERT_EQ(mkdir(folder.dir().file("words.txt").c_str(), 0700), 0);
   platform_test::reset();
   read_words();
-  if (words_file == HFILE_ERROR) GTEST_SKIP() << "the platform refuses to open a folder";
-  ASSERT_EQ(platform_test::message_boxes().size(), 1u);
-  EXPECT_EQ(platform_test::message_boxes()[0].text, "can't read words");
-  EXPECT_EQ(platform_test::message_boxes()[0].caption, "Warning");
+  EXPECT_EQ(words_file, HFILE_ERROR);
+  EXPECT_TRUE(platform_test::message_boxes().empty());
   EXPECT_EQ(word_count, 155);
+  EXPECT_EQ(std::string(word_table[0]), "ALL");
 }
 
 // ---------------------------------------------------------------------------
