@@ -101,6 +101,62 @@ std::vector<int> row_numbers(const std::string& page, const std::string& header)
 
 // The targets as the help's tables list them, level by level: the game's
 // and the Japanese course's.
+// The menu chapter's table names each item as the bar shows it: the
+// mnemonic in parentheses, without the step items' glosses such as
+// "(asdf...)" and without the accelerator after the tab. The settings
+// file's table has a row for every key the program keeps there.
+TEST(help, every_menu_item_and_every_key_of_the_settings_file_is_in_the_page) {
+  std::string page = help_page();
+  temp_dir dir;
+  start_program(dir.path());
+  const std::regex gloss("\\([a-z0-9]+\\.\\.\\.\\)"), mnemonic("&"), accelerator("\t.*");
+  int items = 0;
+  for (int popup = 0; popup < 4; ++popup) {
+    for (const std::string& item : platform_test::popup_items(popup)) {
+      if (item == "-") continue;
+      std::string shown = std::regex_replace(
+          std::regex_replace(std::regex_replace(item, accelerator, ""), gloss, ""), mnemonic, "");
+      EXPECT_NE(page.find(shown), std::string::npos) << shown;
+      ++items;
+    }
+  }
+  stop_program();
+  EXPECT_EQ(items, 16);
+  for (const char* key : {"Sound", "Smooth", "Window", "Symbol", "Step", "Level", "JaLevel", "KanaLevel"})
+    EXPECT_NE(page.find(std::string("<tr><td>") + key + "</td>"), std::string::npos) << key;
+}
+
+// Every row of a table has as many cells as its first, counting the cells
+// that reach down into it from the rows above (rowspan); a stray cell pushes
+// the rest of its row into a column of its own.
+TEST(help, every_row_of_every_table_has_the_same_number_of_columns) {
+  std::string page = help_page();
+  const std::regex table("<table[^>]*>([\\s\\S]*?)</table>"), row("<tr>([\\s\\S]*?)</tr>"),
+      cell("<t[dh]([^>]*)>"), span("rowspan=\"([0-9]+)\"");
+  int tables = 0;
+  for (std::sregex_iterator t(page.begin(), page.end(), table), end; t != end; ++t, ++tables) {
+    std::string rows = (*t)[1];
+    std::vector<int> reaching;  // for each cell from above, the rows it still covers
+    int columns = -1, number = 0;
+    for (std::sregex_iterator r(rows.begin(), rows.end(), row); r != end; ++r, ++number) {
+      std::string cells = (*r)[1];
+      int count = static_cast<int>(reaching.size());
+      std::vector<int> next;
+      for (int left : reaching)
+        if (left > 1) next.push_back(left - 1);
+      for (std::sregex_iterator c(cells.begin(), cells.end(), cell); c != end; ++c, ++count) {
+        std::smatch rowspan;
+        std::string attributes = (*c)[1];
+        if (std::regex_search(attributes, rowspan, span)) next.push_back(std::stoi(rowspan[1]) - 1);
+      }
+      if (columns < 0) columns = count;
+      EXPECT_EQ(count, columns) << "table " << tables << ", row " << number << ": " << cells.substr(0, 80);
+      reaching = next;
+    }
+  }
+  EXPECT_GE(tables, 8);
+}
+
 TEST(help, the_level_targets_in_the_page_are_the_programs) {
   std::string page = help_page();
   EXPECT_EQ(row_numbers(page, "<th>目標（文字/分）</th>"),
