@@ -24,8 +24,8 @@
 // keyboard and watched with the DAMAGE extension; keys are sent with XTEST.
 // Latency is the time from sending an event to the first damage of the
 // window; "done" is the last damage before QUIET_MS of quiet. The client
-// area is the window below its menu bar, found as the rows of the window's
-// left column that are white down to the bottom. CPU is the program's own
+// area is the window between its menu bar and its status bar, found as the
+// lowest run of white rows in the window's left column. CPU is the program's own
 // (all its threads, /proc/PID/task/*/schedstat) from the press to the end of
 // the release. A press that damages more than a few keys' area is a right
 // key (the guide moved on); one that repaints most of the window left the
@@ -33,7 +33,8 @@
 //
 // Prints one sample a line on stdout, "SIZE METRIC VALUE" (SIZE is WxH, or
 // "-" for the start), times in milliseconds and memory in KiB:
-//   - first_window_ms, - menu_rows
+//   - first_window_ms, - menu_rows, - status_rows (the bars around the
+//     client area)
 //   WxH resize_done_ms, WxH rss_kib
 //   WxH wrong_down_first_ms, wrong_down_done_ms, wrong_up_first_ms,
 //       wrong_up_done_ms, wrong_cpu_ms (press and release together)
@@ -230,29 +231,40 @@ class display {
     return true;
   }
 
-  // The rows above the client area: the window's column x = 1 is white in
-  // the client area (both programs leave a white margin there) and not in a
-  // menu bar.
-  int rows_above_client() {
+  // The rows of the window that are not the client area: a menu bar above
+  // it and a status bar below it. The window's column x = 1 is white in the
+  // client area (both programs leave a white margin there) and not in a
+  // bar, so the client area is the lowest run of white rows in that column.
+  struct frame_rows {
+    int above = 0, below = 0;
+  };
+  frame_rows rows_around_client() {
+    frame_rows rows;
     int width, height;
-    if (!geometry(width, height) || width < 2) return 0;
+    if (!geometry(width, height) || width < 2) return rows;
     xcb_get_image_reply_t* image =
         xcb_get_image_reply(connection_,
                             xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, 1, 0, 1,
                                           static_cast<uint16_t>(height), ~0u),
                             nullptr);
-    if (image == nullptr) return 0;
+    if (image == nullptr) return rows;
     const int length = xcb_get_image_data_length(image);
     const uint8_t* data = xcb_get_image_data(image);
-    int bytes_per_row = height > 0 ? length / height : 0;
-    int top = height;
-    while (top > 0 && bytes_per_row >= 3) {
-      const uint8_t* p = data + static_cast<ptrdiff_t>(top - 1) * bytes_per_row;
-      if ((p[0] & p[1] & p[2]) != 0xFF) break;
-      --top;
+    const int bytes_per_row = height > 0 ? length / height : 0;
+    auto white = [&](int y) {
+      const uint8_t* p = data + static_cast<ptrdiff_t>(y) * bytes_per_row;
+      return (p[0] & p[1] & p[2]) == 0xFF;
+    };
+    if (bytes_per_row >= 3) {
+      int bottom = height;  // one past the client area's last row
+      while (bottom > 0 && !white(bottom - 1)) --bottom;
+      int top = bottom;
+      while (top > 0 && white(top - 1)) --top;
+      rows.above = top;
+      rows.below = height - bottom;
     }
     free(image);
-    return top;
+    return rows;
   }
 
  private:
@@ -320,12 +332,13 @@ class session {
   session(display& x, pid_t pid, const options& o) : x_(x), pid_(pid), o_(o) {}
 
   void set_client(size s) {
-    x_.resize(s.width, s.height + menu_rows_);
+    x_.resize(s.width, s.height + frame_.above + frame_.below);
     x_.settle();
   }
 
-  void find_client() { menu_rows_ = x_.rows_above_client(); }
-  int menu_rows() const { return menu_rows_; }
+  void find_client() { frame_ = x_.rows_around_client(); }
+  int menu_rows() const { return frame_.above; }
+  int status_rows() const { return frame_.below; }
 
   void press_and_settle(const std::string& key) {
     x_.send_key(key, true);
@@ -343,7 +356,7 @@ class session {
     }
     for (int round = 0; round < o_.resizes; ++round) {
       set_client(o_.base);
-      auto sent = x_.resize(s.width, s.height + menu_rows_);
+      auto sent = x_.resize(s.width, s.height + frame_.above + frame_.below);
       response r = x_.collect(sent);
       done.push_back(r.done_ms());
       x_.settle();
@@ -417,7 +430,7 @@ class session {
   display& x_;
   pid_t pid_;
   const options& o_;
-  int menu_rows_ = 0;
+  display::frame_rows frame_;
 };
 
 void print_samples(const size& at, const char* metric, const std::vector<double>& values) {
@@ -555,7 +568,8 @@ int main(int argc, char** argv) {
   for (const std::string& key : o.prelude) s.press_and_settle(key);
   s.find_client();
 
-  std::printf("- first_window_ms %.3f\n- menu_rows %d\n", first_ms, s.menu_rows());
+  std::printf("- first_window_ms %.3f\n- menu_rows %d\n- status_rows %d\n", first_ms, s.menu_rows(),
+              s.status_rows());
   for (const size& at : o.sizes) {
     print_samples(at, "resize_done_ms", s.resize_rounds(at));
     print_samples(at, "rss_kib", std::vector<double>{static_cast<double>(s.memory_kib())});
