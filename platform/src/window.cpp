@@ -89,6 +89,7 @@ class ClientWidget : public QWidget {
     }
     if (device.width() == window_->client_width && device.height() == window_->client_height) return;
     deliver_size(window_, device.width(), device.height());
+    paint_before_the_toolkit();
   }
 
  protected:
@@ -138,6 +139,17 @@ class ClientWidget : public QWidget {
                std::max(1, static_cast<int>(height() * scale)));
     window()->resize(window()->size() - size() + fits);
     return true;
+  }
+
+  // The toolkit paints the widget at its new size right after this resize.
+  // What the new size made invalid is painted by the program first, so that
+  // the screen gets its drawing once, not a blank image and the drawing
+  // after it, each a repaint of the whole window.
+  void paint_before_the_toolkit() {
+    if (!window_->alive || window_->invalid.isEmpty()) return;
+    ++layer().inside_toolkit_event;
+    UpdateWindow(window_);
+    --layer().inside_toolkit_event;
   }
 
   Window* window_;
@@ -372,10 +384,11 @@ Window* main_window_of_layer() {
 
 namespace {
 
-QImage new_client_image(int width, int height) {
+// White, unless the paint that comes first erases it all anyway.
+QImage new_client_image(int width, int height, bool erased) {
   if (too_large(QSize(width, height))) return QImage();
   QImage image(width, height, QImage::Format_RGB32);
-  if (!image.isNull()) image.fill(0xFFFFFFFFu);
+  if (!image.isNull() && !erased) image.fill(0xFFFFFFFFu);
   return image;
 }
 
@@ -384,14 +397,20 @@ QImage new_client_image(int width, int height) {
 void resize_client_image(Window* window, int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
+  // A class that redraws on size changes gets the whole area invalid, and
+  // the paint erases it: the old pixels are of no use there.
+  const bool redrawn = (window->class_style & (CS_HREDRAW | CS_VREDRAW)) != 0;
   if (width != window->client_width || height != window->client_height) {
+    // The old image goes first, so that the two are never held at once.
+    QImage old = std::move(window->image);
+    if (redrawn) old = QImage();
     QImage image;
     if (width > 0 && height > 0) {
-      image = new_client_image(width, height);
+      image = new_client_image(width, height, redrawn);
       if (image.isNull()) report_once(TOO_LARGE_CAUSE, TOO_LARGE_TEXT);
-      if (!image.isNull() && !window->image.isNull()) {
+      if (!image.isNull() && !old.isNull()) {
         QPainter painter(&image);
-        painter.drawImage(0, 0, window->image);
+        painter.drawImage(0, 0, old);
       }
     }
     window->image = std::move(image);
@@ -401,7 +420,7 @@ void resize_client_image(Window* window, int width, int height) {
   window->client_width = width;
   window->client_height = height;
   QRegion client(0, 0, width, height);
-  if (window->class_style & (CS_HREDRAW | CS_VREDRAW)) {
+  if (redrawn) {
     window->invalid = client;
   } else {
     window->invalid = window->invalid.intersected(client);
