@@ -5,50 +5,82 @@
 
 namespace {
 
+// The outline with what each of its parts needs at every point worked out
+// once: a hand at 4K measures some tens of thousands of points.
+struct prepared_finger {
+  const hand_finger* f;
+  double h, ux, uy, vx, vy, b, a;
+};
+
+struct prepared_edge {
+  const hand_point* p;
+  double ex, ey, length2;
+};
+
+constexpr int PALM_CORNERS = sizeof hand_outline::palm / sizeof hand_outline::palm[0];
+
+struct prepared_outline {
+  const hand_outline& o;
+  prepared_finger fingers[5];
+  prepared_edge edges[PALM_CORNERS];
+  explicit prepared_outline(const hand_outline& outline) : o(outline) {
+    for (int i = 0; i < 5; ++i) {
+      const hand_finger& f = o.fingers[i];
+      double dx = f.tip_x - f.base_x, dy = f.tip_y - f.base_y;
+      double h = std::hypot(dx, dy);
+      double ux = dx / h, uy = dy / h;
+      double b = (f.base_radius - f.tip_radius) / h;
+      fingers[i] = {&f, h, ux, uy, -uy, ux, b, std::sqrt(1.0 - b * b)};
+    }
+    for (int i = 0; i < PALM_CORNERS; ++i) {
+      const hand_point& p = o.palm[i];
+      const hand_point& q = o.palm[(i + 1) % PALM_CORNERS];
+      double ex = q.x - p.x, ey = q.y - p.y;
+      edges[i] = {&p, ex, ey, ex * ex + ey * ey};
+    }
+  }
+};
+
 // A capsule from (bx, by), radius rb, to (tx, ty), radius rt.
-double round_cone(const hand_finger& f, double x, double y) {
-  double dx = f.tip_x - f.base_x, dy = f.tip_y - f.base_y;
-  double h = std::hypot(dx, dy);
-  double ux = dx / h, uy = dy / h;
-  double vx = -uy, vy = ux;
-  double b = (f.base_radius - f.tip_radius) / h;
-  double a = std::sqrt(1.0 - b * b);
+double round_cone(const prepared_finger& c, double x, double y) {
+  const hand_finger& f = *c.f;
   double px = x - f.base_x, py = y - f.base_y;
-  double lx = std::abs(px * vx + py * vy);
-  double ly = px * ux + py * uy;
-  double k = -b * lx + a * ly;
+  double lx = std::abs(px * c.vx + py * c.vy);
+  double ly = px * c.ux + py * c.uy;
+  double k = -c.b * lx + c.a * ly;
   if (k < 0.0) return std::hypot(lx, ly) - f.base_radius;
-  if (k > a * h) return std::hypot(lx, ly - h) - f.tip_radius;
-  return a * lx + b * ly - f.base_radius;
+  if (k > c.a * c.h) return std::hypot(lx, ly - c.h) - f.tip_radius;
+  return c.a * lx + c.b * ly - f.base_radius;
 }
 
-double segment_distance(double x, double y, const hand_point& p, const hand_point& q) {
-  double ex = q.x - p.x, ey = q.y - p.y;
-  double t = std::clamp(((x - p.x) * ex + (y - p.y) * ey) / (ex * ex + ey * ey), 0.0, 1.0);
-  return std::hypot(x - p.x - t * ex, y - p.y - t * ey);
-}
-
-// The convex polygon grown by its rounding.
-double rounded_palm(const hand_outline& o, double x, double y) {
-  constexpr int n = sizeof o.palm / sizeof o.palm[0];
-  double d = 1e30;
+// The convex polygon grown by its rounding. The nearest edge is found by
+// the squares of the distances, and only its distance is taken.
+double rounded_palm(const prepared_outline& s, double x, double y) {
+  double nearest = 1e300, nx = 0, ny = 0;
   int sign = 0;
   bool inside = true;
-  for (int i = 0; i < n; ++i) {
-    const hand_point& p = o.palm[i];
-    const hand_point& q = o.palm[(i + 1) % n];
-    d = std::min(d, segment_distance(x, y, p, q));
-    double cross = (q.x - p.x) * (y - p.y) - (q.y - p.y) * (x - p.x);
+  for (const prepared_edge& e : s.edges) {
+    const hand_point& p = *e.p;
+    double t = std::clamp(((x - p.x) * e.ex + (y - p.y) * e.ey) / e.length2, 0.0, 1.0);
+    double ox = x - p.x - t * e.ex, oy = y - p.y - t * e.ey;
+    double square = ox * ox + oy * oy;
+    if (square < nearest) {
+      nearest = square;
+      nx = ox;
+      ny = oy;
+    }
+    double cross = e.ex * (y - p.y) - e.ey * (x - p.x);
     if (cross != 0) {
-      int s = cross > 0 ? 1 : -1;
+      int side = cross > 0 ? 1 : -1;
       if (sign == 0) {
-        sign = s;
-      } else if (s != sign) {
+        sign = side;
+      } else if (side != sign) {
         inside = false;
       }
     }
   }
-  return (inside ? -d : d) - o.palm_rounding;
+  double d = std::hypot(nx, ny);
+  return (inside ? -d : d) - s.o.palm_rounding;
 }
 
 double smooth_union(double a, double b, double k) {
@@ -56,13 +88,18 @@ double smooth_union(double a, double b, double k) {
   return std::min(a, b) - h * h * k / 4.0;
 }
 
+double distance(const prepared_outline& s, double x, double y) {
+  const hand_outline& o = s.o;
+  double d = rounded_palm(s, x, y);
+  for (const prepared_finger& f : s.fingers) d = smooth_union(d, round_cone(f, x, y), o.web_rounding);
+  // The picture's white rows and columns cut the shape.
+  return std::max({d, o.top - y, y - o.bottom, o.left - x, x - o.right});
+}
+
 }  // namespace
 
 double hand_distance(const hand_outline& o, double x, double y) {
-  double d = rounded_palm(o, x, y);
-  for (const hand_finger& f : o.fingers) d = smooth_union(d, round_cone(f, x, y), o.web_rounding);
-  // The picture's white rows and columns cut the shape.
-  return std::max({d, o.top - y, y - o.bottom, o.left - x, x - o.right});
+  return distance(prepared_outline(o), x, y);
 }
 
 std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height, int picture_width,
@@ -76,27 +113,53 @@ std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height,
   const double pixel = std::sqrt(kx * ky);
   // Near the outline a pixel is covered by the share of it that lies
   // inside: half at the outline, whole a half pixel in. Further than this
-  // from the outline a pixel is wholly in or out; the field grows no faster
-  // than the distance (the smooth union only lowers it), so the test errs on
-  // the side of looking closer.
-  const double pixel_reach = 0.75 * std::hypot(kx, ky);
+  // from the outline a pixel is wholly in or out. The field grows no faster
+  // than the distance (each part is a distance, and the smooth union and
+  // the cuts mix them with weights that sum to one), and the margin of a
+  // hundredth of a pixel is far more than rounding can take.
+  const double pixel_reach = 0.51 * pixel;
+  const prepared_outline shape(o);
   auto at_pixel = [&](int i, int j) -> uint8_t {
-    double d = hand_distance(o, (i + 0.5) * kx, (j + 0.5) * ky) / pixel;
+    double d = distance(shape, (i + 0.5) * kx, (j + 0.5) * ky) / pixel;
     double inside = std::clamp(0.5 - d, 0.0, 1.0);
     return static_cast<uint8_t>(std::lround(inside * 255));
   };
-  constexpr int BLOCK = 8;
-  const double block_reach = 0.75 * std::hypot(kx * BLOCK, ky * BLOCK) + pixel_reach;
-  for (int bj = 0; bj < height; bj += BLOCK) {
-    for (int bi = 0; bi < width; bi += BLOCK) {
-      int bw = std::min(BLOCK, width - bi), bh = std::min(BLOCK, height - bj);
-      double d = hand_distance(o, (bi + bw / 2.0) * kx, (bj + bh / 2.0) * ky);
-      if (d >= block_reach) continue;  // left at 0
-      for (int j = bj; j < bj + bh; ++j) {
-        uint8_t* row = coverage.data() + static_cast<size_t>(j) * width;
-        for (int i = bi; i < bi + bw; ++i) row[i] = d <= -block_reach ? 255 : at_pixel(i, j);
-      }
+  auto fill = [&](int bi, int bj, int bw, int bh, uint8_t value) {
+    for (int j = bj; j < bj + bh; ++j) {
+      uint8_t* row = coverage.data() + static_cast<size_t>(j) * width;
+      std::fill(row + bi, row + bi + bw, value);
     }
+  };
+  // A block wholly in or out is filled at once; one the outline may cross
+  // is split in four until its pixels are looked at one by one. Only the
+  // pixels along the outline are measured: at 4K a hand has a million
+  // pixels and some tens of thousands near its edge.
+  auto cover = [&](auto& self, int bi, int bj, int bw, int bh) -> void {
+    if (bw <= 2 && bh <= 2) {
+      for (int j = bj; j < bj + bh; ++j) {
+        for (int i = bi; i < bi + bw; ++i) coverage[static_cast<size_t>(j) * width + i] = at_pixel(i, j);
+      }
+      return;
+    }
+    // The block's centre lies amid its pixels' centres, half the block's
+    // diagonal between the outer ones from it.
+    const double d = distance(shape, (bi + bw / 2.0) * kx, (bj + bh / 2.0) * ky);
+    const double reach = 0.5 * std::hypot(kx * (bw - 1), ky * (bh - 1)) + pixel_reach;
+    if (d >= reach) return;  // left at 0
+    if (d <= -reach) {
+      fill(bi, bj, bw, bh, 255);
+      return;
+    }
+    const int left = (bw + 1) / 2, top = (bh + 1) / 2;
+    self(self, bi, bj, left, top);
+    if (bw > left) self(self, bi + left, bj, bw - left, top);
+    if (bh > top) self(self, bi, bj + top, left, bh - top);
+    if (bw > left && bh > top) self(self, bi + left, bj + top, bw - left, bh - top);
+  };
+  constexpr int BLOCK = 32;
+  for (int bj = 0; bj < height; bj += BLOCK) {
+    for (int bi = 0; bi < width; bi += BLOCK)
+      cover(cover, bi, bj, std::min(BLOCK, width - bi), std::min(BLOCK, height - bj));
   }
   return coverage;
 }
