@@ -517,27 +517,53 @@ const GlyphInk& glyph_ink(FontFace& face, char32_t code, int x, int baseline, co
 }
 
 // Smoothed ink: drawn once, white on black, and kept with its coverage. Its
-// pixels are new, so one drawing serves every place.
-const GlyphInk& smooth_glyph_ink(FontFace& face, char32_t code) {
-  auto found = face.smooth_glyphs.find(code);
-  if (found != face.smooth_glyphs.end()) return found->second;
-  GlyphInk& ink = face.smooth_glyphs[code];
-  const QString text = QString::fromUcs4(&code, 1);
+// pixels are new, so one drawing serves every place. The characters of a
+// run not drawn before are drawn in one go, one after the other on one
+// scratch image with one painter: a painter and a scratch image for each
+// character cost more than its ink, on the first paint at a new size.
+void rasterise_smooth_glyphs(FontFace& face, const QString& text) {
+  std::vector<char32_t> missing;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t code = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size()) {
+      code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    if (code <= ' ' || face.smooth_glyphs.count(code) != 0) continue;
+    if (std::find(missing.begin(), missing.end(), code) == missing.end()) missing.push_back(code);
+  }
+  if (missing.empty()) return;
+  // Room for ink well outside the cell (accents, swashes).
   const int margin = face.cell_height + OUTLINE_SLACK;
-  const int width = std::max(face.metrics->horizontalAdvance(text), 0) + 2 * margin;
   const int height = face.cell_height + 2 * margin;
-  Scratch memory(width, height);
+  std::vector<int> widths;
+  int widest = 0;
+  for (char32_t code : missing) {
+    widths.push_back(std::max(face.metrics->horizontalAdvance(QString::fromUcs4(&code, 1)), 0) + 2 * margin);
+    widest = std::max(widest, widths.back());
+  }
+  Scratch memory(widest, height);
   QImage& scratch = memory.image();
-  if (scratch.isNull()) return ink;
-  scratch.fill(0xFF000000u);
+  if (scratch.isNull()) return;
   QPainter painter(&scratch);
   painter.setFont(face.smooth_font);
   painter.setPen(QColor(Qt::white));
   const int origin_x = margin, baseline = margin + face.ascent;
-  painter.drawText(QPoint(origin_x, baseline), text);
-  painter.end();
-  collect_ink(scratch, QRect(0, 0, width, height), origin_x, baseline, true, ink);
-  return ink;
+  for (size_t i = 0; i < missing.size(); ++i) {
+    const QRect box(0, 0, widths[i], height);
+    // The painter draws straight into the image's pixels, which are read
+    // before the next character is drawn.
+    painter.fillRect(box, QColor(0, 0, 0));
+    painter.drawText(QPoint(origin_x, baseline), QString::fromUcs4(&missing[i], 1));
+    collect_ink(scratch, box, origin_x, baseline, true, face.smooth_glyphs[missing[i]]);
+  }
+}
+
+const GlyphInk& smooth_glyph_ink(FontFace& face, char32_t code) {
+  auto found = face.smooth_glyphs.find(code);
+  if (found != face.smooth_glyphs.end()) return found->second;
+  rasterise_smooth_glyphs(face, QString::fromUcs4(&code, 1));
+  return face.smooth_glyphs[code];
 }
 
 // The colour `a` parts of the way (of 255) from `below` to `ink`, channel by
@@ -600,6 +626,7 @@ void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int 
   if (surface->bk_mode == OPAQUE) fill_rect(surface, canvas, cells, to_argb(surface->bk_color));
 
   const uint32_t argb = to_argb(surface->text_color);
+  if (smooth) rasterise_smooth_glyphs(face, text);
   QRect written;
   int pen_x = x;
   int baseline = y + face.ascent;
