@@ -549,14 +549,16 @@ const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) 
   p.spans.clear();
   p.edges = 0;
   p.row_start.assign(static_cast<size_t>(part.height()) + 1, 0);
+  const int mask_width = mask->image.width(), mask_height = mask->image.height();
+  const int width = part.width(), left = part.left();
   for (int j = 0; j < part.height(); ++j) {
     p.row_start[static_cast<size_t>(j)] = static_cast<int>(p.spans.size());
     int y = part.top() + j;
-    if (y < 0 || y >= mask->image.height()) continue;
+    if (y < 0 || y >= mask_height) continue;
     const uint8_t* row = mask->image.constScanLine(y);
-    for (int i = 0; i < part.width();) {
-      int x = part.left() + i;
-      uint8_t c = x >= 0 && x < mask->image.width() ? row[x] : 0;
+    for (int i = 0; i < width;) {
+      int x = left + i;
+      uint8_t c = x >= 0 && x < mask_width ? row[x] : 0;
       if (c == 0) {
         ++i;
         continue;
@@ -567,8 +569,7 @@ const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) 
         continue;
       }
       int end = i + 1;
-      while (end < part.width() && part.left() + end < mask->image.width() && row[part.left() + end] == 255)
-        ++end;
+      while (end < width && left + end < mask_width && row[left + end] == 255) ++end;
       p.spans.push_back({i, end, 255, -1});
       i = end;
     }
