@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "host/host.h"
 #include "platform/testing.h"
@@ -84,6 +85,43 @@ TEST_F(hidpi, the_widget_shows_the_drawing_one_to_one) {
     }
     EXPECT_EQ(differing, 0);
   }
+}
+
+// The width and height a PNG file's header gives.
+std::pair<int, int> png_size(const std::string& png) {
+  if (png.size() < 24) return {0, 0};
+  auto number = [&](std::size_t at) {
+    int n = 0;
+    for (std::size_t i = at; i < at + 4; ++i) n = n * 256 + static_cast<unsigned char>(png[i]);
+    return n;
+  };
+  return {number(16), number(20)};
+}
+
+// The runner on the same screen: its show line gives the window the scaled
+// screen's device pixels and the same drawing as the program in-process,
+// and its window line writes the whole window as the screen shows it, the
+// menu bar above the client area and the result line below. Once shown,
+// the window's size is the window's: a size line is a mistake.
+TEST_F(hidpi, the_runner_shows_its_window_on_the_scaled_screen) {
+  ASSERT_TRUE(platform_test::save_client_png(dir.file("scaled.png")));
+  replay_options options;
+  options.ini = "[nobody]\nStep=1\n";
+  replay_result shown =
+      run_replay("clock " + std::to_string(CLOCK) + "\nshow " + std::to_string(LOGICAL_WIDTH) + " " +
+                     std::to_string(LOGICAL_HEIGHT) + "\nstate\nshot client.png\nwindow window.png\n",
+                 options);
+  ASSERT_EQ(shown.exit_status, 0) << shown.errors;
+  EXPECT_EQ(shown.last_state()["client_width"].as_int(), 2 * LOGICAL_WIDTH);
+  EXPECT_EQ(shown.last_state()["client_height"].as_int(), 2 * LOGICAL_HEIGHT);
+  EXPECT_TRUE(read_file(shown.work_path("client.png")) == read_file(dir.file("scaled.png")));
+  auto [width, height] = png_size(read_file(shown.work_path("window.png")));
+  EXPECT_EQ(width, 2 * LOGICAL_WIDTH);
+  EXPECT_GT(height, 2 * LOGICAL_HEIGHT + 2 * 2 * 10) << "a menu bar and a status line of 10 points at least";
+
+  replay_result sized = run_replay("show 320 240\nsize 640 480\n", options);
+  EXPECT_EQ(sized.exit_status, 2);
+  EXPECT_NE(sized.errors.find("no size line"), std::string::npos) << sized.errors;
 }
 
 }  // namespace

@@ -317,6 +317,7 @@ void expect_words(const script_line& line, std::size_t low, std::size_t high) {
 
 constexpr long MAX_KEY = 255;
 constexpr long MAX_SIZE = 32767;
+constexpr long MAX_SHOWN = 4096;  // logical pixels of a shown window
 constexpr long MAX_TICKS = 1000000;
 constexpr long MAX_WAIT_MS = 1000L * 60 * 60 * 24 * 365;
 constexpr int STATS_WIDTH = 1100;
@@ -326,6 +327,7 @@ constexpr int DEFAULT_HEIGHT = 480;
 
 bool program_quit = false;
 bool window_sized = false;
+bool window_shown = false;
 
 // Lets the program handle everything queued, paints included. Once the
 // program has posted its quit message nothing more is run.
@@ -405,6 +407,8 @@ void run_command(const script_line& line) {
   const std::string& name = line.words[0];
   if (name == "size") {
     expect_words(line, 2, 2);
+    if (window_shown)
+      throw script_error{"the window is shown: its client size is the window's, no size line"};
     int w = static_cast<int>(parse_number(line.words[1], 0, MAX_SIZE));
     int h = static_cast<int>(parse_number(line.words[2], 0, MAX_SIZE));
     event([w, h] { platform_test::resize_client(w, h); });
@@ -450,6 +454,17 @@ void run_command(const script_line& line) {
     run_dialog(line);
   } else if (name == "course") {
     run_course(line);
+  } else if (name == "show") {
+    expect_words(line, 2, 2);
+    int w = static_cast<int>(parse_number(line.words[1], 1, MAX_SHOWN));
+    int h = static_cast<int>(parse_number(line.words[2], 1, MAX_SHOWN));
+    bool shown = false;
+    event([w, h, &shown] { shown = platform_test::show_window(w, h); });
+    if (!shown) throw script_error{"the window cannot be shown with a client area of that size"};
+    window_shown = true;
+  } else if (name == "window") {
+    expect_words(line, 1, 1);
+    if (!platform_test::save_window_png(line.words[1])) throw script_error{"cannot write " + line.words[1]};
   } else if (name == "shot") {
     expect_words(line, 1, 1);
     if (!platform_test::save_client_png(line.words[1])) throw script_error{"cannot write " + line.words[1]};
@@ -475,9 +490,10 @@ void run_command(const script_line& line) {
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size", "down",    "up",      "key",    "repeat", "type", "ctrl",
-                                      "menu", "command", "quit",    "tick",   "clock",  "wait", "dialog",
-                                      "shot", "state",   "records", "course", "smooth", "stats"};
+  static const char* const names[] = {"size",   "down",   "up",      "key",   "repeat",  "type",
+                                      "ctrl",   "menu",   "command", "quit",  "tick",    "clock",
+                                      "wait",   "dialog", "shot",    "state", "records", "course",
+                                      "smooth", "stats",  "show",    "window"};
   for (const char* n : names) {
     if (name == n) return true;
   }
@@ -485,7 +501,7 @@ bool is_known_command(const std::string& name) {
 }
 
 // The first line that needs a window gets the first size message before it:
-// its own when it is a size line, else a 640 x 480 client area. Setting the
+// its own when it is a size or show line, else a 640 x 480 client area. Setting the
 // clock needs no window, so a script may seed the generator first.
 void run_line(const script_line& line) {
   if (line.words.empty()) return;
@@ -506,7 +522,7 @@ void run_line(const script_line& line) {
     run_command(line);
     return;
   }
-  if (!window_sized && name != "size") {
+  if (!window_sized && name != "size" && name != "show") {
     event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
   }
   window_sized = true;
