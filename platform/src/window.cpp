@@ -7,11 +7,13 @@
 //   3. The client image, its repaint, invalidation
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -92,6 +94,20 @@ class ClientWidget : public QWidget {
     paint_before_the_toolkit();
   }
 
+  // Runs the toolkit's events, input left waiting, until the client area
+  // has been painted and put on the screen, or for at most `limit_ms` (a
+  // window manager may keep a window hidden).
+  void wait_until_on_screen(int limit_ms) {
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limit.start(limit_ms);
+    on_screen_ = &loop;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    on_screen_ = nullptr;
+  }
+
  protected:
   bool event(QEvent* event) override {
     if (event->type() == QEvent::ScreenChangeInternal) deliver_widget_size();
@@ -110,6 +126,8 @@ class ClientWidget : public QWidget {
     if (!view.isNull()) painter.drawImage(QPointF(0, 0), view);
     painter.setClipping(false);
     for (const QRect& r : event->region().subtracted(QRegion(shown))) painter.fillRect(r, Qt::white);
+    // The toolkit puts what was painted on the screen right after this.
+    if (on_screen_ != nullptr) QMetaObject::invokeMethod(on_screen_, &QEventLoop::quit, Qt::QueuedConnection);
   }
 
   void resizeEvent(QResizeEvent*) override { deliver_widget_size(); }
@@ -154,6 +172,7 @@ class ClientWidget : public QWidget {
 
   Window* window_;
   bool shrunk_ = false;
+  QEventLoop* on_screen_ = nullptr;  // wait_until_on_screen's, while it waits
 };
 
 QWidget* client_widget(Window* window) {
@@ -306,9 +325,22 @@ BOOL ShowWindow(HWND window, int) {
   return was_visible ? TRUE : FALSE;
 }
 
+namespace {
+
+// Longer than a window manager takes to frame and map a window.
+constexpr int SHOW_LIMIT_MS = 1000;
+
+}  // namespace
+
+// A window being shown is on the screen, with the program's drawing, when
+// this returns, as it is in the window system this stands in for: what the
+// program does after ShowWindow (it opens its records) then waits no
+// longer than the window's first paint.
 void show_on_screen(Window* window) {
+  const bool was_visible = window->top->isVisible();
   window->top->show();
   window->client->setFocus(Qt::ActiveWindowFocusReason);
+  if (!was_visible) window->client->wait_until_on_screen(SHOW_LIMIT_MS);
 }
 
 BOOL UpdateWindow(HWND window) {

@@ -61,12 +61,18 @@ void load_window_resources(HINSTANCE instance) {
   if (key_accel == nullptr) panic("fail to LoadAccelerators()");
 }
 
-// The records database and, under the drawing, the line with the last
-// result, there from the start so that the window does not change size
-// when the first run ends.
+// Under the drawing, the line with the last result: there from the start,
+// so that the window does not change size when the first run ends, and
+// empty until the records are open.
 void show_last_result() {
   SetStatusText(main_window, result_line(last_result_run()).c_str());
 }
+
+// The records database is opened, and the last result shown, once the
+// window is on the screen: a new database is made and synced to the disk,
+// which the first window need not wait for. The message is posted after
+// ShowWindow, which returns once the window is there.
+constexpr UINT WM_OPEN_RECORDS = WM_USER + 1;
 
 void open_records() {
   records_open();
@@ -106,12 +112,13 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
     return 0;
   }
   load_settings(main_window);
-  open_records();
+  SetStatusText(main_window, "");
   prepare_drawing();
   init_for_dialog(instance);
   show_resume_screen();
   ShowWindow(main_window, show);
   UpdateWindow(main_window);
+  PostMessage(main_window, WM_OPEN_RECORDS, 0, 0);
   return GO_ON_TO_LOOP;
 }
 
@@ -245,6 +252,9 @@ LRESULT MAIN_WINDOW_PROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_TIMER:
       call_with_window_surface(window, EV_TIMER, static_cast<int>(wParam));
+      return 0;
+    case WM_OPEN_RECORDS:
+      open_records();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
