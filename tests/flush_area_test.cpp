@@ -25,6 +25,10 @@ long long area_of(const std::vector<RECT>& rects) {
   return area;
 }
 
+bool overlaps(const RECT& a, const RECT& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
 bool inside_any(const std::vector<RECT>& rects, int x, int y) {
   for (const RECT& r : rects) {
     if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
@@ -89,6 +93,13 @@ TEST(flush_area, a_drill_miss_sends_only_the_keys_it_changed) {
       // not the hand's box or the keyboard.
       EXPECT_LE(area_of(up), 8 * key_area);
       EXPECT_LT(area_of(up), static_cast<long long>(hand_width) * hand_height / 2);
+      // The expected key, still lit with the finger on it, is not drawn
+      // and sent again.
+      const key_info& target = key_of(current_key());
+      const int left_x = target.column * quarter_width + keyboard_left,
+                top_y = target.row * row_height + keyboard_top;
+      const RECT target_rect{left_x, top_y, left_x + key_width, top_y + row_height};
+      for (const RECT& r : up) EXPECT_FALSE(overlaps(r, target_rect));
       EXPECT_EQ(d.where(), "1:drill 0");
     }
   }

@@ -152,6 +152,17 @@ void clear_key_marks(HDC surface, int code) {
   if (key_of(code).flags & hand_flag) hide_hand(surface, code);
 }
 
+// Only the released key's area changed. The target is lit again only when
+// it is the key let go (a doubled letter lights it again before its
+// release); drawing it again otherwise gives the pixels it has, at the
+// cost of its face, its legends and the hand over it on every key. The
+// hand is laid again where the release took it away.
+void release_beside_target(HDC surface, int code, int target) {
+  release_key(surface, code);
+  if (code == target) press_key(surface, target);
+  show_hand(surface, target);
+}
+
 void invalidate_hand(HDC /*surface*/, int code) {
   // Only an ordinary key's hand area is asked to be repainted.
   if (key_of(code).column < 0) return;

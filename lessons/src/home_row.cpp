@@ -317,11 +317,11 @@ void home_drill(HDC surface, int event, int key) {
       drill_key_down(surface, key);
       break;
     case EV_KEYUP:
-      release_key(surface, key);
       // The target stays coloured with the finger on it whatever key is let go.
       if (home_drill_phase == 0) {
-        press_key(surface, current_key());
-        show_hand(surface, current_key());
+        release_beside_target(surface, key, current_key());
+      } else {
+        release_key(surface, key);
       }
       break;
     case EV_START:

@@ -291,10 +291,10 @@ void key_down(const row_lesson& lesson, HDC surface, int key) {
 }
 
 void key_up(const row_lesson& lesson, HDC surface, int key) {
-  release_key(surface, key);
   if (state_of(lesson).lesson_phase == 1) {
-    press_key(surface, current_key());
-    show_hand(surface, current_key());
+    release_beside_target(surface, key, current_key());
+  } else {
+    release_key(surface, key);
   }
 }
 

@@ -532,8 +532,10 @@ void mark_dirty(Surface* surface, const QRect& rect) {
     return;
   }
   surface->dirty.add(rect);
+  // A subtraction builds a new region: most marks fall where a memo holds
+  // nothing any more (a key drawn again), and are only looked at.
   for (TransferMemo& memo : surface->window->memos) {
-    if (memo.kind != TransferMemo::Kind::None && memo.target.intersects(rect) && !memo.held.isEmpty())
+    if (memo.kind != TransferMemo::Kind::None && memo.target.intersects(rect) && memo.held.intersects(rect))
       memo.held -= rect;
   }
 }

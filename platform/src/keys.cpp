@@ -47,8 +47,20 @@ void take_key(const QKeyEvent* event, bool down) {
 class KeyInput : public QObject {
  public:
   bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::ShortcutOverride) return claim_plain_key(static_cast<QKeyEvent*>(event));
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
     take_key(static_cast<QKeyEvent*>(event), event->type() == QEvent::KeyPress);
+    return true;
+  }
+
+ private:
+  // The toolkit's shortcuts here are the menu bar's Alt letters. A key
+  // without Alt, Ctrl or Meta is claimed for the client area before the
+  // toolkit looks it up among them: that lookup asks the keyboard map for
+  // every reading of the key, on every key of a drill.
+  static bool claim_plain_key(QKeyEvent* event) {
+    if (event->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) return false;
+    event->accept();
     return true;
   }
 };

@@ -92,9 +92,10 @@ struct FontFace {
   QFont font;
   std::unique_ptr<QFontMetrics> metrics;
   int ascent = 0;
-  int cell_height = 0;                     // the requested lfHeight: the text cell drawn
-  bool empty = false;                      // zero height: draws nothing
-  std::array<short, 128> ascii_advance{};  // -1 until measured
+  int cell_height = 0;                                     // the requested lfHeight: the text cell drawn
+  bool empty = false;                                      // zero height: draws nothing
+  std::array<short, 128> ascii_advance{};                  // -1 until measured
+  mutable std::unordered_map<char16_t, int> wide_advance;  // the others, once measured
   std::unordered_map<char32_t, GlyphInks> glyphs;
   QFont smooth_font;                                     // the same face, antialiased
   std::unordered_map<char32_t, GlyphInk> smooth_glyphs;  // drawn once, used anywhere

@@ -263,7 +263,11 @@ int FontFace::advance(char16_t c) const {
     if (cached < 0) cached = static_cast<short>(metrics->horizontalAdvance(QChar(c)));
     return cached;
   }
-  return metrics->horizontalAdvance(QChar(c));
+  // Kana legends are drawn on every lit key: measuring asks the toolkit to
+  // lay the character out each time.
+  auto [known, fresh] = wide_advance.try_emplace(c, 0);
+  if (fresh) known->second = metrics->horizontalAdvance(QChar(c));
+  return known->second;
 }
 
 std::shared_ptr<FontFace> face_for(const LOGFONT& logfont) {
@@ -464,6 +468,45 @@ void collect_ink(const QImage& image, const QRect& box, int x, int baseline, boo
   }
 }
 
+// Draws a glyph and tells the part of `full` its ink lies in. The margin
+// around a cell is there for the rare ink far outside it; clearing and
+// reading all of it costs far more than the glyph (a big glyph's margin is
+// a few megabytes of fresh pages). So the glyph is drawn first over its
+// bounding box as the font gives it, with room to spare, and that part
+// serves when the ink keeps off its edge; else it is drawn again over the
+// whole. Either way the pen stands where it stood, so the ink is the same.
+constexpr int BOX_ROOM = 2 * OUTLINE_SLACK;
+
+QRect ink_box(const QFontMetrics& metrics, const QString& text, int x, int baseline, const QRect& full) {
+  QRect bounds = metrics.boundingRect(text);
+  if (bounds.isEmpty()) return full;
+  return bounds.translated(x, baseline).adjusted(-BOX_ROOM, -BOX_ROOM, BOX_ROOM, BOX_ROOM).intersected(full);
+}
+
+template <typename Draw, typename Inked>
+QRect ink_area(const QImage& image, const QRect& full, const QRect& part, Draw draw, Inked inked) {
+  if (part.isEmpty() || part == full) {
+    draw(full);
+    return full;
+  }
+  draw(part);
+  auto row_inked = [&](int y, int from, int to) {
+    const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+    for (int x = from; x <= to; ++x) {
+      if (inked(row[x])) return true;
+    }
+    return false;
+  };
+  bool touches =
+      row_inked(part.top(), part.left(), part.right()) || row_inked(part.bottom(), part.left(), part.right());
+  for (int y = part.top(); !touches && y <= part.bottom(); ++y) {
+    touches = row_inked(y, part.left(), part.left()) || row_inked(y, part.right(), part.right());
+  }
+  if (!touches) return part;
+  draw(full);
+  return full;
+}
+
 // Draws the character with the pen at (x, baseline) as the toolkit would
 // there and keeps what it inked of `box` (screen coordinates, inside the
 // screen).
@@ -473,14 +516,20 @@ GlyphInk rasterise(const FontFace& face, char32_t code, int x, int baseline, con
   Scratch scratch(box.right() + 1, box.bottom() + 1);
   QImage& image = scratch.image();
   if (image.isNull()) return ink;
+  const QString text = QString::fromUcs4(&code, 1);
   QPainter painter(&image);
-  painter.setClipRect(box);
-  painter.fillRect(box, Qt::white);
   painter.setFont(face.font);
   painter.setPen(QColor(Qt::black));
-  painter.drawText(QPoint(x, baseline), QString::fromUcs4(&code, 1));
+  const QRect area = ink_area(
+      image, box, ink_box(*face.metrics, text, x, baseline, box),
+      [&](const QRect& part) {
+        painter.setClipRect(part);
+        painter.fillRect(part, Qt::white);
+        painter.drawText(QPoint(x, baseline), text);
+      },
+      [](uint32_t pixel) { return pixel != 0xFFFFFFFFu; });
   painter.end();
-  collect_ink(image, box, x, baseline, false, ink);
+  collect_ink(image, area, x, baseline, false, ink);
   return ink;
 }
 
@@ -548,14 +597,23 @@ void rasterise_smooth_glyphs(FontFace& face, const QString& text) {
   QPainter painter(&scratch);
   painter.setFont(face.smooth_font);
   painter.setPen(QColor(Qt::white));
+  const QFontMetrics metrics(face.smooth_font);
   const int origin_x = margin, baseline = margin + face.ascent;
   for (size_t i = 0; i < missing.size(); ++i) {
     const QRect box(0, 0, widths[i], height);
+    const QString text = QString::fromUcs4(&missing[i], 1);
     // The painter draws straight into the image's pixels, which are read
-    // before the next character is drawn.
-    painter.fillRect(box, QColor(0, 0, 0));
-    painter.drawText(QPoint(origin_x, baseline), QString::fromUcs4(&missing[i], 1));
-    collect_ink(scratch, box, origin_x, baseline, true, face.smooth_glyphs[missing[i]]);
+    // before the next character is drawn. Ink an earlier character left
+    // outside the part drawn lies in the way only of a check of its edge,
+    // which then draws the whole.
+    const QRect area = ink_area(
+        scratch, box, ink_box(metrics, text, origin_x, baseline, box),
+        [&](const QRect& part) {
+          painter.fillRect(part, QColor(0, 0, 0));
+          painter.drawText(QPoint(origin_x, baseline), text);
+        },
+        [](uint32_t pixel) { return ((pixel >> 8) & 0xFF) != 0; });
+    collect_ink(scratch, area, origin_x, baseline, true, face.smooth_glyphs[missing[i]]);
   }
 }
 

@@ -115,15 +115,23 @@ class ClientWidget : public QWidget {
   }
 
   // The image is at device pixels: a view of it that says so is drawn
-  // 1:1 onto the device pixels of the screen, never scaled.
+  // 1:1 onto the device pixels of the screen, never scaled. It is drawn
+  // one rectangle of the region at a time: clipped to a single rectangle
+  // the toolkit copies the rows straight across, where a clip of several
+  // rectangles sends every row through its span machinery and wakes its
+  // thread pool for a key's few hundred rows.
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QImage& image = window_->image;
     QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
     view.setDevicePixelRatio(devicePixelRatio());
     QRect shown = device_to_logical(this, image.rect());
-    painter.setClipRegion(event->region().intersected(shown));
-    if (!view.isNull()) painter.drawImage(QPointF(0, 0), view);
+    if (!view.isNull()) {
+      for (const QRect& r : event->region().intersected(shown)) {
+        painter.setClipRect(r);
+        painter.drawImage(QPointF(0, 0), view);
+      }
+    }
     painter.setClipping(false);
     for (const QRect& r : event->region().subtracted(QRegion(shown))) painter.fillRect(r, Qt::white);
     // The toolkit puts what was painted on the screen right after this.

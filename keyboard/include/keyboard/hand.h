@@ -13,4 +13,6 @@ void reset_smooth_hands();
 void show_hand(HDC surface, int code);
 void hide_hand(HDC surface, int code);
 void clear_key_marks(HDC surface, int code);
+// A struck key let go while the target stays lit with the hand on it.
+void release_beside_target(HDC surface, int code, int target);
 void invalidate_hand(HDC surface, int code);
