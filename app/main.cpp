@@ -5,7 +5,7 @@
 #include "records/export.h"
 #include "records/recorder.h"
 #include "resources/resources.h"
-#include "stats/statistics_window.h"
+#include "statistics_module.h"
 #include "window/main_window.h"
 #include "window/records_menu.h"
 
@@ -27,6 +27,6 @@ int export_csv(const char* file) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--export-csv") == 0) return export_csv(argv[2]);
-  statistics_window = statistics_hooks();
+  statistics_window = statistics_module_hooks();
   return platform_main(argc, argv, &zorvanta_resources, WinMain);
 }

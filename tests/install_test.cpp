@@ -342,6 +342,16 @@ TEST_F(on_a_desktop, menus_and_dialogs_wait_for_the_person_and_hand_the_keyboard
   close_and_expect_a_clean_end();
 }
 
+// 成績を見る… (Ctrl+R) opens the statistics window, which the installed
+// program loads from its module the first time; the title bar's Close then
+// still ends the program cleanly.
+TEST_F(on_a_desktop, the_statistics_window_opens_from_its_module) {
+  start("");
+  screen->keys({"ctrl+r"});
+  EXPECT_FALSE(program->wait_for_window(copy, "^成績 ― ゾルヴァンタ$").empty()) << program->errors();
+  close_and_expect_a_clean_end();
+}
+
 // Nothing changes on the screen by itself on the resume screen; Space
 // repaints the window; in the word game the clock's ticks repaint the
 // elapsed seconds.

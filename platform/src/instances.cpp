@@ -1,5 +1,6 @@
 // The layer's state, the instance with its resource folder, and the files
 // of the resource table.
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,21 @@ void report_missing_files(const Instance& instance) {
     if (::access(path.c_str(), R_OK) != 0)
       std::fprintf(stderr, "zorvanta: missing resource file %s\n", path.c_str());
   }
+}
+
+// Bound at once (RTLD_NOW), so that a function the library lacks makes the
+// load fail here rather than the program later.
+HMODULE LoadLibrary(const char* file) {
+  if (file == nullptr || file[0] == 0) return nullptr;
+  std::string path = file[0] == '/' ? std::string(file) : executable_folder() + "/" + file;
+  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) std::fprintf(stderr, "zorvanta: cannot load %s: %s\n", path.c_str(), ::dlerror());
+  return static_cast<HMODULE>(library);
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* name) {
+  if (module == nullptr || name == nullptr) return nullptr;
+  return reinterpret_cast<FARPROC>(::dlsym(module, name));
 }
 
 HINSTANCE CreateInstance(const ResourceTable* resources) {

@@ -54,6 +54,7 @@ struct Instance;
 struct AccelTable;
 struct IconObject;
 struct CursorObject;
+struct LibraryModule;
 
 using HGDIOBJ = GdiObject*;
 using HFONT = FontObject*;
@@ -68,6 +69,7 @@ using HINSTANCE = Instance*;
 using HACCEL = AccelTable*;
 using HICON = IconObject*;
 using HCURSOR = CursorObject*;
+using HMODULE = LibraryModule*;
 
 HGDIOBJ to_gdi(HFONT);
 HGDIOBJ to_gdi(HBRUSH);
@@ -400,6 +402,13 @@ HMENU GetMenu(HWND window);
 BOOL EnableMenuItem(HMENU menu, UINT command, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT command, UINT flags);
 UINT GetMenuState(HMENU menu, UINT command, UINT flags);  // 0xFFFFFFFF: none
+
+// A library of the program's own, loaded while it runs: a relative file
+// name is found from the program's folder. Null when it cannot be loaded
+// (the reason is told on stderr); kept until the program ends.
+HMODULE LoadLibrary(const char* file);
+// Null when the library has no such function.
+FARPROC GetProcAddress(HMODULE module, const char* name);
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE instance);
 void FreeProcInstance(FARPROC proc);

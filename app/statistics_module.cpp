@@ -1,0 +1,43 @@
+#include "statistics_module.h"
+
+#include "platform/sjis.h"
+
+namespace {
+
+using hooks_entry = statistics_window_hooks (*)();
+
+statistics_window_hooks loaded = {};
+bool load_tried = false;
+
+bool load_statistics_module() {
+  if (!load_tried) {
+    load_tried = true;
+    HMODULE module = LoadLibrary(ZV_STATISTICS_MODULE);
+    auto entry = reinterpret_cast<hooks_entry>(GetProcAddress(module, "zorvanta_statistics_hooks"));
+    if (entry != nullptr) loaded = entry();
+  }
+  return loaded.open != nullptr;
+}
+
+void open_from_module(HWND owner, const char* db_path) {
+  if (load_statistics_module()) {
+    loaded.open(owner, db_path);
+  } else {
+    MessageBox(owner, SJ("成績のウィンドウを開けませんでした。\nプログラムの一部を読み込めません。"),
+               "Zorvanta", MB_OK);
+  }
+}
+
+void records_changed_if_loaded() {
+  if (loaded.records_changed != nullptr) loaded.records_changed();
+}
+
+void close_if_loaded() {
+  if (loaded.close != nullptr) loaded.close();
+}
+
+}  // namespace
+
+statistics_window_hooks statistics_module_hooks() {
+  return {open_from_module, records_changed_if_loaded, close_if_loaded};
+}
