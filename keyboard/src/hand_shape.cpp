@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/bands.h"
+
 namespace {
 
 // The outline with what each of its parts needs at every point worked out
@@ -156,10 +158,18 @@ std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height,
     if (bh > top) self(self, bi, bj + top, left, bh - top);
     if (bw > left && bh > top) self(self, bi + left, bj + top, bw - left, bh - top);
   };
+  // The rows of blocks are shared among a few threads: each block writes
+  // only its own pixels. Measuring a pixel costs about as much as copying
+  // a few hundred; over the whole hand that comes to some 16 pixels copied
+  // for each of its pixels, at every size from the window's 1920 x 1080 up.
   constexpr int BLOCK = 32;
-  for (int bj = 0; bj < height; bj += BLOCK) {
-    for (int bi = 0; bi < width; bi += BLOCK)
-      cover(cover, bi, bj, std::min(BLOCK, width - bi), std::min(BLOCK, height - bj));
-  }
+  constexpr long long MEASURE_COST = 16;  // per pixel of the hand, in pixels copied
+  const int block_rows = (height + BLOCK - 1) / BLOCK;
+  for_each_band(block_rows, MEASURE_COST * width * height, [&](int first, int end) {
+    for (int bj = first * BLOCK; bj < std::min(end * BLOCK, height); bj += BLOCK) {
+      for (int bi = 0; bi < width; bi += BLOCK)
+        cover(cover, bi, bj, std::min(BLOCK, width - bi), std::min(BLOCK, height - bj));
+    }
+  });
   return coverage;
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
@@ -18,8 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "backend.h"
+#include "platform/bands.h"
 #include "platform/sjis.h"
 
 // ---------------------------------------------------------------------------
@@ -114,8 +117,10 @@ class ClientWidget : public QWidget {
     return QWidget::event(event);
   }
 
-  // The image is at device pixels: a view of it that says so is drawn
-  // 1:1 onto the device pixels of the screen, never scaled. It is drawn
+  // The image is at device pixels, put 1:1 onto the device pixels of the
+  // screen, never scaled: its rows copied straight into the backing store
+  // where that is an image of the same pixels (copy_to_backing_store), else
+  // drawn by the painter as a view of it that says so. The painter draws it
   // one rectangle of the region at a time: clipped to a single rectangle
   // the toolkit copies the rows straight across, where a clip of several
   // rectangles sends every row through its span machinery and wakes its
@@ -123,11 +128,12 @@ class ClientWidget : public QWidget {
   void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     const QImage& image = window_->image;
-    QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
-    view.setDevicePixelRatio(devicePixelRatio());
     QRect shown = device_to_logical(this, image.rect());
-    if (!view.isNull()) {
-      for (const QRect& r : event->region().intersected(shown)) {
+    QRegion wanted = event->region().intersected(shown);
+    if (!image.isNull() && !copy_to_backing_store(painter, wanted)) {
+      QImage view(image.constBits(), image.width(), image.height(), image.bytesPerLine(), image.format());
+      view.setDevicePixelRatio(devicePixelRatio());
+      for (const QRect& r : wanted) {
         painter.setClipRect(r);
         painter.drawImage(QPointF(0, 0), view);
       }
@@ -176,6 +182,54 @@ class ClientWidget : public QWidget {
     ++layer().inside_toolkit_event;
     UpdateWindow(window_);
     --layer().inside_toolkit_event;
+  }
+
+  // The toolkit's backing store of the window is an image too, in most
+  // cases of a format whose opaque pixels are those of the client image:
+  // then its rows are copied straight in, which is what drawing the image
+  // would do, and a large repaint (the whole window after a resize) is
+  // copied in bands at once. Writing into a fresh backing store costs the
+  // system a page at a time; in one band that is most of a redraw at 4K.
+  // Any other target (a scaled screen, another format, a translation by a
+  // fraction of a pixel) is left to the painter.
+  bool copy_to_backing_store(QPainter& painter, const QRegion& wanted) {
+    const QImage& image = window_->image;
+    if (image.isNull() || image.format() != QImage::Format_RGB32 || devicePixelRatio() != 1.0) return false;
+    QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine != nullptr ? engine->paintDevice() : nullptr;
+    if (device == nullptr || device->devType() != QInternal::Image) return false;
+    auto* store = static_cast<QImage*>(device);
+    // A store whose pixels something else shares would be copied by the
+    // first write, and the copy shown nowhere.
+    if (!store->isDetached()) return false;
+    if (store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied)
+      return false;
+    const QTransform to_store = painter.deviceTransform();
+    if (to_store.type() > QTransform::TxTranslate) return false;
+    const QPoint offset(static_cast<int>(to_store.dx()), static_cast<int>(to_store.dy()));
+    if (offset.x() != to_store.dx() || offset.y() != to_store.dy()) return false;
+    // The image's rectangles to copy, each inside both images.
+    std::vector<QRect> parts;
+    long long pixels = 0;
+    const QRect store_rect = store->rect().translated(-offset);
+    for (const QRect& r : wanted) {
+      QRect part = r.intersected(image.rect()).intersected(store_rect);
+      if (part.isEmpty()) continue;
+      parts.push_back(part);
+      pixels += static_cast<long long>(part.width()) * part.height();
+    }
+    uchar* store_bits = store->bits();
+    const qsizetype store_stride = store->bytesPerLine();
+    for_each_band(image.height(), pixels, [&](int first, int end) {
+      for (const QRect& part : parts) {
+        const size_t bytes = static_cast<size_t>(part.width()) * 4;
+        for (int y = std::max(first, part.top()); y < std::min(end, part.bottom() + 1); ++y) {
+          std::memcpy(store_bits + (y + offset.y()) * store_stride + (part.left() + offset.x()) * 4,
+                      image.constScanLine(y) + part.left() * 4, bytes);
+        }
+      }
+    });
+    return true;
   }
 
   Window* window_;
