@@ -73,13 +73,22 @@ BOOL Rectangle(HDC surface, int left, int top, int right, int bottom) {
   if (right - left <= 0 || bottom - top <= 0) return TRUE;
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return TRUE;
-  uint32_t pen = pen_argb(surface);
-  fill_rect(surface, canvas, QRect(QPoint(left + 1, top + 1), QPoint(right - 2, bottom - 2)),
-            brush_argb(surface));
-  fill_rect(surface, canvas, QRect(QPoint(left, top), QPoint(right - 1, top)), pen);
-  fill_rect(surface, canvas, QRect(QPoint(left, bottom - 1), QPoint(right - 1, bottom - 1)), pen);
-  fill_rect(surface, canvas, QRect(QPoint(left, top), QPoint(left, bottom - 1)), pen);
-  fill_rect(surface, canvas, QRect(QPoint(right - 1, top), QPoint(right - 1, bottom - 1)), pen);
+  uint32_t pen = pen_argb(surface), brush = brush_argb(surface);
+  // The five parts cover the rectangle, which is marked once: a mark
+  // looks through the window's memos, five of them on every lit key.
+  const QRect whole(QPoint(left, top), QPoint(right - 1, bottom - 1));
+  canvas.for_each_rect([&](const QRect& clip) {
+    QRect area = whole.intersected(clip);
+    if (area.isEmpty()) return;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
+      bool edge_row = y == top || y == bottom - 1;
+      std::fill(row + area.left(), row + area.right() + 1, edge_row ? pen : brush);
+      if (!edge_row && area.left() == left) row[left] = pen;
+      if (!edge_row && area.right() == right - 1) row[right - 1] = pen;
+    }
+    mark_dirty(surface, area);
+  });
   return TRUE;
 }
 
