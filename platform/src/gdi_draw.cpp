@@ -10,10 +10,12 @@
 //   4. Block transfers
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 #include "layer.h"
+#include "platform/bands.h"
 
 // ---------------------------------------------------------------------------
 // 1. Colours, modes, pixel reads
@@ -183,21 +185,38 @@ BOOL Polygon(HDC surface, const POINT* points, int count) {
     }
   }
 
+  // A pixel inside is an edge when a pixel of the 3 x 3 around it is not:
+  // the rows' columns inside in all three rows are found first. The clip's
+  // rectangles do not overlap, so each pixel is written once.
   uint32_t pen = pen_argb(surface), brush = brush_argb(surface);
-  QRect changed;
-  auto at = [&](int x, int y) {
-    return inside[static_cast<size_t>(y - origin_y) * mask_w + (x - origin_x)] != 0;
-  };
+  thread_local std::vector<unsigned char> column_inside;
+  column_inside.resize(static_cast<size_t>(mask_w));
+  int changed_left = INT_MAX, changed_right = INT_MIN, changed_top = INT_MAX, changed_bottom = INT_MIN;
   for (int y = visible.top(); y <= visible.bottom(); ++y) {
-    for (int x = visible.left(); x <= visible.right(); ++x) {
-      if (!at(x, y) || !canvas.contains(x, y)) continue;
-      bool edge = !at(x - 1, y - 1) || !at(x, y - 1) || !at(x + 1, y - 1) || !at(x - 1, y) || !at(x + 1, y) ||
-                  !at(x - 1, y + 1) || !at(x, y + 1) || !at(x + 1, y + 1);
-      canvas.bits[static_cast<ptrdiff_t>(y) * canvas.stride + x] = edge ? pen : brush;
-      changed = changed.isNull() ? QRect(x, y, 1, 1) : changed.united(QRect(x, y, 1, 1));
-    }
+    const unsigned char* here = &inside[static_cast<size_t>(y - origin_y) * mask_w];
+    const unsigned char* above = here - mask_w;
+    const unsigned char* below = here + mask_w;
+    for (int i = 0; i < mask_w; ++i) column_inside[static_cast<size_t>(i)] = above[i] & here[i] & below[i];
+    canvas.for_each_rect([&](const QRect& clip) {
+      if (y < clip.top() || y > clip.bottom()) return;
+      const int from = std::max(visible.left(), clip.left()), to = std::min(visible.right(), clip.right());
+      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
+      for (int x = from; x <= to; ++x) {
+        const int i = x - origin_x;
+        if (!here[i]) continue;
+        const bool edge =
+            !(column_inside[static_cast<size_t>(i) - 1] & column_inside[static_cast<size_t>(i)] &
+              column_inside[static_cast<size_t>(i) + 1]);
+        row[x] = edge ? pen : brush;
+        changed_left = std::min(changed_left, x);
+        changed_right = std::max(changed_right, x);
+        changed_top = std::min(changed_top, y);
+        changed_bottom = std::max(changed_bottom, y);
+      }
+    });
   }
-  mark_dirty(surface, changed);
+  if (changed_left <= changed_right)
+    mark_dirty(surface, QRect(QPoint(changed_left, changed_top), QPoint(changed_right, changed_bottom)));
   return TRUE;
 }
 
@@ -645,6 +664,20 @@ void mask_into_window(Surface* surface, const QRect& target, BitmapObject* mask,
   memo->held += todo;
 }
 
+// A copy into a bitmap writes whole rows, and the keyboard's snapshot at
+// 4K is some twenty megabytes of them: copied in bands.
+void copy_rows_into_bitmap(Surface* target, const Canvas& canvas, const QRect& r, const QImage& image, int dx,
+                           int dy) {
+  const size_t bytes = static_cast<size_t>(r.width()) * 4;
+  for_each_band(r.height(), static_cast<long long>(r.width()) * r.height(), [&](int first, int end) {
+    for (int ty = r.top() + first; ty < r.top() + end; ++ty) {
+      std::memcpy(canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left(),
+                  reinterpret_cast<const uint32_t*>(image.constScanLine(ty + dy)) + (r.left() + dx), bytes);
+    }
+  });
+  mark_dirty(target, r);
+}
+
 // The plain transfer, for every other pairing.
 void transfer(Surface* target, int x, int y, int width, int height, const QImage& image, int sx, int sy,
               DWORD rop) {
@@ -656,6 +689,10 @@ void transfer(Surface* target, int x, int y, int width, int height, const QImage
   canvas.for_each_rect([&](const QRect& clip) {
     QRect r = wanted.intersected(clip);
     if (r.isEmpty()) return;
+    if (rop == SRCCOPY && !compare) {
+      copy_rows_into_bitmap(target, canvas, r, image, sx - x, sy - y);
+      return;
+    }
     ChangedRows changed(target);
     for (int ty = r.top(); ty <= r.bottom(); ++ty) {
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(ty) * canvas.stride + r.left();

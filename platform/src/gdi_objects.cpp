@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "backend.h"
+#include "platform/bands.h"
 
 // ---------------------------------------------------------------------------
 // 1. Registry and stock objects
@@ -164,7 +165,7 @@ BitmapObject* new_bitmap(int width, int height) {
       delete bitmap;
       return nullptr;
     }
-    bitmap->image.fill(0xFF000000u);
+    fill_pixels(bitmap->image, 0xFF000000u);
   }
   register_object(bitmap);
   return bitmap;
@@ -540,15 +541,31 @@ void mark_dirty(Surface* surface, const QRect& rect) {
   }
 }
 
+namespace {
+
+void fill_rows(uint32_t* bits, int stride, const QRect& r, uint32_t argb) {
+  for_each_band(r.height(), static_cast<long long>(r.width()) * r.height(), [&](int first, int end) {
+    for (int y = r.top() + first; y < r.top() + end; ++y) {
+      uint32_t* row = bits + static_cast<ptrdiff_t>(y) * stride;
+      std::fill(row + r.left(), row + r.right() + 1, argb);
+    }
+  });
+}
+
+}  // namespace
+
+void fill_pixels(QImage& image, uint32_t argb) {
+  if (image.isNull()) return;
+  fill_rows(reinterpret_cast<uint32_t*>(image.bits()), static_cast<int>(image.bytesPerLine() / 4),
+            image.rect(), argb);
+}
+
 void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb) {
   if (!canvas.valid() || rect.isEmpty()) return;
   canvas.for_each_rect([&](const QRect& clip) {
     QRect r = rect.intersected(clip);
     if (r.isEmpty()) return;
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      uint32_t* row = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride;
-      std::fill(row + r.left(), row + r.right() + 1, argb);
-    }
+    fill_rows(canvas.bits, canvas.stride, r, argb);
     mark_dirty(surface, r);
   });
 }

@@ -224,6 +224,8 @@ struct Canvas {
 Canvas canvas_of(Surface* surface);
 void mark_dirty(Surface* surface, const QRect& rect);
 void fill_rect(Surface* surface, const Canvas& canvas, const QRect& rect, uint32_t argb);
+// Every pixel of an RGB32 image set to argb, in bands when it is large.
+void fill_pixels(QImage& image, uint32_t argb);
 
 inline uint32_t to_argb(COLORREF c) {
   return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);

@@ -482,7 +482,7 @@ namespace {
 QImage new_client_image(int width, int height, bool erased) {
   if (too_large(QSize(width, height))) return QImage();
   QImage image(width, height, QImage::Format_RGB32);
-  if (!image.isNull() && !erased) image.fill(0xFFFFFFFFu);
+  if (!erased) fill_pixels(image, 0xFFFFFFFFu);
   return image;
 }
 
