@@ -2,8 +2,11 @@
 // the result line, and every way the database can be unusable.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "lessons/result_line.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
+#include "records/export.h"
 #include "records/recorder.h"
 #include "records/store.h"
 #include "resources/ids.h"
@@ -379,6 +383,68 @@ TEST(records_tables, key_names_are_ordered_by_code_and_name_every_key_of_the_key
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
   EXPECT_EQ(key_name(7), "vk7");
+}
+
+// ---- the export's file ----
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const std::string& folder);
+
+TEST(records_export, writes_through_a_link_and_leaves_what_is_not_a_plain_file_as_it_is) {
+  const std::string header =
+      "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended\n";
+  temp_dir dir;
+  const std::string no_database = dir.file("none.sqlite3");
+
+  // A link: the file it names gets the rows, keeps its mode, and the link stays.
+  ASSERT_TRUE(write_file(dir.file("kept/runs.csv"), "old\n"));
+  ASSERT_EQ(chmod(dir.file("kept/runs.csv").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("kept/runs.csv", dir.file("link.csv").c_str()), 0);
+  EXPECT_EQ(export_records_csv(no_database, dir.file("link.csv")).runs, 0);
+  struct stat info {};
+  ASSERT_EQ(lstat(dir.file("link.csv").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(read_file(dir.file("kept/runs.csv")), header);
+  ASSERT_EQ(stat(dir.file("kept/runs.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  // A name someone put beside the target is never opened: it might point at
+  // another file, which opening would empty.
+  ASSERT_TRUE(write_file(dir.file("victim.txt"), "mine\n"));
+  ASSERT_EQ(symlink("victim.txt", dir.file("new.csv.part").c_str()), 0);
+  EXPECT_EQ(export_records_csv(no_database, dir.file("new.csv")).runs, 0);
+  EXPECT_EQ(read_file(dir.file("new.csv")), header);
+  EXPECT_EQ(read_file(dir.file("victim.txt")), "mine\n");
+
+  // A pipe (as a device would be) or a folder is refused and stays what it is.
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+  ASSERT_EQ(symlink("pipe", dir.file("to-pipe").c_str()), 0);
+  for (const char* name : {"pipe", "to-pipe", "folder"}) {
+    SCOPED_TRACE(name);
+    export_result refused = export_records_csv(no_database, dir.file(name));
+    EXPECT_EQ(refused.runs, -1);
+    EXPECT_TRUE(refused.file_failed);
+    EXPECT_FALSE(refused.detail.empty());
+  }
+  ASSERT_EQ(stat(dir.file("pipe").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  ASSERT_EQ(stat(dir.file("folder").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+
+  // Nothing half-written is left behind.
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{"folder", "kept", "link.csv", "new.csv", "new.csv.part", "pipe",
+                                      "to-pipe", "victim.txt"}));
+  EXPECT_EQ(names_in(dir.file("kept")), std::vector<std::string>{"runs.csv"});
+}
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "records/export.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -22,12 +26,54 @@ std::string csv_row(const run_record& r) {
   return row;
 }
 
-export_result file_failed(int error_number) {
+export_result file_failed(const char* detail) {
   export_result result;
   result.runs = -1;
   result.file_failed = true;
-  result.detail = std::strerror(error_number);
+  result.detail = detail;
   return result;
+}
+
+// Where the rows land. A symbolic link is followed to the file it names, so
+// that the link stays a link. Only a plain file (or a new name) is replaced:
+// renaming a finished file over a device, a pipe or a folder would put a
+// plain file in its place, which for /dev/null run as root breaks the whole
+// system. A new file gets the modes the user's umask gives. The reason it is
+// refused, or nullptr.
+const char* refused_target(const std::string& csv_path, std::string& target, mode_t& mode) {
+  target = csv_path;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  mode = 0666 & ~mask;
+  struct stat info {};
+  if (::lstat(csv_path.c_str(), &info) != 0) return errno == ENOENT ? nullptr : std::strerror(errno);
+  if (S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(csv_path.c_str(), resolved) == nullptr) return std::strerror(errno);
+    target = resolved;
+    if (::stat(target.c_str(), &info) != 0) return std::strerror(errno);
+  }
+  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "not a plain file";
+  mode = info.st_mode & 0777;
+  return nullptr;
+}
+
+// A new file of its own beside the target: a fixed name such as FILE.part
+// could be a link that someone else put there, and opening it would
+// truncate whatever it points at.
+std::FILE* open_temporary(const std::string& target, std::string& temporary, mode_t mode) {
+  temporary = target + ".XXXXXX";
+  int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    int error_number = errno;
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    errno = error_number;
+  }
+  return file;
 }
 
 }  // namespace
@@ -52,9 +98,12 @@ export_result export_records_csv(const std::string& db_path, const std::string& 
       return result;
     }
   }
-  std::string temporary = csv_path + ".part";
-  std::FILE* out = std::fopen(temporary.c_str(), "wb");
-  if (out == nullptr) return file_failed(errno);
+  std::string target;
+  mode_t mode = 0644;
+  if (const char* refused = refused_target(csv_path, target, mode)) return file_failed(refused);
+  std::string temporary;
+  std::FILE* out = open_temporary(target, temporary, mode);
+  if (out == nullptr) return file_failed(std::strerror(errno));
   bool ok = std::fputs(csv_header, out) >= 0;
   if (store != nullptr) {
     store->for_each_run(false, [&](const run_record& run) {
@@ -64,9 +113,10 @@ export_result export_records_csv(const std::string& db_path, const std::string& 
     });
   }
   int error_number = errno;
+  ok = std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0 && ok;
   ok = std::fclose(out) == 0 && ok;
-  if (ok && std::rename(temporary.c_str(), csv_path.c_str()) == 0) return result;
+  if (ok && std::rename(temporary.c_str(), target.c_str()) == 0) return result;
   if (ok) error_number = errno;
   std::remove(temporary.c_str());
-  return file_failed(error_number);
+  return file_failed(std::strerror(error_number));
 }

@@ -22,7 +22,8 @@ struct export_result {
 
 // The header row and one row a run of the database at db_path (none when
 // there is no file there) into csv_path, which is replaced only once the
-// whole file has been written.
+// whole file has been written. A link there is written through; anything
+// but a plain file (a device, a pipe, a folder) is refused and left as it is.
 export_result export_records_csv(const std::string& db_path, const std::string& csv_path);
 
 // "2026-12-20T09:15:02Z" for seconds since the epoch.
