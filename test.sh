@@ -41,8 +41,11 @@ if [ "${ZV_SKIP_SANITIZERS:-0}" != 1 ]; then
   sanitize=build/test-sanitize
   echo "zorvanta: building with the sanitizers in $sanitize ($jobs jobs)"
   # -O1 and line tables only: a quicker build than -O2 -g on two cores,
-  # with stack traces that still name the lines.
-  cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  # with stack traces that still name the lines. GCC 12 at -O1 with the
+  # sanitizers warns of uninitialised members inside libstdc++'s own regex
+  # code (the help test's); the other builds keep that warning.
+  cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -Wno-maybe-uninitialized" \
     -DZV_TESTS=ON -DZV_SANITIZE=ON >/dev/null
   cmake --build "$sanitize" -j"$jobs" >/dev/null
   export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
