@@ -1,13 +1,7 @@
 #include "platform/bands.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
 #include <system_error>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -36,21 +30,39 @@ int thread_count(int rows, long long pixels) {
       std::max<long long>(1, std::min<long long>({by_work, MOST_THREADS, cores(), rows})));
 }
 
+band_helpers& program_helpers() {
+  static auto* made = new band_helpers();
+  return *made;
+}
+
+}  // namespace
+
+int band_counter::take() {
+  int band = next_.load();
+  while (band < bands_ && !next_.compare_exchange_weak(band, band + 1)) {
+  }
+  return band < bands_ ? band : -1;
+}
+
+int band_start(int rows, int bands, int band) {
+  return static_cast<int>(static_cast<long long>(rows) * band / bands);
+}
+
 // One call's bands. The caller takes bands too and returns once every band
 // is done, whether or not a helper ever woke for it: a helper that comes
 // late finds none left and never touches the work, which is gone by then.
-struct Job {
+struct band_helpers::job {
+  job(const std::function<void(int, int)>& w, int r, int b) : work(&w), rows(r), bands(b), counter(b) {}
   const std::function<void(int, int)>* work;
   int rows, bands;
-  std::atomic<int> next{0};
+  band_counter counter;
   int done = 0;  // under `mutex`
   std::mutex mutex;
   std::condition_variable all_done;
 
-  int start(int band) const { return static_cast<int>(static_cast<long long>(rows) * band / bands); }
   void take_bands() {
-    for (int band = next++; band < bands; band = next++) {
-      (*work)(start(band), start(band + 1));
+    for (int band = counter.take(); band >= 0; band = counter.take()) {
+      (*work)(band_start(rows, bands, band), band_start(rows, bands, band + 1));
       std::lock_guard<std::mutex> lock(mutex);
       if (++done == bands) all_done.notify_all();
     }
@@ -61,57 +73,66 @@ struct Job {
   }
 };
 
-// Helpers that sleep between jobs, made when first wanted and kept for the
-// run. Never destroyed: a helper may still sleep on them as the program
-// ends.
-class Helpers {
- public:
-  // Offers the job to `wanted` helpers (fewer when no more can be made).
-  void offer(const std::shared_ptr<Job>& job, int wanted) {
+band_helpers::band_helpers(std::function<bool()> may_start) : may_start_(std::move(may_start)) {}
+
+band_helpers::~band_helpers() {
+  {
     std::lock_guard<std::mutex> lock(mutex_);
-    while (started_ < wanted) {
-      try {
-        std::thread([this] { serve(); }).detach();
-        ++started_;
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-    jobs_.push_back(job);
-    offers_.push_back(std::min(wanted, started_));
-    wake_.notify_all();
+    stopping_ = true;
   }
-
- private:
-  void serve() {
-    for (;;) {
-      std::shared_ptr<Job> job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return !jobs_.empty(); });
-        job = jobs_.front();
-        if (--offers_.front() == 0) {
-          jobs_.erase(jobs_.begin());
-          offers_.erase(offers_.begin());
-        }
-      }
-      job->take_bands();
-    }
-  }
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<std::shared_ptr<Job>> jobs_;
-  std::vector<int> offers_;  // how many more helpers each job is offered to
-  int started_ = 0;
-};
-
-Helpers& helpers() {
-  static auto* made = new Helpers();
-  return *made;
+  wake_.notify_all();
+  for (std::thread& t : threads_) t.join();
 }
 
-}  // namespace
+// Under mutex_. The helpers there are, at most `wanted`.
+int band_helpers::start_helpers(int wanted) {
+  while (static_cast<int>(threads_.size()) < wanted) {
+    if (may_start_ && !may_start_()) break;
+    try {
+      threads_.emplace_back([this] { serve(); });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  return std::min(wanted, static_cast<int>(threads_.size()));
+}
+
+void band_helpers::run(int rows, int bands, int helpers, const std::function<void(int, int)>& work) {
+  if (rows <= 0 || bands <= 0) return;
+  auto what = std::make_shared<job>(work, rows, std::min(rows, bands));
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int offered = helpers > 0 ? start_helpers(helpers) : 0;
+    if (offered > 0) offers_.push_back(offer{what, offered});
+  }
+  wake_.notify_all();
+  what->take_bands();
+  what->wait();
+}
+
+void band_helpers::serve() {
+  for (;;) {
+    std::shared_ptr<job> what;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !offers_.empty(); });
+      if (stopping_) return;
+      what = offers_.front().what;
+      if (--offers_.front().helpers == 0) offers_.pop_front();
+    }
+    what->take_bands();
+  }
+}
+
+int band_helpers::started() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(threads_.size());
+}
+
+int band_helpers::jobs_waiting() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(offers_.size());
+}
 
 void for_each_band(int rows, long long pixels, const std::function<void(int first, int end)>& work) {
   if (rows <= 0) return;
@@ -120,11 +141,5 @@ void for_each_band(int rows, long long pixels, const std::function<void(int firs
     work(0, rows);
     return;
   }
-  auto job = std::make_shared<Job>();
-  job->work = &work;
-  job->rows = rows;
-  job->bands = std::min(rows, threads * BANDS_PER_THREAD);
-  helpers().offer(job, threads - 1);
-  job->take_bands();
-  job->wait();
+  program_helpers().run(rows, threads * BANDS_PER_THREAD, threads - 1, work);
 }
