@@ -60,6 +60,35 @@ std::vector<std::int64_t> numbers(const key_total& k) {
   return {k.vk, k.presses, k.misses, k.timed, k.total_ms};
 }
 
+std::int64_t one_number(const records_store& store, const char* sql) {
+  sqlite3_stmt* s = nullptr;
+  sqlite3_prepare_v2(store.handle(), sql, -1, &s, nullptr);
+  sqlite3_step(s);
+  std::int64_t n = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return n;
+}
+
+// Each total against what the rows of every run add up to.
+void expect_totals_add_up_the_rows(const records_store& store) {
+  const char* pairs[][2] = {
+      {"SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_keys",
+       "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM key_totals"},
+      {"SELECT sum(count * (asked + 3 * pressed)) FROM run_confusions",
+       "SELECT sum(count * (asked + 3 * pressed)) FROM confusion_totals"},
+      {"SELECT count(*) * 1000000 + sum(duration_ms) FROM runs",
+       "SELECT sum(runs) * 1000000 + sum(duration_ms) FROM day_totals"},
+      {"SELECT count(*) FROM runs WHERE ended = 'typed'", "SELECT sum(finished) FROM day_totals"},
+      {"SELECT sum(keys - misses) FROM runs WHERE ended = 'typed'",
+       "SELECT sum(finished_keys - finished_misses) FROM day_totals"},
+      {"SELECT sum(duration_ms) FROM runs WHERE ended = 'typed'", "SELECT sum(finished_ms) FROM day_totals"},
+  };
+  for (const auto& pair : pairs) {
+    EXPECT_EQ(one_number(store, pair[0]), one_number(store, pair[1])) << pair[1];
+    EXPECT_GT(one_number(store, pair[0]), 0);
+  }
+}
+
 TEST_F(statistics, every_earlier_schema_version_has_a_fixture) {
   for (int version = 1; version < records_store::current_version(); ++version) {
     EXPECT_FALSE(read_file(fixture(version)).empty()) << "no fixture of version " << version;
@@ -75,6 +104,9 @@ TEST_F(statistics, a_version_1_database_is_migrated_with_its_runs_and_their_tota
   auto store = records_store::open(path, &error);
   ASSERT_NE(store, nullptr) << static_cast<int>(error);
   EXPECT_EQ(store->version(), records_store::current_version());
+  // The totals made from the old rows: a run left before its end is
+  // counted in the day's runs and time, not among its finished runs.
+  expect_totals_add_up_the_rows(*store);
 
   std::vector<std::string> runs;
   store->for_each_run(true, [&](const run_record& r) {
@@ -142,29 +174,8 @@ TEST_F(statistics, the_totals_are_the_sums_of_the_rows_of_every_run) {
   plan.runs = 400;
   plan.days = 9;
   ASSERT_TRUE(write_history(*store, plan));
-  auto one_number = [&](const char* sql) {
-    sqlite3_stmt* s = nullptr;
-    sqlite3_prepare_v2(store->handle(), sql, -1, &s, nullptr);
-    sqlite3_step(s);
-    std::int64_t n = sqlite3_column_int64(s, 0);
-    sqlite3_finalize(s);
-    return n;
-  };
-  const char* pairs[][2] = {
-      {"SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_keys",
-       "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM key_totals"},
-      {"SELECT sum(count * (asked + 3 * pressed)) FROM run_confusions",
-       "SELECT sum(count * (asked + 3 * pressed)) FROM confusion_totals"},
-      {"SELECT count(*) * 1000000 + sum(duration_ms) FROM runs",
-       "SELECT sum(runs) * 1000000 + sum(duration_ms) FROM day_totals"},
-      {"SELECT sum(keys - misses) FROM runs WHERE ended = 'typed'",
-       "SELECT sum(finished_keys - finished_misses) FROM day_totals"},
-  };
-  for (const auto& pair : pairs) {
-    EXPECT_EQ(one_number(pair[0]), one_number(pair[1])) << pair[1];
-    EXPECT_GT(one_number(pair[0]), 0);
-  }
-  EXPECT_EQ(one_number("SELECT count(DISTINCT day) FROM day_totals"), 9);
+  expect_totals_add_up_the_rows(*store);
+  EXPECT_EQ(one_number(*store, "SELECT count(DISTINCT day) FROM day_totals"), 9);
 }
 
 run_record* typed_run(run_record* r, std::int64_t started, int step, int speed, int keys, int misses,

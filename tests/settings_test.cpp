@@ -2,10 +2,15 @@
 // files, and as its writes leave it.
 #include "host/settings.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/app_state.h"
@@ -120,6 +125,27 @@ TEST(settings, progress_another_copy_made_is_never_written_back_down) {
   write_setting_number("Level", 7);
   EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), "[nobody]\nStep=4\nLevel=7\nSound=on\nSymbol=on\n")
       << "going further than the file is written";
+  stop_program();
+}
+
+// The other copy holds the file's lock while it writes further progress:
+// this copy's write waits for the lock before it reads what is there, and
+// so does not write its smaller number over the other's.
+TEST(settings, a_progress_write_reads_the_file_only_under_its_lock) {
+  temp_dir dir;
+  write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=2\n");
+  start_program(dir.path());
+  int other_copy = open(dir.file("ZORVAN.INI.lock").c_str(), O_RDONLY | O_CREAT, 0600);
+  ASSERT_GE(other_copy, 0);
+  ASSERT_EQ(flock(other_copy, LOCK_EX), 0);
+  std::thread this_copy([] { write_setting_number("Step", 3); });
+  // Long enough for a write that did not wait to have read the file, well
+  // short of the two seconds after which a write goes ahead alone.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=5\n");
+  close(other_copy);
+  this_copy.join();
+  EXPECT_EQ(read_file(dir.file("ZORVAN.INI")), "[nobody]\nStep=5\n");
   stop_program();
 }
 
