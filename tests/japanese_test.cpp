@@ -533,7 +533,66 @@ TEST(japanese_records, every_run_is_recorded_as_a_japanese_run_with_its_misses) 
   EXPECT_EQ(left.misses, 1);
   ASSERT_EQ(left.confusion_count, 1);
   EXPECT_EQ(left.confusions[0].asked, 'D');
-  EXPECT_EQ(left.confusions[0].pressed, KEY_SHIFT);
+  EXPECT_EQ(left.confusions[0].pressed, VK_RSHIFT) << "the Shift a touch typist holds for D, none told";
+}
+
+const run_key_stat* stat_of(const run_record& r, int vk) {
+  for (int i = 0; i < r.key_count; ++i) {
+    if (r.per_key[i].vk == vk) return &r.per_key[i];
+  }
+  return nullptr;
+}
+
+// 今日 is き, Shift+9 (ょ), う: fourteen of them make a run of 42 kana. The
+// first ょ is struck once without Shift.
+TEST(japanese_records, a_right_shift_press_counts_for_the_shift_held_so_one_slip_in_fifteen_is_7_percent) {
+  struct shift_case {
+    const char* name;
+    int shift;    // as the keyboard tells it
+    int counted;  // the Shift the right presses count for
+    int charged;  // the Shift the slip is charged to
+  };
+  const shift_case cases[] = {
+      {"the left Shift, as a touch typist holds it for 9", VK_LSHIFT, VK_LSHIFT, VK_LSHIFT},
+      {"the right Shift is taken too, and counted as pressed", VK_RSHIFT, VK_RSHIFT, VK_LSHIFT},
+      {"a Shift whose side is not told is the touch typist's", KEY_SHIFT, VK_LSHIFT, VK_LSHIFT},
+  };
+  for (const shift_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    course_program program("今日\tきょう\n", "[nobody]\nStep=5\nKanaLevel=1\n");
+    program.begin(JAPANESE_KANA_COMMAND);
+    auto strike_yo = [&] {
+      platform_test::key_down(c.shift);
+      program.press('9');
+      platform_test::key_up(c.shift);
+      settle();
+    };
+    for (int phrase = 0; phrase < 14; ++phrase) {
+      program.press('G');
+      if (phrase == 0) program.press('9');  // よ where ょ is asked
+      strike_yo();
+      program.press('4');
+    }
+    ASSERT_EQ(ja.state, JA_RESULT);
+    const run_record& run = record_current();
+    EXPECT_EQ(run.keys, 43) << "a keystroke with its Shift is one key";
+    EXPECT_EQ(run.misses, 1);
+    int other = c.counted == VK_LSHIFT ? VK_RSHIFT : VK_LSHIFT;
+    const run_key_stat* counted = stat_of(run, c.counted);
+    ASSERT_NE(counted, nullptr);
+    EXPECT_EQ(counted->presses, 14u);
+    EXPECT_EQ(counted->misses, c.charged == c.counted ? 1u : 0u);
+    EXPECT_EQ(stat_of(run, KEY_SHIFT), nullptr) << "every Shift is recorded by its side";
+    const run_key_stat* charged = stat_of(run, c.charged);
+    ASSERT_NE(charged, nullptr);
+    EXPECT_EQ(charged->misses, 1u);
+    if (c.charged != c.counted) EXPECT_EQ(stat_of(run, other)->presses, 0u);
+    EXPECT_EQ(stat_of(run, '9')->presses, 14u);
+    EXPECT_EQ(stat_of(run, '9')->misses, 0u) << "9 was struck right, its Shift was missing";
+    ASSERT_EQ(run.confusion_count, 1);
+    EXPECT_EQ(run.confusions[0].asked, c.charged);
+    EXPECT_EQ(run.confusions[0].pressed, '9');
+  }
 }
 
 }  // namespace

@@ -181,7 +181,8 @@ TEST(lesson_records, a_drill_run_records_each_key_of_its_string_and_each_wrong_k
   for (int i = 0; i < PRACTICE_LENGTH; ++i) {
     int vk = practice_vk(practice_string[i]);
     if (i % 10 == 0) {
-      int wrong = lesson_driver::wrong_key();
+      // A Shift struck in a drill is a miss, recorded as the Shift it was.
+      int wrong = i == 20 ? static_cast<int>(VK_RSHIFT) : lesson_driver::wrong_key();
       confusions[{vk, wrong}] += 1;
       expected[vk].misses += 1;
       d.key(wrong);
@@ -262,6 +263,9 @@ TEST(lesson_records, a_game_run_keeps_the_speed_its_screen_showed_and_its_level)
     EXPECT_EQ(r.level, c.level);
     EXPECT_EQ(r.keys, run_keystrokes);
     EXPECT_EQ(r.misses, 1);
+    ASSERT_EQ(r.confusion_count, 1);
+    EXPECT_EQ(r.confusions[0].pressed, shift_of_other_hand(r.confusions[0].asked))
+        << "a Shift whose side the keyboard did not tell is the touch typist's";
     EXPECT_EQ(r.keys - r.misses, length);
     EXPECT_EQ(r.speed, length * 60 / c.ticks) << "as the result screen shows it";
     EXPECT_EQ(r.passed, c.passed);

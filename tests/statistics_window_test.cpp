@@ -124,8 +124,60 @@ TEST(statistics_window, hovering_a_key_tells_its_counts_time_and_the_keys_presse
   EXPECT_EQ(key_hover_text(*store, 1, KEY_A),
             "A：1,250回 ミス50回（4.0%）\n平均 210ミリ秒\n代わりに押したキー：S 38回、D 12回");
   EXPECT_EQ(key_hover_text(*store, 1, KEY_S), "S：50回 ミス10回（20.0%）\n代わりに押したキー：A 10回");
-  EXPECT_EQ(key_hover_text(*store, 1, 'J'), "J：まだ記録がありません");
-  EXPECT_EQ(key_hover_text(*store, 2, KEY_A), "A：まだ記録がありません") << "another step's runs";
+  EXPECT_EQ(key_hover_text(*store, 1, 'J'), "J：まだ練習していません");
+  EXPECT_EQ(key_hover_text(*store, 2, KEY_A), "A：まだ練習していません") << "another step's runs";
+
+  // Fourteen right presses of the left Shift and one missing: 1 in 15. A
+  // Shift recorded before the two were told apart counts for both.
+  run->step = 7;
+  run->key_count = 2;
+  run->per_key[0] = run_key_stat{'9', 14, 0, 0, 0};
+  run->per_key[1] = run_key_stat{VK_LSHIFT, 14, 1, 0, 0};
+  run->confusion_count = 1;
+  run->confusions[0] = run_confusion{VK_LSHIFT, '9', 1};
+  ASSERT_TRUE(store->write(*run, nullptr));
+  EXPECT_EQ(key_hover_text(*store, 7, VK_LSHIFT), "左Shift：15回 ミス1回（6.6%）\n代わりに押したキー：9 1回");
+  EXPECT_EQ(key_hover_text(*store, 7, VK_RSHIFT), "右Shift：まだ練習していません");
+  run->key_count = 1;
+  run->per_key[0] = run_key_stat{KEY_SHIFT, 0, 1, 0, 0};
+  run->confusions[0] = run_confusion{KEY_SHIFT, 'K', 1};
+  ASSERT_TRUE(store->write(*run, nullptr));
+  EXPECT_EQ(key_hover_text(*store, 7, VK_LSHIFT),
+            "左Shift：16回 ミス2回（12.5%）\n代わりに押したキー：9 1回、K 1回");
+  EXPECT_EQ(key_hover_text(*store, 7, VK_RSHIFT), "右Shift：1回 ミス1回（100.0%）");
+}
+
+// Each Shift is a key of its own; one recorded before the two were told
+// apart (16) is the one a touch typist holds for the key at the other end.
+TEST(statistics_window, a_confusion_arrow_ends_on_the_shift_pressed) {
+  temp_dir dir;
+  start_program(dir.path(), course_steps);
+  COLORREF tints[256];
+  std::fill(std::begin(tints), std::end(tints), UNTINTED);
+  keyboard_picture p = draw_tinted_keyboard(600, 300, tints);
+  const int left = VK_LSHIFT, right = VK_RSHIFT;
+  struct arrow_case {
+    int asked, pressed;
+    int from_key, to_key;  // the keys under the arrow's two ends
+  };
+  const arrow_case cases[] = {
+      {'D', right, 'D', right},     {'D', left, 'D', left},      {left, '9', left, '9'},
+      {'D', KEY_SHIFT, 'D', right}, {'K', KEY_SHIFT, 'K', left}, {KEY_SHIFT, '9', left, '9'},
+  };
+  std::vector<confusion_total> confusions;
+  for (const arrow_case& c : cases) confusions.push_back({c.asked, c.pressed, 1});
+  std::vector<key_arrow> arrows = confusion_arrows(p, confusions, 10);
+  ASSERT_EQ(arrows.size(), std::size(cases));
+  auto key_under = [&](double x, double y) {
+    return static_cast<int>(p.keys[static_cast<int>(y) * p.width + static_cast<int>(x)]);
+  };
+  for (std::size_t i = 0; i < arrows.size(); ++i) {
+    SCOPED_TRACE(key_name(cases[i].asked) + " -> " + key_name(cases[i].pressed));
+    EXPECT_EQ(key_under(arrows[i].from_x, arrows[i].from_y), cases[i].from_key);
+    EXPECT_EQ(key_under(arrows[i].to_x, arrows[i].to_y), cases[i].to_key);
+  }
+  EXPECT_EQ(confusion_arrows(p, confusions, 2).size(), 2u);
+  stop_program();
 }
 
 TEST(statistics_window, the_runner_draws_the_window_at_the_size_asked) {

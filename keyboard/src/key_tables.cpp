@@ -241,6 +241,20 @@ constexpr int NO_PRACTICE_INDEX = 32;
 
 }  // namespace
 
+int shift_of_other_hand(int code) {
+  return key_of(code).finger <= 4 ? static_cast<int>(VK_RSHIFT) : static_cast<int>(VK_LSHIFT);
+}
+
+int held_shift_for(int code) {
+  if (GetKeyState(static_cast<int>(VK_LSHIFT)) < 0) return static_cast<int>(VK_LSHIFT);
+  if (GetKeyState(static_cast<int>(VK_RSHIFT)) < 0) return static_cast<int>(VK_RSHIFT);
+  return shift_of_other_hand(code);
+}
+
+bool is_side_shift(int code) {
+  return code == static_cast<int>(VK_LSHIFT) || code == static_cast<int>(VK_RSHIFT);
+}
+
 key_info& key_of(int code) {
   // Handed out afresh each time, so that a caller's flag change on it never
   // makes a missing key look like a key.

@@ -281,9 +281,8 @@ void paint_with(HDC surface, HBRUSH brush, COLORREF legends, Draw draw) {
   SelectObject(surface, displaced);
 }
 
-// Fingers 0 to 4 are the left hand's, as the hand pictures are chosen.
 void (*other_hands_shift(int code))(HDC, int) {
-  return key_of(code).finger <= 4 ? draw_right_shift : draw_left_shift;
+  return shift_of_other_hand(code) == static_cast<int>(VK_RSHIFT) ? draw_right_shift : draw_left_shift;
 }
 
 }  // namespace

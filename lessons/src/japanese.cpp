@@ -239,19 +239,21 @@ void record_run_start() {
                 ja.mode == input_mode::kana ? KEY_SET_KANA : KEY_SET_ROMAJI});
 }
 
-// A key taken is right whichever spelling it follows. A key refused is
-// charged to the key the guide asked for; the right key in the wrong Shift
-// state is charged to Shift when Shift was wanted, and to the key when it
-// was not.
+// A key taken is right whichever spelling it follows, and so is the Shift
+// held for it when it wanted one. A key refused is charged to the key the
+// guide asked for; the right key in the wrong Shift state is charged to the
+// Shift a touch typist holds for it when Shift was wanted, and to the key,
+// as struck with the Shift held, when it was not.
 void record_typed_key(int asked, int stroke, bool taken) {
   int key = keystroke_key(stroke);
   if (taken) {
     record_key(key, key);
+    if (keystroke_shifted(stroke)) record_shift_held(held_shift_for(key));
   } else if (asked >= 0 && keystroke_key(asked) == key) {
     if (keystroke_shifted(asked)) {
-      record_key(KEY_SHIFT, key);
+      record_key(shift_of_other_hand(key), key);
     } else {
-      record_key(key, KEY_SHIFT);
+      record_key(key, held_shift_for(key));
     }
   } else {
     record_key(asked >= 0 ? keystroke_key(asked) : 0, key);

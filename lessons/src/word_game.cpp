@@ -21,6 +21,7 @@
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "lessons/drill_records.h"
 #include "lessons/lessons.h"
 #include "panels/panels.h"
 #include "platform/sjis.h"
@@ -493,7 +494,8 @@ void end_run(HDC surface) {
 // included; the shift state plays no part in the match.
 void type_key(HDC surface, int key) {
   run_keystrokes += 1;
-  record_key(char_to_vk(game_text[text_cursor]), key);
+  int asked = char_to_vk(game_text[text_cursor]);
+  record_key(asked, recorded_key(key, asked));
   const int place = text_cursor;
   if (text_key_matches(key)) {
     if (advance_text()) {

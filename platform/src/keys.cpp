@@ -117,7 +117,7 @@ const ScanCodeKey scan_code_keys[] = {
     {39, 187, ";"},
     {40, 186, ":"},
     {41, 243, "半角/全角"},
-    {42, 16, "left Shift"},
+    {EVDEV_LEFT_SHIFT, 16, "left Shift"},
     {43, 221, "]"},
     {44, 'Z', "Z"},
     {45, 'X', "X"},
@@ -129,7 +129,7 @@ const ScanCodeKey scan_code_keys[] = {
     {51, 188, ","},
     {52, 190, "."},
     {53, 191, "/"},
-    {54, 16, "right Shift"},
+    {EVDEV_RIGHT_SHIFT, 16, "right Shift"},
     {55, 106, "keypad *"},
     {56, 18, "left Alt"},
     {57, 32, "Space"},
@@ -191,6 +191,12 @@ const ScanCodeKey scan_code_keys[] = {
     {127, 93, "Menu"},
 };
 const int scan_code_key_count = static_cast<int>(sizeof scan_code_keys / sizeof scan_code_keys[0]);
+
+int shift_side_of_scan_code(int scan_code) {
+  if (scan_code == EVDEV_LEFT_SHIFT) return static_cast<int>(VK_LSHIFT);
+  if (scan_code == EVDEV_RIGHT_SHIFT) return static_cast<int>(VK_RSHIFT);
+  return 0;
+}
 
 int vk_for_evdev(int evdev, bool shift) {
   for (const ScanCodeKey& key : scan_code_keys) {

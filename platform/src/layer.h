@@ -454,6 +454,11 @@ void input_key(int vk, bool down, bool auto_repeat, int scan_code);
 void release_held_keys();
 void dialog_key(int vk);  // a key pressed while a dialog is open
 int vk_from_qt_key(int qt_key, int evdev_code, bool shift);
+// The scan codes of the two Shift keys, and the side (VK_LSHIFT or
+// VK_RSHIFT) a scan code stands for, 0 for another key or none.
+constexpr int EVDEV_LEFT_SHIFT = 42;
+constexpr int EVDEV_RIGHT_SHIFT = 54;
+int shift_side_of_scan_code(int scan_code);
 
 // ---------------------------------------------------------------------------
 // 5. What the backends call

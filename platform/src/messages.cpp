@@ -60,20 +60,35 @@ void PostQuitMessage(int exit_code) {
 
 namespace {
 
+// Shift's side follows its scan code; a release that does not tell which
+// Shift it was lets go of both.
+void note_shift_side(const MSG& msg, bool down) {
+  auto& state = layer().key_state;
+  int side = shift_side_of_scan_code(static_cast<int>((msg.lParam >> 16) & 0xFF));
+  if (side != 0) {
+    state[static_cast<size_t>(side)] = down;
+  } else if (!down) {
+    state[VK_LSHIFT] = state[VK_RSHIFT] = false;
+  }
+}
+
 void note_key_state(const MSG& msg) {
   if (msg.wParam > 255) return;
+  bool down;
   switch (msg.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-      layer().key_state[msg.wParam] = true;
+      down = true;
       break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-      layer().key_state[msg.wParam] = false;
+      down = false;
       break;
     default:
-      break;
+      return;
   }
+  layer().key_state[msg.wParam] = down;
+  if (msg.wParam == VK_SHIFT) note_shift_side(msg, down);
 }
 
 TimerState* due_timer() {

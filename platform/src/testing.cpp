@@ -87,11 +87,26 @@ void advance_clock(long milliseconds) {
 // 2. Input, size, timer, pump
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// VK_LSHIFT and VK_RSHIFT are Shift with the scan code of that side.
+int scan_code_for(int vk) {
+  if (vk == static_cast<int>(VK_LSHIFT)) return EVDEV_LEFT_SHIFT;
+  if (vk == static_cast<int>(VK_RSHIFT)) return EVDEV_RIGHT_SHIFT;
+  return 0;
+}
+
+int key_code_for(int vk) {
+  return scan_code_for(vk) != 0 ? static_cast<int>(VK_SHIFT) : vk;
+}
+
+}  // namespace
+
 void key_down(int vk, bool auto_repeat) {
-  input_key(vk, true, auto_repeat, 0);
+  input_key(key_code_for(vk), true, auto_repeat, scan_code_for(vk));
 }
 void key_up(int vk) {
-  input_key(vk, false, false, 0);
+  input_key(key_code_for(vk), false, false, scan_code_for(vk));
 }
 
 void widget_key(int toolkit_key, bool press, bool auto_repeat) {

@@ -140,6 +140,10 @@ void record_key(int asked_vk, int pressed_vk) {
   live.keyed = true;
 }
 
+void record_shift_held(int shift_vk) {
+  if (live.open) key_stat(key_code(shift_vk)).presses += 1;
+}
+
 bool record_is_open() {
   return live.open;
 }

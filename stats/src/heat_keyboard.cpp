@@ -5,6 +5,7 @@
 
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "resources/ids.h"
 #include "screen/metrics.h"
 
 namespace {
@@ -30,16 +31,37 @@ std::vector<std::uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
   return pixels;
 }
 
+// One Shift key alone, for the code of its side, in the brush and legend
+// colour given.
+void paint_side_shift(HDC surface, int code, HBRUSH brush, COLORREF legends) {
+  HBRUSH displaced = SelectObject(surface, brush);
+  SetBkMode(surface, TRANSPARENT);
+  SetTextColor(surface, legends);
+  if (code == static_cast<int>(VK_LSHIFT)) {
+    draw_left_shift(surface, 0);
+  } else {
+    draw_right_shift(surface, 0);
+  }
+  SelectObject(surface, displaced);
+}
+
 // Draws the keyboard on the memory surface, each key painted with its
-// colour and its legends in `legends` (or its own colour when -1).
+// colour and its legends in `legends` (or its own colour when -1). The
+// Shift keys of each side come after Shift, which paints both.
 void paint_keyboard(HDC surface, int width, int height, const COLORREF colours[256], COLORREF legends) {
   SelectObject(surface, GetStockObject(WHITE_BRUSH));
   Rectangle(surface, -1, -1, width + 1, height + 1);
   draw_keyboard(surface);
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
-    if (colours[code] == UNTINTED || !paintable(code)) continue;
+    bool side = is_side_shift(code);
+    if (colours[code] == UNTINTED || (!side && !paintable(code))) continue;
     HBRUSH brush = CreateSolidBrush(colours[code]);
-    paint_key_in(surface, code, brush, legends == UNTINTED ? colours[code] : legends);
+    COLORREF legend = legends == UNTINTED ? colours[code] : legends;
+    if (side) {
+      paint_side_shift(surface, code, brush, legend);
+    } else {
+      paint_key_in(surface, code, brush, legend);
+    }
     DeleteObject(brush);
   }
 }
@@ -82,8 +104,8 @@ keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tint
     int code = static_cast<int>(map[i] & 0xFF);
     bool grey = ((map[i] >> 8) & 0xFF) == static_cast<std::uint32_t>(code) &&
                 (map[i] >> 16) == static_cast<std::uint32_t>(code);
-    picture.keys[i] =
-        static_cast<std::uint8_t>(grey && code < KEY_TABLE_SIZE && paintable(code) ? code : NO_KEY_HERE);
+    bool key = code < KEY_TABLE_SIZE && (paintable(code) || is_side_shift(code));
+    picture.keys[i] = static_cast<std::uint8_t>(grey && key ? code : NO_KEY_HERE);
   }
 
   SelectObject(surface, displaced);
@@ -92,4 +114,35 @@ keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tint
   bring_back_metrics(window_metrics);
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) key_table[code].flags = flags[code];
   return picture;
+}
+
+namespace {
+
+// A Shift whose side was not recorded, drawn as the other hand's.
+int drawn_end(int vk, int other_end) {
+  return vk == KEY_SHIFT ? shift_of_other_hand(other_end) : vk;
+}
+
+}  // namespace
+
+std::vector<key_arrow> confusion_arrows(const keyboard_picture& picture,
+                                        const std::vector<confusion_total>& confusions, int limit) {
+  std::int64_t sx[256] = {}, sy[256] = {}, n[256] = {};
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      int vk = picture.keys[static_cast<std::size_t>(y) * picture.width + x];
+      sx[vk] += x;
+      sy[vk] += y;
+      n[vk] += 1;
+    }
+  }
+  std::vector<key_arrow> arrows;
+  for (const confusion_total& c : confusions) {
+    if (static_cast<int>(arrows.size()) == limit) break;
+    int from = drawn_end(c.asked, c.pressed) & 0xFF, to = drawn_end(c.pressed, c.asked) & 0xFF;
+    if (from == to || from == NO_KEY_HERE || to == NO_KEY_HERE || n[from] == 0 || n[to] == 0) continue;
+    arrows.push_back({c.asked, c.pressed, double(sx[from]) / n[from], double(sy[from]) / n[from],
+                      double(sx[to]) / n[to], double(sy[to]) / n[to]});
+  }
+  return arrows;
 }

@@ -146,22 +146,49 @@ std::int64_t miss_per_mille(const key_total& k) {
 // 3. The keyboard view
 // ---------------------------------------------------------------------------
 
+// The keys as the keyboard shows them: a Shift recorded before the two were
+// told apart (code 16) counts for both Shift keys.
+std::vector<key_total> shown_keys(std::vector<key_total> keys) {
+  auto either = std::find_if(keys.begin(), keys.end(), [](const key_total& k) { return k.vk == KEY_SHIFT; });
+  if (either == keys.end()) return keys;
+  key_total old = *either;
+  keys.erase(either);
+  for (int side : {static_cast<int>(VK_LSHIFT), static_cast<int>(VK_RSHIFT)}) {
+    auto at = std::find_if(keys.begin(), keys.end(), [side](const key_total& k) { return k.vk == side; });
+    if (at == keys.end())
+      at = keys.insert(std::upper_bound(keys.begin(), keys.end(), side,
+                                        [](int vk, const key_total& k) { return vk < k.vk; }),
+                       key_total{side, 0, 0, 0, 0});
+    at->presses += old.presses;
+    at->misses += old.misses;
+    at->timed += old.timed;
+    at->total_ms += old.total_ms;
+  }
+  return keys;
+}
+
 }  // namespace
 
 std::string key_hover_text(const records_store& store, int step, int vk) {
+  std::vector<key_total> keys = shown_keys(read_key_totals(store, step));
   const key_total* k = nullptr;
-  std::vector<key_total> keys = read_key_totals(store, step);
   for (const key_total& t : keys) {
     if (t.vk == vk) k = &t;
   }
   QString name = key_label(vk);
-  if (k == nullptr) return utf8("%1：まだ記録がありません").arg(name).toStdString();
+  if (k == nullptr || k->presses + k->misses == 0)
+    return utf8("%1：まだ練習していません").arg(name).toStdString();
   QString text = utf8("%1：%2回 ミス%3回（%4）")
                      .arg(name, count_text(k->presses + k->misses), count_text(k->misses),
                           per_mille_text(miss_per_mille(*k)));
   if (k->timed > 0) text += utf8("\n平均 %1ミリ秒").arg(mean_ms(*k));
   QStringList instead;
-  for (const confusion_total& c : read_confusions(store, step, HOVER_CONFUSIONS, vk)) {
+  std::vector<confusion_total> pairs = read_confusions(store, step, HOVER_CONFUSIONS, vk);
+  if (is_side_shift(vk)) {
+    for (const confusion_total& c : read_confusions(store, step, HOVER_CONFUSIONS, KEY_SHIFT))
+      if (shift_of_other_hand(c.pressed) == vk) pairs.push_back(c);
+  }
+  for (const confusion_total& c : pairs) {
     instead << utf8("%1 %2回").arg(key_label(c.pressed), count_text(c.count));
   }
   if (!instead.isEmpty()) text += utf8("\n代わりに押したキー：") + instead.join(utf8("、"));
@@ -208,7 +235,7 @@ class keyboard_view : public QWidget {
 
   void show_keys(const std::vector<key_total>& keys, const std::vector<confusion_total>& confusions,
                  key_measure measure, const records_store* store, int step) {
-    keys_ = keys;
+    keys_ = shown_keys(keys);
     confusions_ = confusions;
     measure_ = measure;
     store_ = store;
@@ -261,22 +288,8 @@ class keyboard_view : public QWidget {
       for (int x = 0; x < picture_.width; ++x) row[x] = 0xFF000000u | picture_.pixels[y * picture_.width + x];
     }
     origin_ = QPoint((width() - picture_.width) / 2, (height() - picture_.height) / 2);
-    find_centres();
+    arrows_ = confusion_arrows(picture_, confusions_, ARROWS);
     drawn_for_ = size();
-  }
-
-  void find_centres() {
-    std::int64_t sx[256] = {}, sy[256] = {}, n[256] = {};
-    for (int y = 0; y < picture_.height; ++y) {
-      for (int x = 0; x < picture_.width; ++x) {
-        int vk = picture_.keys[y * picture_.width + x];
-        sx[vk] += x;
-        sy[vk] += y;
-        n[vk] += 1;
-      }
-    }
-    for (int vk = 0; vk < 256; ++vk)
-      centres_[vk] = n[vk] > 0 ? QPointF(double(sx[vk]) / n[vk], double(sy[vk]) / n[vk]) : QPointF(-1, -1);
   }
 
   int key_at(QPoint p) const {
@@ -288,13 +301,8 @@ class keyboard_view : public QWidget {
   void draw_arrows(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     int drawn = 0;
-    for (const confusion_total& c : confusions_) {
-      if (drawn == ARROWS) break;
-      QPointF from = centres_[c.asked & 0xFF], to = centres_[c.pressed & 0xFF];
-      if (from.x() < 0 || to.x() < 0 || c.asked == c.pressed) continue;
-      from += origin_;
-      to += origin_;
-      QLineF line(from, to);
+    for (const key_arrow& a : arrows_) {
+      QLineF line(QPointF(a.from_x, a.from_y) + origin_, QPointF(a.to_x, a.to_y) + origin_);
       double shorten = std::min(line.length() * 0.25, 8.0);
       line = QLineF(line.pointAt(shorten / line.length()), line.pointAt(1 - shorten / line.length()));
       double thickness = 2.0 + 2.0 * (ARROWS - drawn) / ARROWS;
@@ -331,7 +339,7 @@ class keyboard_view : public QWidget {
   QImage image_;
   QPoint origin_;
   QSize drawn_for_;
-  QPointF centres_[256];
+  std::vector<key_arrow> arrows_;
   int hovered_ = NO_KEY_HERE;
   QString hover_;
 };
@@ -461,9 +469,12 @@ void show_progress(QChart* chart, const std::vector<progress_point>& points, boo
 }
 
 // The key table leaves Space without a finger (the finger map colours it
-// for none); the thumbs press it.
+// for none); the thumbs press it. Each Shift is its side's little finger.
 constexpr int THUMB = 5;
+constexpr int LEFT_LITTLE = 4, RIGHT_LITTLE = 9;
 int finger_of(int vk) {
+  if (vk == static_cast<int>(VK_LSHIFT)) return LEFT_LITTLE;
+  if (vk == static_cast<int>(VK_RSHIFT)) return RIGHT_LITTLE;
   return vk == KEY_SPACE ? THUMB : key_of(vk).finger;
 }
 

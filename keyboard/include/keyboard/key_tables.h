@@ -70,6 +70,15 @@ constexpr int ROW_LOWER = 8;
 key_info& key_of(int code);
 
 bool is_highlightable_special(int code);
+
+// The two Shift keys have one code (16); the records tell them apart by
+// the codes VK_LSHIFT and VK_RSHIFT. Fingers 0 to 4 are the left hand's.
+// The Shift a touch typist holds for a key: the other hand's.
+int shift_of_other_hand(int code);
+// The Shift held now, as the key events told; when they did not tell
+// (no scan code), the one a touch typist holds for the key.
+int held_shift_for(int code);
+bool is_side_shift(int code);
 char practice_char(int index);
 int practice_vk(int index);
 int practice_index(int code);  // 32 when no practice key has the code

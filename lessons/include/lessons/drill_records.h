@@ -14,3 +14,7 @@ void start_drill_record(int step, int stage);
 void record_drill_key(int key);
 // The string typed through: passed or not by the pass test.
 void end_drill_record();
+
+// A key pressed as the records keep it: Shift as the one held (the one a
+// touch typist holds for the key asked when the keyboard did not tell).
+int recorded_key(int pressed, int asked);

@@ -46,6 +46,8 @@ void advance_clock(long milliseconds);
 // that GetKeyState and TranslateAccelerator read follows these events as
 // their messages are taken from the queue. While a dialog is open the keys
 // go to it (Enter and Esc act there) and the main window gets none.
+// VK_LSHIFT and VK_RSHIFT press Shift (16) on that side, as its scan code
+// tells; plain 16 is a Shift whose side is not told.
 void key_down(int vk, bool auto_repeat = false);
 void key_up(int vk);
 

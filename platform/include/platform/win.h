@@ -253,6 +253,10 @@ inline const char* const IDC_ARROW = reinterpret_cast<const char*>(32512);
 
 // Virtual-key codes the layer itself needs to know.
 constexpr UINT VK_SHIFT = 16;
+// One Shift key or the other: GetKeyState tells which is held, as the
+// key events' scan codes told (neither when they carried none).
+constexpr UINT VK_LSHIFT = 0xA0;
+constexpr UINT VK_RSHIFT = 0xA1;
 constexpr UINT VK_CONTROL = 17;
 constexpr UINT VK_MENU = 18;  // Alt
 constexpr UINT VK_F10 = 121;

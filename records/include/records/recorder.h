@@ -15,7 +15,12 @@
 //      one that came; equal codes are a right key, others a miss charged to
 //      asked_vk (0 when the expected character has no key). Only in-memory
 //      counters change here: no allocation and no file access, whatever the
-//      database is doing.
+//      database is doing. A Shift is recorded as the one it was (VK_LSHIFT,
+//      VK_RSHIFT), and a right key struck with the Shift it needed also
+//      counts a right press of that Shift:
+//        record_shift_held(shift_vk);
+//      which is in the Shift's own figures only: the run's keys and misses
+//      count keystrokes, and Shift with its key is one.
 //   3. When the run is over by its own rules:
 //        record_end(RUN_TYPED, passed);            every key typed
 //        record_end(RUN_TIME_UP, false);           the time ran out
@@ -58,6 +63,7 @@ constexpr int SPEED_FROM_CLOCK = -1;
 
 void record_start(const run_start& start);
 void record_key(int asked_vk, int pressed_vk);
+void record_shift_held(int shift_vk);
 void record_end(run_ending ending, bool passed, int speed = SPEED_FROM_CLOCK);
 void record_leave();
 bool record_is_open();
