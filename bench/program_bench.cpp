@@ -41,6 +41,8 @@ namespace {
 // ---------------------------------------------------------------------------
 
 constexpr int WRONG_KEY = 'Q';  // never in the home row's strings
+// The small client area the large ones are measured against.
+constexpr int SMALL_WIDTH = 632, SMALL_HEIGHT = 434;
 
 temp_dir* config_dir = nullptr;
 
@@ -146,7 +148,10 @@ void BM_drill_key_press_release(benchmark::State& state) {
   state.counters["key_up_changed_px"] = static_cast<double>(up_px);
   stop();
 }
-BENCHMARK(BM_drill_key_press_release)->Args({632, 434})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drill_key_press_release)
+    ->Args({SMALL_WIDTH, SMALL_HEIGHT})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole client area invalid and the keyboard snapshot stale, as after a
 // phase change: the paint draws title, keyboard, snapshot, message and the
@@ -165,12 +170,15 @@ void BM_drill_full_paint(benchmark::State& state) {
     settle();
   }
   if (!home_drill_keyboard_saved) state.SkipWithError("the paint took no snapshot");
-  // The whole window is drawn: the 4K paint may grow with its 30 times the
-  // pixels, and no faster.
-  report_goal(state, 30);
+  // The whole window is drawn: a larger paint may grow with its pixels (the
+  // 4K one has 30.2 times those of the small), and no faster.
+  report_goal(state, static_cast<double>(state.range(0) * state.range(1)) / (SMALL_WIDTH * SMALL_HEIGHT));
   stop();
 }
-BENCHMARK(BM_drill_full_paint)->Args({632, 434})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_drill_full_paint)
+    ->Args({SMALL_WIDTH, SMALL_HEIGHT})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
 
 // ---------------------------------------------------------------------------
 // 3. Practice strings, the game text and the settings file
@@ -315,7 +323,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
 
 int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
   benchmark::AddCustomContext("goal.BM_drill_key_press_release", "3840/2160 at most 8 times 632/434");
-  benchmark::AddCustomContext("goal.BM_drill_full_paint", "3840/2160 at most 30 times 632/434");
+  benchmark::AddCustomContext("goal.BM_drill_full_paint",
+                              "3840/2160 at most 30.2 times 632/434 (the pixels)");
   benchmark::AddCustomContext("budget.BM_load_settings_at_the_size_limit", "50000 us");
   benchmark::AddCustomContext("drill.platform",
                               "toolkit offscreen screen, window shown, widget repaint included");

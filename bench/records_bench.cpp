@@ -1,9 +1,18 @@
 // Benchmarks of the records: what recording adds to a key, the commit that
 // ends a run, and the statistics window opening on five years of practice
-// (100,000 runs of a made-up history, tools/history.h), each against its
-// budget (the reporter of program_bench.cpp prints the figures).
+// (100,000 runs of a made-up history, tools/history.h) and on a
+// million runs, each against its budget (the reporter of program_bench.cpp
+// prints the figures).
+//
+// The million-run database takes about a minute to write and half a
+// gigabyte, so it is kept between runs in the folder ZV_BENCH_CACHE names
+// (bench.sh gives the build folder's), and written again only when it is
+// missing or older than this program.
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -20,17 +29,47 @@ constexpr int HISTORY_RUNS = 100000;
 constexpr int HISTORY_DAYS = 5 * 365;
 constexpr long HISTORY_END = 1766188800;
 
+// Writes a history of that many runs over five years into a new file;
+// false when the store fails.
+bool write_history_file(const std::string& file, int runs) {
+  auto store = records_store::open(file, nullptr);
+  history_plan plan;
+  plan.runs = runs;
+  plan.days = HISTORY_DAYS;
+  plan.last_day = HISTORY_END;
+  return store != nullptr && write_history(*store, plan);
+}
+
 // The big database, made once for the benchmarks that need it.
 const std::string& history_path() {
   static temp_dir* dir = new temp_dir();
   static std::string path = [] {
     std::string file = dir->file("records.sqlite3");
-    auto store = records_store::open(file, nullptr);
-    history_plan plan;
-    plan.runs = HISTORY_RUNS;
-    plan.days = HISTORY_DAYS;
-    plan.last_day = HISTORY_END;
-    if (store == nullptr || !write_history(*store, plan)) return std::string();
+    return write_history_file(file, HISTORY_RUNS) ? file : std::string();
+  }();
+  return path;
+}
+
+// Modification time of a file, 0 when it cannot be read.
+long long modified(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_mtim.tv_sec) : 0;
+}
+
+constexpr int BIG_HISTORY_RUNS = 1000000;
+
+// The million-run database, kept in the cache folder when there is one.
+const std::string& big_history_path() {
+  static temp_dir* dir = new temp_dir();
+  static std::string path = [] {
+    const char* cache = std::getenv("ZV_BENCH_CACHE");
+    std::string folder = cache != nullptr && *cache != '\0' ? cache : dir->path();
+    std::string file = folder + "/history-" + std::to_string(BIG_HISTORY_RUNS) + ".sqlite3";
+    if (modified(file) > modified("/proc/self/exe")) return file;
+    std::string part = file + ".part";
+    std::remove(part.c_str());
+    if (!write_history_file(part, BIG_HISTORY_RUNS) || std::rename(part.c_str(), file.c_str()) != 0)
+      return std::string();
     return file;
   }();
   return path;
@@ -90,17 +129,25 @@ void BM_commit_run(benchmark::State& state) {
 BENCHMARK(BM_commit_run)->Unit(benchmark::kMicrosecond);
 
 // From nothing to the window's first picture: built, every figure read from
-// the 100,000 runs, laid out and drawn once, offscreen.
-void BM_open_statistics_window(benchmark::State& state) {
-  const std::string& path = history_path();
+// the runs, laid out and drawn once, offscreen.
+void first_picture(benchmark::State& state, const std::string& path, int runs, double budget_us) {
   if (path.empty()) {
     state.SkipWithError("no history database");
     return;
   }
   for (auto _ : state) draw_statistics_window_once(path.c_str(), HISTORY_END + 3600, 1100, 820);
-  state.counters["budget_us"] = 300000;
-  state.counters["runs"] = HISTORY_RUNS;
+  state.counters["budget_us"] = budget_us;
+  state.counters["runs"] = runs;
+}
+
+void BM_open_statistics_window(benchmark::State& state) {
+  first_picture(state, history_path(), HISTORY_RUNS, 300000);
 }
 BENCHMARK(BM_open_statistics_window)->Unit(benchmark::kMillisecond);
+
+void BM_statistics_first_picture_1000000_runs(benchmark::State& state) {
+  first_picture(state, big_history_path(), BIG_HISTORY_RUNS, 250000);
+}
+BENCHMARK(BM_statistics_first_picture_1000000_runs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

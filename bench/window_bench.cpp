@@ -17,8 +17,13 @@
 //   --quiet-ms N        the quiet that ends a response (default 100)
 //   --hold-ms N         a wrong key is released N ms after its press
 //                       (default 0: once the press's response is over)
+//   --rate-keys N       then N wrong keys at a steady rate, as a person
+//                       types, for the CPU they cost (default 0: none)
+//   --rate-hz N         that rate in keys a second (default 25); each key
+//                       is released half way to the next
 //
-// Keys are X key names: a lower-case letter, a digit or "space".
+// Keys are X key names: a lower-case letter, a digit, "space", "f10",
+// "escape" or "return".
 //
 // The program is started, its first top-level window waited for, given the
 // keyboard and watched with the DAMAGE extension; keys are sent with XTEST.
@@ -29,7 +34,10 @@
 // (all its threads, /proc/PID/task/*/schedstat) from the press to the end of
 // the release. A press that damages more than a few keys' area is a right
 // key (the guide moved on); one that repaints most of the window left the
-// drill for a message, and a Space brings it back.
+// drill for a message, and a Space brings it back. The keys at a steady
+// rate are not waited on: their CPU runs from the first press until the
+// window is quiet after the last release, timer work included, divided by
+// their number.
 //
 // Prints one sample a line on stdout, "SIZE METRIC VALUE" (SIZE is WxH, or
 // "-" for the start), times in milliseconds and memory in KiB:
@@ -37,8 +45,11 @@
 //     client area)
 //   WxH resize_done_ms, WxH rss_kib
 //   WxH wrong_down_first_ms, wrong_down_done_ms, wrong_up_first_ms,
-//       wrong_up_done_ms, wrong_cpu_ms (press and release together)
+//       wrong_up_done_ms, wrong_cpu_ms (press and release together),
+//       wrong_px (the pixels the window's damage covered on the press and
+//       the release together)
 //   WxH right_... the same for right keys
+//   WxH rate_cpu_ms (CPU per key at the steady rate)
 // A response with no damage at all is -1. Exit status 1 when the program
 // showed no window, 2 on wrong use or without a display.
 //
@@ -205,6 +216,11 @@ class display {
 
   bool key_known(const std::string& name) const { return keycode(name) != 0; }
 
+  // Every damage that has come, without waiting.
+  void drain() {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) free(event);
+  }
+
   clock_type::time_point send_key(const std::string& name, bool down) {
     xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(name), XCB_CURRENT_TIME,
                         screen_->root, 0, 0, 0);
@@ -285,6 +301,12 @@ class display {
     xcb_keysym_t wanted = 0;
     if (name == "space") {
       wanted = ' ';
+    } else if (name == "f10") {
+      wanted = 0xffc7;  // XK_F10
+    } else if (name == "escape") {
+      wanted = 0xff1b;  // XK_Escape
+    } else if (name == "return") {
+      wanted = 0xff0d;  // XK_Return
     } else if (name.size() == 1 && (std::islower(static_cast<unsigned char>(name[0])) ||
                                     std::isdigit(static_cast<unsigned char>(name[0])))) {
       wanted = static_cast<unsigned char>(name[0]);
@@ -324,6 +346,8 @@ struct options {
   int right_keys = 0;
   int settle_ms = 1000;
   int hold_ms = 0;  // 0: the release follows the press's quiet
+  int rate_keys = 0;
+  int rate_hz = 25;
   char** command = nullptr;
 };
 
@@ -366,7 +390,7 @@ class session {
   }
 
   struct key_figures {
-    std::vector<double> down_first, down_done, up_first, up_done, cpu_ms;
+    std::vector<double> down_first, down_done, up_first, up_done, cpu_ms, pixels;
   };
 
   key_figures wrong_keys() {
@@ -384,8 +408,32 @@ class session {
       f.up_first.push_back(up.first_ms());
       f.up_done.push_back(up.done_ms());
       f.cpu_ms.push_back(static_cast<double>(cpu_after - cpu_before) / 1e6);
+      f.pixels.push_back(static_cast<double>(down.area() + up.area()));
     }
     return f;
+  }
+
+  // The wrong keys at a steady rate: each pressed at its time, released
+  // half a period later, the damage taken as it comes so that the server
+  // never waits on us. CPU per key, or nothing when there are none.
+  std::vector<double> keys_at_rate() {
+    if (o_.rate_keys <= 0 || o_.rate_hz <= 0) return {};
+    x_.settle();
+    const auto period = std::chrono::microseconds(1000000 / o_.rate_hz);
+    const long long cpu_before = cpu_ns(pid_);
+    const auto start = clock_type::now();
+    for (int i = 0; i < o_.rate_keys; ++i) {
+      const std::string& key = o_.wrong[static_cast<size_t>(i) % o_.wrong.size()];
+      const auto press_at = start + i * period;
+      std::this_thread::sleep_until(press_at);
+      x_.send_key(key, true);
+      std::this_thread::sleep_until(press_at + period / 2);
+      x_.send_key(key, false);
+      x_.drain();
+    }
+    x_.settle();
+    const long long cpu_after = cpu_ns(pid_);
+    return {static_cast<double>(cpu_after - cpu_before) / 1e6 / o_.rate_keys};
   }
 
   // Tries the keys in turn; a press whose damage covers more than four keys
@@ -416,6 +464,7 @@ class session {
       f.up_first.push_back(up.first_ms());
       f.up_done.push_back(up.done_ms());
       f.cpu_ms.push_back(static_cast<double>(cpu_after - cpu_before) / 1e6);
+      f.pixels.push_back(static_cast<double>(down.area() + up.area()));
       next = 0;  // the next key is looked for from the start again
     }
     return f;
@@ -440,7 +489,7 @@ void print_samples(const size& at, const char* metric, const std::vector<double>
 void print_keys(const size& at, const char* kind, const session::key_figures& f) {
   const std::pair<const char*, const std::vector<double>*> metrics[] = {
       {"down_first_ms", &f.down_first}, {"down_done_ms", &f.down_done}, {"up_first_ms", &f.up_first},
-      {"up_done_ms", &f.up_done},       {"cpu_ms", &f.cpu_ms},
+      {"up_done_ms", &f.up_done},       {"cpu_ms", &f.cpu_ms},          {"px", &f.pixels},
   };
   for (const auto& [name, values] : metrics)
     print_samples(at, (std::string(kind) + "_" + name).c_str(), *values);
@@ -501,6 +550,10 @@ bool parse(int argc, char** argv, options& o) {
       o.tries = words(v);
     } else if (a == "--right-keys") {
       o.right_keys = std::atoi(v.c_str());
+    } else if (a == "--rate-keys") {
+      o.rate_keys = std::atoi(v.c_str());
+    } else if (a == "--rate-hz") {
+      o.rate_hz = std::atoi(v.c_str());
     } else if (a == "--hold-ms") {
       o.hold_ms = std::atoi(v.c_str());
     } else if (a == "--quiet-ms") {
@@ -575,6 +628,7 @@ int main(int argc, char** argv) {
     print_samples(at, "rss_kib", std::vector<double>{static_cast<double>(s.memory_kib())});
     print_keys(at, "wrong", s.wrong_keys());
     if (wanted(o.right_sizes, at)) print_keys(at, "right", s.right_keys(at));
+    print_samples(at, "rate_cpu_ms", s.keys_at_rate());
     std::fflush(stdout);
   }
   end_program(pid);
