@@ -318,6 +318,55 @@ TEST(japanese_runs, kana_input_types_each_legend_and_its_mark_with_shift_for_the
   EXPECT_EQ(states[4]["ja_keys"].as_int(), 6) << "Shift on its own is no keystroke";
 }
 
+// The same keys, each 100 ms after the one before.
+std::string paced(const std::string& script) {
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t line; (line = script.find('\n', at)) != std::string::npos; at = line + 1) {
+    std::string text = script.substr(at, line + 1 - at);
+    out += (text.rfind("key ", 0) == 0 ? "wait 100\n" : "") + text;
+  }
+  return out;
+}
+
+// Each kana of the reading as written (a katakana as its hiragana): the
+// keys that completed it, the misses while it was being typed, the time
+// since the kana before (shared by kana completed together).
+TEST(japanese_records, each_kana_typed_is_recorded_with_its_misses_and_time) {
+  std::string script = "clock 1000\ncourse romaji\n" +
+                       paced(romaji_script("gakya") + "key 90\n" + romaji_script("kka")) +
+                       "menu 20\ncourse kana\n" +
+                       paced(kana_script("か") + "key 90\n" + kana_script("゛き")) + "menu 21\nrecords\n";
+  replay_result r = run_replay(script, course_options("ガきゃっか\n"));
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  std::vector<json> records = r.records();
+  ASSERT_EQ(records.size(), 2u);
+  struct expected_kana {
+    const char* kana;
+    long n, miss, mean_ms;  // mean -1: not timed
+  };
+  const std::vector<expected_kana> romaji = {
+      {"か", 1, 0, 100}, {"が", 1, 0, -1}, {"き", 1, 0, 150}, {"っ", 1, 1, 300}, {"ゃ", 1, 0, 150}};
+  const std::vector<expected_kana> kana = {{"が", 1, 1, -1}, {"き", 1, 0, 100}};
+  for (std::size_t run = 0; run < 2; ++run) {
+    const json& per_kana = records[run]["per_kana"];
+    const std::vector<expected_kana>& expected = run == 0 ? romaji : kana;
+    EXPECT_EQ(per_kana.size(), expected.size()) << run;
+    for (const expected_kana& k : expected) {
+      SCOPED_TRACE(k.kana);
+      EXPECT_EQ(per_kana[k.kana]["n"].as_int(), k.n);
+      EXPECT_EQ(per_kana[k.kana]["miss"].as_int(), k.miss);
+      if (k.mean_ms < 0) {
+        EXPECT_TRUE(per_kana[k.kana]["mean_ms"].is_null());
+      } else {
+        EXPECT_EQ(per_kana[k.kana]["mean_ms"].as_int(), k.mean_ms);
+      }
+    }
+  }
+  EXPECT_EQ(records[0]["misses"].as_int(), 1);
+  EXPECT_EQ(records[1]["key_set"].as_int(), KEY_SET_KANA);
+}
+
 TEST(japanese_runs, a_level_is_passed_exactly_at_its_target) {
   // 14 words of 3 kana: 42 kana, and at 84 seconds 30 a minute, level 0's
   // target; one second more is 29.

@@ -13,6 +13,7 @@
 
 #include "records/statistics.h"
 #include "records/store.h"
+#include "records/weak_keys.h"
 #include "support/files.h"
 #include "tools/history.h"
 
@@ -166,6 +167,50 @@ TEST_F(statistics, a_version_1_database_is_migrated_with_its_runs_and_their_tota
   EXPECT_EQ(read_summary(*store, 1700090000).today_runs, 2);
 }
 
+// The version 2 fixture (before the kana were kept): its runs as they were,
+// and the kana of a run written after the migration kept per run and in
+// the totals of its input method.
+TEST_F(statistics, a_version_2_database_is_migrated_and_keeps_the_kana_of_later_runs) {
+  std::string path = dir_.file("records.sqlite3");
+  ASSERT_TRUE(load_sql(path, read_file(fixture(2))));
+  auto store = records_store::open(path, nullptr);
+  ASSERT_NE(store, nullptr);
+  EXPECT_EQ(store->version(), records_store::current_version());
+  EXPECT_EQ(store->run_count(), 4);
+  EXPECT_TRUE(read_kana_totals(*store, KEY_SET_KANA).empty());
+
+  const std::uint16_t shi = 0x82B5, tsu = 0x82C1;  // し, っ
+  auto run = std::make_unique<run_record>();
+  run->started = 1700091000;
+  run->kind = RUN_JAPANESE;
+  run->step = 7;
+  run->key_set = KEY_SET_KANA;
+  run->ended = RUN_TYPED;
+  run->kana_count = 2;
+  run->per_kana[0] = run_kana_stat{shi, 5, 2, 4, 2000};
+  run->per_kana[1] = run_kana_stat{tsu, 3, 0, 3, 900};
+  ASSERT_TRUE(store->write(*run, nullptr));
+  run->key_set = KEY_SET_ROMAJI;
+  run->per_kana[0].misses = 0;
+  ASSERT_TRUE(store->write(*run, nullptr));
+
+  std::vector<std::string> kana;
+  store->for_each_run(true, [&](const run_record& r) {
+    for (int i = 0; i < r.kana_count; ++i)
+      kana.push_back(kana_utf8(r.per_kana[i].kana) + " " + std::to_string(r.per_kana[i].misses));
+    return true;
+  });
+  EXPECT_EQ(kana, (std::vector<std::string>{"し 2", "っ 0", "し 0", "っ 0"}));
+  std::vector<key_total> by_kana = read_kana_totals(*store, KEY_SET_KANA);
+  ASSERT_EQ(by_kana.size(), 2u);
+  EXPECT_EQ(numbers(by_kana[0]), (std::vector<std::int64_t>{shi, 5, 2, 4, 2000}));
+  std::vector<weighed_key> weighed = read_weighed_kana(*store, KEY_SET_KANA);
+  ASSERT_EQ(weighed.size(), 2u);
+  EXPECT_EQ(weighed[0].key, shi);
+  EXPECT_DOUBLE_EQ(weighed[0].missed, 2);
+  EXPECT_EQ(read_weighed_kana(*store, KEY_SET_ROMAJI)[0].missed, 0);
+}
+
 // What the writes kept up to date is what the rows add up to.
 TEST_F(statistics, the_totals_are_the_sums_of_the_rows_of_every_run) {
   auto store = records_store::open(dir_.file("records.sqlite3"), nullptr);
@@ -175,6 +220,9 @@ TEST_F(statistics, the_totals_are_the_sums_of_the_rows_of_every_run) {
   plan.days = 9;
   ASSERT_TRUE(write_history(*store, plan));
   expect_totals_add_up_the_rows(*store);
+  EXPECT_EQ(one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_kana"),
+            one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM kana_totals"));
+  EXPECT_GT(one_number(*store, "SELECT count(*) FROM run_kana"), 0);
   EXPECT_EQ(one_number(*store, "SELECT count(DISTINCT day) FROM day_totals"), 9);
 }
 

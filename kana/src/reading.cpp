@@ -63,6 +63,14 @@ std::vector<reading_symbol> typing_symbols(input_mode mode, const char* reading)
   return symbols;
 }
 
+std::vector<sjis_char> reading_kana(const char* reading) {
+  std::vector<sjis_char> kana;
+  for (sjis_char c : sjis_chars(reading)) {
+    if (!is_blank(c)) kana.push_back(to_hiragana(c));
+  }
+  return kana;
+}
+
 int reading_length(const char* reading) {
   int n = 0;
   for (sjis_char c : sjis_chars(reading)) n += is_blank(c) ? 0 : 1;

@@ -10,6 +10,7 @@
 //   5. The step handler
 #include "lessons/japanese.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -230,7 +231,10 @@ void work_out_speeds(int seconds) {
 }
 
 void start_phrase() {
-  if (has_phrase()) ja.phrase.start(ja.mode, ja.phrases[static_cast<std::size_t>(ja.done)].reading);
+  if (!has_phrase()) return;
+  const char* reading = ja.phrases[static_cast<std::size_t>(ja.done)].reading;
+  ja.phrase.start(ja.mode, reading);
+  ja.phrase_kana = reading_kana(reading);
 }
 
 // Every run is recorded, a run left before its end as left.
@@ -258,6 +262,20 @@ void record_typed_key(int asked, int stroke, bool taken) {
   } else {
     record_key(asked >= 0 ? keystroke_key(asked) : 0, key);
   }
+}
+
+// The kana the key-down completed, or, when it was refused, the kana being
+// typed: the reading's character after those already typed.
+void record_typed_kana(int kana_before, bool taken) {
+  const std::vector<sjis_char>& kana = ja.phrase_kana;
+  auto count = static_cast<int>(kana.size());
+  if (!taken) {
+    if (kana_before < count) record_kana_miss(kana[static_cast<std::size_t>(kana_before)]);
+    return;
+  }
+  int kana_after = std::min(ja.phrase.kana_typed(), count);
+  if (kana_after > kana_before)
+    record_kana_typed(&kana[static_cast<std::size_t>(kana_before)], kana_after - kana_before);
 }
 
 void start_run(HDC surface) {
@@ -309,8 +327,10 @@ void type_key(HDC surface, int key) {
   ja.keys += 1;
   int stroke = keystroke(key, GetKeyState(KEY_SHIFT) < 0);
   int asked = ja.phrase.next_keystroke();
+  int kana_before = ja.phrase.kana_typed();
   bool taken = ja.phrase.type(stroke);
   record_typed_key(asked, stroke, taken);
+  record_typed_kana(kana_before, taken);
   if (taken) {
     hide_guide(surface);
     if (ja.phrase.finished()) {

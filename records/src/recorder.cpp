@@ -38,6 +38,8 @@ struct live_run {
   std::int64_t start_ms = 0;
   std::int64_t last_key_ms = 0;
   bool keyed = false;
+  std::int64_t last_kana_ms = 0;
+  bool kana_keyed = false;
   std::uint16_t key_slot[VK_LIMIT] = {};
   std::uint16_t pair_slot[PAIR_LIMIT] = {};
 };
@@ -92,6 +94,17 @@ int key_code(int vk) {
   return vk & (VK_LIMIT - 1);
 }
 
+// A run holds a few dozen different kana: a look along them is quick.
+run_kana_stat* kana_stat(std::uint16_t kana) {
+  run_record& r = live.record;
+  for (int i = 0; i < r.kana_count; ++i) {
+    if (r.per_kana[i].kana == kana) return &r.per_kana[i];
+  }
+  if (r.kana_count == MAX_RUN_KANA) return nullptr;
+  r.per_kana[r.kana_count] = run_kana_stat{kana, 0, 0, 0, 0};
+  return &r.per_kana[r.kana_count++];
+}
+
 }  // namespace
 
 void record_start(const run_start& start) {
@@ -109,10 +122,12 @@ void record_start(const run_start& start) {
   r.speed = 0;
   r.passed = false;
   r.ended = RUN_LEFT;
-  r.key_count = r.confusion_count = 0;
+  r.key_count = r.confusion_count = r.kana_count = 0;
   live.start_ms = platform_milliseconds();
   live.last_key_ms = live.start_ms;
   live.keyed = false;
+  live.last_kana_ms = live.start_ms;
+  live.kana_keyed = false;
   live.open = true;
 }
 
@@ -144,6 +159,31 @@ void record_shift_held(int shift_vk) {
   if (live.open) key_stat(key_code(shift_vk)).presses += 1;
 }
 
+void record_kana_typed(const std::uint16_t* kana, int count) {
+  if (!live.open || count <= 0) return;
+  std::int64_t now = platform_milliseconds();
+  std::uint64_t elapsed = static_cast<std::uint64_t>(std::max<std::int64_t>(0, now - live.last_kana_ms));
+  for (int i = 0; i < count; ++i) {
+    run_kana_stat* stat = kana_stat(kana[i]);
+    if (stat == nullptr) continue;
+    stat->presses += 1;
+    if (live.kana_keyed) {
+      // The first kana of the key-down takes what the even shares leave over.
+      stat->timed += 1;
+      stat->total_ms += elapsed / static_cast<std::uint64_t>(count) +
+                        (i == 0 ? elapsed % static_cast<std::uint64_t>(count) : 0);
+    }
+  }
+  live.last_kana_ms = now;
+  live.kana_keyed = true;
+}
+
+void record_kana_miss(std::uint16_t kana) {
+  if (!live.open) return;
+  run_kana_stat* stat = kana_stat(kana);
+  if (stat != nullptr) stat->misses += 1;
+}
+
 bool record_is_open() {
   return live.open;
 }
@@ -165,6 +205,8 @@ void sort_details(run_record& r) {
             [](const run_confusion& a, const run_confusion& b) {
               return a.asked != b.asked ? a.asked < b.asked : a.pressed < b.pressed;
             });
+  std::sort(r.per_kana, r.per_kana + r.kana_count,
+            [](const run_kana_stat& a, const run_kana_stat& b) { return a.kana < b.kana; });
 }
 
 void keep_result(const run_record& run) {
@@ -321,7 +363,7 @@ void reset_recorder_state() {
   live.open = false;
   records_close();
   clear_slots();
-  live.record.key_count = live.record.confusion_count = 0;
+  live.record.key_count = live.record.confusion_count = live.record.kana_count = 0;
   pending_count = 0;
   failure_told = false;
   open_path.clear();

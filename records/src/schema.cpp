@@ -81,6 +81,28 @@ const migration migrations[] = {
      "CREATE INDEX runs_best_speed ON runs (step, speed) WHERE ended = 'typed';"
      "CREATE INDEX runs_best_accuracy ON runs (step, (keys - misses) * 1000 / keys)"
      "  WHERE ended = 'typed' AND keys > 0;"},
+    // The kana of the Japanese course's runs, per run and in totals by
+    // input method (key_set), as the keys are kept. The kana is the
+    // character itself, in UTF-8.
+    {3,
+     "CREATE TABLE run_kana ("
+     "  run INTEGER NOT NULL REFERENCES runs (id),"
+     "  kana TEXT NOT NULL,"
+     "  presses INTEGER NOT NULL,"
+     "  misses INTEGER NOT NULL,"
+     "  timed INTEGER NOT NULL,"
+     "  total_ms INTEGER NOT NULL,"
+     "  PRIMARY KEY (run, kana)) WITHOUT ROWID;"
+     "CREATE TABLE kana_totals ("
+     "  kind TEXT NOT NULL,"
+     "  step INTEGER NOT NULL,"
+     "  key_set INTEGER NOT NULL,"
+     "  kana TEXT NOT NULL,"
+     "  presses INTEGER NOT NULL,"
+     "  misses INTEGER NOT NULL,"
+     "  timed INTEGER NOT NULL,"
+     "  total_ms INTEGER NOT NULL,"
+     "  PRIMARY KEY (kind, step, key_set, kana)) WITHOUT ROWID;"},
 };
 
 const int migration_count = sizeof(migrations) / sizeof(migrations[0]);

@@ -12,9 +12,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/sjis.h"
 #include "schema.h"
 #include "sql.h"
 
@@ -22,7 +25,7 @@
 // 1. Names of kinds and endings
 // ---------------------------------------------------------------------------
 
-const char* const run_kind_names[RUN_KIND_COUNT] = {"drill", "timed", "game", "japanese"};
+const char* const run_kind_names[RUN_KIND_COUNT] = {"drill", "timed", "game", "japanese", "weak"};
 const char* const run_ending_names[RUN_ENDING_COUNT] = {"typed", "time", "stopped", "left"};
 
 namespace {
@@ -43,6 +46,20 @@ int run_kind_from_name(const char* name) {
 
 int run_ending_from_name(const char* name) {
   return index_of(run_ending_names, RUN_ENDING_COUNT, name);
+}
+
+std::string kana_utf8(std::uint16_t kana) {
+  std::string sjis;
+  if (kana > 0xFF) sjis += static_cast<char>(kana >> 8);
+  sjis += static_cast<char>(kana & 0xFF);
+  return zv_sjis::sjis_to_utf8(sjis);
+}
+
+std::uint16_t kana_from_utf8(const char* text) {
+  std::string sjis;
+  if (text == nullptr || !zv_sjis::utf8_to_sjis(text, sjis) || sjis.empty() || sjis.size() > 2) return 0;
+  auto byte = [&](std::size_t i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(sjis[i])); };
+  return sjis.size() == 1 ? byte(0) : static_cast<std::uint16_t>(byte(0) << 8 | byte(1));
 }
 
 // ---------------------------------------------------------------------------
@@ -265,6 +282,13 @@ constexpr const char* add_key_total_sql =
     "?6, ?7) "
     "ON CONFLICT (kind, step, vk) DO UPDATE SET presses = presses + excluded.presses, misses = misses + "
     "excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
+constexpr const char* insert_kana_sql =
+    "INSERT INTO run_kana (run, kana, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+constexpr const char* add_kana_total_sql =
+    "INSERT INTO kana_totals (kind, step, key_set, kana, presses, misses, timed, total_ms) VALUES (?1, ?2, "
+    "?3, ?4, ?5, ?6, ?7, ?8) "
+    "ON CONFLICT (kind, step, key_set, kana) DO UPDATE SET presses = presses + excluded.presses, misses = "
+    "misses + excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
 constexpr const char* add_confusion_total_sql =
     "INSERT INTO confusion_totals (kind, step, asked, pressed, count) VALUES (?1, ?2, ?3, ?4, ?5) "
     "ON CONFLICT (kind, step, asked, pressed) DO UPDATE SET count = count + excluded.count";
@@ -291,10 +315,13 @@ class run_writer {
         confusion_(db, insert_confusion_sql),
         key_total_(db, add_key_total_sql),
         confusion_total_(db, add_confusion_total_sql),
-        day_total_(db, add_day_total_sql) {}
+        day_total_(db, add_day_total_sql),
+        kana_(db, insert_kana_sql),
+        kana_total_(db, add_kana_total_sql) {}
 
   int prepared() const {
-    for (const statement* s : {&run_, &key_, &confusion_, &key_total_, &confusion_total_, &day_total_}) {
+    for (const statement* s :
+         {&run_, &key_, &confusion_, &key_total_, &confusion_total_, &day_total_, &kana_, &kana_total_}) {
       if (!s->ok()) return s->prepare_result();
     }
     return SQLITE_OK;
@@ -317,6 +344,18 @@ class run_writer {
       const run_confusion& c = run.confusions[i];
       rc = row(confusion_, {id, c.asked, c.pressed, c.count});
       if (rc == SQLITE_OK) rc = row(confusion_total_, {0, run.step, c.asked, c.pressed, c.count}, kind, 1);
+    }
+    for (int i = 0; rc == SQLITE_OK && i < run.kana_count; ++i) {
+      const run_kana_stat& k = run.per_kana[i];
+      std::string kana = kana_utf8(k.kana);
+      rc = row(kana_, {id, 0, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms)},
+               kana.c_str(), 2);
+      if (rc == SQLITE_OK) {
+        rc = row(kana_total_,
+                 {0, run.step, run.key_set, 0, k.presses, k.misses, k.timed,
+                  static_cast<std::int64_t>(k.total_ms)},
+                 kind, 1, kana.c_str(), 4);
+      }
     }
     if (rc == SQLITE_OK) {
       bool typed = run.finished();
@@ -352,20 +391,21 @@ class run_writer {
     return rc;
   }
 
-  // One row of numbers, and the kind's name in place of the number at
-  // kind_at when one is given.
-  static int row(statement& s, std::initializer_list<std::int64_t> values, const char* kind = nullptr,
-                 int kind_at = 0) {
+  // One row of numbers, and up to two texts (the kind's name, a kana) in
+  // place of the numbers at their places when they are given.
+  static int row(statement& s, std::initializer_list<std::int64_t> values, const char* text = nullptr,
+                 int text_at = 0, const char* other_text = nullptr, int other_at = 0) {
     int i = 1;
     for (std::int64_t v : values) s.bind(i++, v);
-    if (kind != nullptr) s.bind_text(kind_at, kind);
+    if (text != nullptr) s.bind_text(text_at, text);
+    if (other_text != nullptr) s.bind_text(other_at, other_text);
     int rc = done(s.step());
     s.reset();
     return rc;
   }
 
   sqlite3* db_;
-  statement run_, key_, confusion_, key_total_, confusion_total_, day_total_;
+  statement run_, key_, confusion_, key_total_, confusion_total_, day_total_, kana_, kana_total_;
 };
 
 }  // namespace
@@ -411,6 +451,7 @@ std::int64_t read_run_row(const statement& s, run_record* run) {
   run->ended = ended < 0 ? RUN_LEFT : static_cast<run_ending>(ended);
   run->key_count = 0;
   run->confusion_count = 0;
+  run->kana_count = 0;
   return s.column(0);
 }
 
@@ -420,8 +461,8 @@ class detail_reader {
  public:
   explicit detail_reader(sqlite3* db)
       : keys_(db, "SELECT vk, presses, misses, timed, total_ms FROM run_keys WHERE run = ?1 ORDER BY vk"),
-        pairs_(db,
-               "SELECT asked, pressed, count FROM run_confusions WHERE run = ?1 ORDER BY asked, pressed") {}
+        pairs_(db, "SELECT asked, pressed, count FROM run_confusions WHERE run = ?1 ORDER BY asked, pressed"),
+        kana_(db, "SELECT kana, presses, misses, timed, total_ms FROM run_kana WHERE run = ?1") {}
 
   void read(std::int64_t id, run_record* run) {
     keys_.bind(1, id);
@@ -442,11 +483,24 @@ class detail_reader {
       c.count = static_cast<std::uint32_t>(pairs_.column(2));
     }
     pairs_.reset();
+    kana_.bind(1, id);
+    while (kana_.step() == SQLITE_ROW && run->kana_count < MAX_RUN_KANA) {
+      run_kana_stat& k = run->per_kana[run->kana_count++];
+      k.kana = kana_from_utf8(kana_.column_text(0));
+      k.presses = static_cast<std::uint32_t>(kana_.column(1));
+      k.misses = static_cast<std::uint32_t>(kana_.column(2));
+      k.timed = static_cast<std::uint32_t>(kana_.column(3));
+      k.total_ms = static_cast<std::uint64_t>(kana_.column(4));
+    }
+    kana_.reset();
+    std::sort(run->per_kana, run->per_kana + run->kana_count,
+              [](const run_kana_stat& a, const run_kana_stat& b) { return a.kana < b.kana; });
   }
 
  private:
   statement keys_;
   statement pairs_;
+  statement kana_;
 };
 
 }  // namespace

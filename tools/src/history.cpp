@@ -63,6 +63,50 @@ int neighbour(int vk, dice& roll) {
   return best != 0 ? best : (vk == 'A' ? 'S' : 'A');
 }
 
+// The kana of the Japanese course: the hiragana of the code page (ぁ to ん
+// run from 0x829F to 0x82F1), the small ones, っ and the rarer ones missed
+// most.
+constexpr int FIRST_HIRAGANA = 0x829F, LAST_HIRAGANA = 0x82F1;
+constexpr int hard_kana[] = {0x82C1, 0x82E1, 0x82E3, 0x82E5, 0x82C0, 0x82C3, 0x82F0, 0x82CA, 0x82D3};
+
+double kana_difficulty(int kana) {
+  for (int hard : hard_kana) {
+    if (kana == hard) return 2.2;
+  }
+  return 1.0;
+}
+
+// The kana a Japanese run typed, about one for every two keys, from dice of
+// their own so that the rest of the history is what it was before kana
+// were kept.
+void type_kana(int keys, double accuracy, double ms_per_key, run_record& r) {
+  dice roll(static_cast<std::uint32_t>(r.started));
+  int slot[LAST_HIRAGANA - FIRST_HIRAGANA + 1];
+  std::fill(std::begin(slot), std::end(slot), -1);
+  r.kana_count = 0;
+  for (int i = 0; i < keys / 2; ++i) {
+    // The common kana at the start of the table and the hard ones.
+    int kana = roll.unit() < 0.15 ? hard_kana[roll.below(std::size(hard_kana))]
+                                  : FIRST_HIRAGANA + roll.below(LAST_HIRAGANA - FIRST_HIRAGANA + 1);
+    int& at = slot[kana - FIRST_HIRAGANA];
+    if (at < 0) {
+      at = r.kana_count;
+      r.per_kana[r.kana_count++] = run_kana_stat{static_cast<std::uint16_t>(kana), 0, 0, 0, 0};
+    }
+    run_kana_stat& k = r.per_kana[at];
+    double hard = kana_difficulty(kana);
+    while (roll.unit() < (1 - accuracy) * hard) k.misses += 1;
+    k.presses += 1;
+    if (i > 0) {
+      k.timed += 1;
+      k.total_ms +=
+          static_cast<std::uint64_t>(std::max(80.0, roll.around(2 * ms_per_key * hard, ms_per_key)));
+    }
+  }
+  std::sort(r.per_kana, r.per_kana + r.kana_count,
+            [](const auto& a, const auto& b) { return a.kana < b.kana; });
+}
+
 struct learner {
   int game_level = 0;
   int japanese_level = 0;
@@ -167,6 +211,8 @@ void type_run(double p, learner& who, const history_plan& plan, dice& roll, run_
     total_ms += ms;
   }
   std::sort(r.per_key, r.per_key + r.key_count, [](const auto& a, const auto& b) { return a.vk < b.vk; });
+  r.kana_count = 0;
+  if (r.kind == RUN_JAPANESE) type_kana(length, accuracy, ms_per_key, r);
   std::sort(r.confusions, r.confusions + r.confusion_count, [](const auto& a, const auto& b) {
     return a.asked != b.asked ? a.asked < b.asked : a.pressed < b.pressed;
   });

@@ -218,6 +218,16 @@ std::string key_json(int vk) {
   return json_string(sjis_to_utf8(key_name(vk)));
 }
 
+// What was typed of a key or a kana: {"n":…,"miss":…,"mean_ms":…}.
+template <typename Stat>
+std::string typed_stat_json(const Stat& k) {
+  JsonObject stat;
+  stat.number("n", k.presses);
+  stat.number("miss", k.misses);
+  stat.field("mean_ms", k.timed == 0 ? "null" : json_number(static_cast<long>(k.total_ms / k.timed)));
+  return stat.str();
+}
+
 // One run as the `records` command prints it; per_key and the confusions
 // name the keys (A, ;, Space ...).
 std::string record_json(const run_record& r) {
@@ -238,16 +248,21 @@ std::string record_json(const run_record& r) {
   std::string per_key = "{";
   for (int i = 0; i < r.key_count; ++i) {
     const run_key_stat& k = r.per_key[i];
-    JsonObject stat;
-    stat.number("n", k.presses);
-    stat.number("miss", k.misses);
-    stat.field("mean_ms", k.timed == 0 ? "null" : json_number(static_cast<long>(k.total_ms / k.timed)));
-    per_key += (i ? "," : "") + key_json(k.vk) + ":" + stat.str();
+    per_key += (i ? "," : "") + key_json(k.vk) + ":" + typed_stat_json(k);
   }
   o.field("per_key", per_key + "}");
   o.field("confusions", json_array(r.confusions, r.confusion_count, [](const run_confusion& c) {
             return "[" + key_json(c.asked) + "," + key_json(c.pressed) + "," + json_number(c.count) + "]";
           }));
+  // The Japanese course's runs also name the kana typed.
+  if (r.kind == RUN_JAPANESE) {
+    std::string per_kana = "{";
+    for (int i = 0; i < r.kana_count; ++i) {
+      const run_kana_stat& k = r.per_kana[i];
+      per_kana += (i ? "," : "") + json_string(kana_utf8(k.kana)) + ":" + typed_stat_json(k);
+    }
+    o.field("per_kana", per_kana + "}");
+  }
   return "{\"record\":" + o.str() + "}";
 }
 

@@ -27,6 +27,11 @@ std::vector<reading_symbol> typing_symbols(input_mode mode, const char* reading)
 // kana per minute counts.
 int reading_length(const char* reading);
 
+// The reading's characters as the course counts them (blanks left out) and
+// as the records keep them (katakana as their hiragana): the i-th is the
+// one being typed while i characters are done (phrase_typing::kana_typed).
+std::vector<sjis_char> reading_kana(const char* reading);
+
 // A katakana's hiragana, or the character itself.
 sjis_char to_hiragana(sjis_char c);
 

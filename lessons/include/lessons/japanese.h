@@ -41,6 +41,7 @@ struct japanese_course {
   int misses = 0;
   int kana_speed = 0, key_speed = 0, miss_rate = 0;  // as last worked out
   phrase_typing phrase;                              // the phrase being typed
+  std::vector<sjis_char> phrase_kana;                // its reading's kana, as recorded
   int lit_stroke = -1;                               // the keystroke lit, -1 when none
   bool keyboard_saved = false;
 };

@@ -21,6 +21,9 @@
 //        record_shift_held(shift_vk);
 //      which is in the Shift's own figures only: the run's keys and misses
 //      count keystrokes, and Shift with its key is one.
+//      The Japanese course also tells, after record_key, which kana the key
+//      completed (record_kana_typed) or, for a key refused, which kana was
+//      being typed (record_kana_miss).
 //   3. When the run is over by its own rules:
 //        record_end(RUN_TYPED, passed);            every key typed
 //        record_end(RUN_TIME_UP, false);           the time ran out
@@ -64,6 +67,9 @@ constexpr int SPEED_FROM_CLOCK = -1;
 void record_start(const run_start& start);
 void record_key(int asked_vk, int pressed_vk);
 void record_shift_held(int shift_vk);
+// Kana by their Shift-JIS code (run_kana_stat).
+void record_kana_typed(const std::uint16_t* kana, int count);
+void record_kana_miss(std::uint16_t kana);
 void record_end(run_ending ending, bool passed, int speed = SPEED_FROM_CLOCK);
 void record_leave();
 bool record_is_open();

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // What kind of run it was. The names are the ones the store and the
-// exports use ("drill", "timed", "game", "japanese").
-enum run_kind { RUN_DRILL, RUN_TIMED, RUN_GAME, RUN_JAPANESE };
-constexpr int RUN_KIND_COUNT = 4;
+// exports use ("drill", "timed", "game", "japanese", "weak": the weak-key
+// drill).
+enum run_kind { RUN_DRILL, RUN_TIMED, RUN_GAME, RUN_JAPANESE, RUN_WEAK };
+constexpr int RUN_KIND_COUNT = 5;
 extern const char* const run_kind_names[RUN_KIND_COUNT];
 
 // How it ended ("typed", "time", "stopped", "left"). Only a run typed to its
@@ -49,10 +51,28 @@ struct run_confusion {
   std::uint32_t count;
 };
 
+// Per kana of the Japanese course, as its reading writes it (katakana kept
+// as its hiragana, which the same keys type), by its Shift-JIS code: how
+// often it was typed, how often a key was refused while it was the kana
+// being typed, and the time from the key-down that completed the kana
+// before it to the one that completed it. A key-down that completes two
+// kana (kya, the second t of tta) gives each its share of the time; the
+// first kana of a run is not timed.
+struct run_kana_stat {
+  std::uint16_t kana;
+  std::uint32_t presses;
+  std::uint32_t misses;
+  std::uint32_t timed;
+  std::uint64_t total_ms;
+};
+
 // At most this many different (asked, pressed) pairs are kept per run; a run
 // with more still counts every miss, only the rarer pairs go unlisted.
 constexpr int MAX_RUN_CONFUSIONS = 1024;
 constexpr int MAX_RUN_KEYS = 256;
+// Different kana in one run; a run has far fewer (its readings hold a few
+// hundred kana at most), the rest would go unlisted.
+constexpr int MAX_RUN_KANA = 256;
 
 struct run_record {
   std::int64_t started = 0;  // seconds since the epoch, UTC
@@ -75,7 +95,16 @@ struct run_record {
   // Ordered by (asked, pressed).
   int confusion_count = 0;
   run_confusion confusions[MAX_RUN_CONFUSIONS] = {};
+  // The Japanese course's runs only; ordered by kana code.
+  int kana_count = 0;
+  run_kana_stat per_kana[MAX_RUN_KANA] = {};
 };
+
+// A kana's Shift-JIS code (the lead byte in the high half) as the character
+// in UTF-8, which the database keeps, and back (0 for a text that is not
+// one character of the code page).
+std::string kana_utf8(std::uint16_t kana);
+std::uint16_t kana_from_utf8(const char* text);
 
 // The kind or ending named so (-1 for none).
 int run_kind_from_name(const char* name);

@@ -13,6 +13,9 @@
 //   confusion_totals  (version 2) the run_confusions, by kind and step
 //   day_totals        (version 2) runs and time per local day, kind and step,
 //                     and the keys, misses and time of the finished ones
+//   run_kana          (version 3) per run and kana typed (the character, in
+//                     UTF-8): presses, misses, timed, total_ms
+//   kana_totals       (version 3) the run_kana, by kind, step and key_set
 // The statistics read the totals and indexed ranges of runs (by time, by
 // step, by kind); nothing stores single keystrokes.
 #pragma once

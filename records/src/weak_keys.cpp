@@ -1,0 +1,166 @@
+// The weak keys: the score, and the weighted histories it is worked out on.
+#include "records/weak_keys.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "records/run.h"
+#include "sql.h"
+
+// ---- the score ----
+
+namespace {
+
+bool judged(const weighed_key& k) {
+  return k.presses >= WEAK_MIN_PRESSES && k.right + k.missed > 0;
+}
+
+double mean_of(const weighed_key& k) {
+  return k.timed > 0 ? k.ms / k.timed : 0;
+}
+
+// The middle of the judged keys' mean times (the mean of the two middle
+// ones for an even count); 0 when no key was timed.
+double typical_ms(const std::vector<weighed_key>& keys) {
+  std::vector<double> means;
+  for (const weighed_key& k : keys) {
+    if (judged(k) && k.timed > 0) means.push_back(mean_of(k));
+  }
+  if (means.empty()) return 0;
+  std::sort(means.begin(), means.end());
+  std::size_t half = means.size() / 2;
+  return means.size() % 2 == 1 ? means[half] : (means[half - 1] + means[half]) / 2;
+}
+
+}  // namespace
+
+std::vector<key_score> score_keys(const std::vector<weighed_key>& keys) {
+  double typical = typical_ms(keys);
+  std::vector<key_score> scores;
+  for (const weighed_key& k : keys) {
+    if (!judged(k)) continue;
+    double miss_rate = k.missed / (k.right + k.missed);
+    double mean = mean_of(k);
+    double slowness = typical > 0 && mean > 0 ? mean / typical - 1 : 0;
+    scores.push_back({k.key, miss_rate, mean, miss_rate + WEAK_SLOWNESS_WEIGHT * slowness});
+  }
+  std::sort(scores.begin(), scores.end(), [](const key_score& a, const key_score& b) {
+    return a.score != b.score ? a.score > b.score : a.key < b.key;
+  });
+  return scores;
+}
+
+std::vector<int> choose_weak_keys(const std::vector<weighed_key>& keys, int count) {
+  std::vector<int> chosen;
+  for (const key_score& s : score_keys(keys)) {
+    if (static_cast<int>(chosen.size()) == count) break;
+    chosen.push_back(s.key);
+  }
+  return chosen;
+}
+
+// ---- reading the records ----
+
+namespace {
+
+constexpr const char* scored_kinds = "kind IN ('drill', 'timed', 'game', 'weak')";
+
+// The weight of a run `age` runs before the newest one read.
+double weight_of(int age) {
+  return std::exp2(-static_cast<double>(age) / WEAK_HALF_LIFE_RUNS);
+}
+
+int vk_column(const statement& s) {
+  return static_cast<int>(s.column(1));
+}
+
+int kana_column(const statement& s) {
+  return kana_from_utf8(s.column_text(1));
+}
+
+// The rows of a per-run table (run, key, presses, misses, timed, total_ms)
+// of the last WEAK_RECENT_RUNS runs the condition picks, each weighed by
+// its age.
+std::vector<weighed_key> read_weighed(const records_store& store, const std::string& runs_wanted,
+                                      const char* rows_sql, int (*key_column)(const statement&)) {
+  std::map<std::int64_t, int> age_of;
+  statement runs(store.handle(), ("SELECT id FROM runs WHERE " + runs_wanted + " ORDER BY id DESC LIMIT " +
+                                  std::to_string(WEAK_RECENT_RUNS))
+                                     .c_str());
+  while (runs.step() == SQLITE_ROW) {
+    int age = static_cast<int>(age_of.size());
+    age_of[runs.column(0)] = age;
+  }
+  std::map<int, weighed_key> by_key;
+  if (age_of.empty()) return {};
+  statement rows(store.handle(), rows_sql);
+  rows.bind(1, age_of.begin()->first);
+  while (rows.step() == SQLITE_ROW) {
+    auto run = age_of.find(rows.column(0));
+    if (run == age_of.end()) continue;
+    double w = weight_of(run->second);
+    int key = key_column(rows);
+    weighed_key& k = by_key.try_emplace(key, weighed_key{key, 0}).first->second;
+    k.presses += rows.column(2);
+    k.right += w * static_cast<double>(rows.column(2));
+    k.missed += w * static_cast<double>(rows.column(3));
+    k.timed += w * static_cast<double>(rows.column(4));
+    k.ms += w * static_cast<double>(rows.column(5));
+  }
+  std::vector<weighed_key> keys;
+  for (const auto& [key, k] : by_key) keys.push_back(k);
+  return keys;
+}
+
+}  // namespace
+
+std::vector<weighed_key> read_weighed_keys(const records_store& store) {
+  return read_weighed(store, scored_kinds,
+                      "SELECT run, vk, presses, misses, timed, total_ms FROM run_keys WHERE run >= ?1",
+                      vk_column);
+}
+
+std::vector<weighed_key> read_weighed_kana(const records_store& store, int key_set) {
+  return read_weighed(store, "kind = 'japanese' AND key_set = " + std::to_string(key_set),
+                      "SELECT run, kana, presses, misses, timed, total_ms FROM run_kana WHERE run >= ?1",
+                      kana_column);
+}
+
+std::int64_t read_scored_presses(const records_store& store) {
+  statement s(
+      store.handle(),
+      (std::string("SELECT coalesce(sum(presses), 0) FROM key_totals WHERE ") + scored_kinds).c_str());
+  return s.step() == SQLITE_ROW ? s.column(0) : 0;
+}
+
+namespace {
+
+std::vector<key_total> read_totals(statement& s, int (*key_column)(const statement&)) {
+  std::vector<key_total> totals;
+  while (s.step() == SQLITE_ROW)
+    totals.push_back({key_column(s), s.column(2), s.column(3), s.column(4), s.column(5)});
+  std::sort(totals.begin(), totals.end(), [](const key_total& a, const key_total& b) { return a.vk < b.vk; });
+  return totals;
+}
+
+}  // namespace
+
+std::vector<key_total> read_scored_key_totals(const records_store& store) {
+  statement s(
+      store.handle(),
+      (std::string("SELECT 0, vk, sum(presses), sum(misses), sum(timed), sum(total_ms) FROM key_totals "
+                   "WHERE ") +
+       scored_kinds + " GROUP BY vk")
+          .c_str());
+  return read_totals(s, vk_column);
+}
+
+std::vector<key_total> read_kana_totals(const records_store& store, int key_set) {
+  statement s(store.handle(),
+              "SELECT 0, kana, sum(presses), sum(misses), sum(timed), sum(total_ms) FROM kana_totals "
+              "WHERE key_set = ?1 GROUP BY kana");
+  s.bind(1, key_set);
+  return read_totals(s, kana_column);
+}

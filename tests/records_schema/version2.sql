@@ -1,0 +1,47 @@
+-- A records database of schema version 2, as the tutor wrote it before the
+-- kana of the Japanese course were kept: the runs of version 1 with their
+-- totals, and a run of the Japanese course by kana input (UTC).
+CREATE TABLE confusion_totals (  kind TEXT NOT NULL,  step INTEGER NOT NULL,  asked INTEGER NOT NULL,  pressed INTEGER NOT NULL,  count INTEGER NOT NULL,  PRIMARY KEY (kind, step, asked, pressed)) WITHOUT ROWID;
+INSERT INTO "confusion_totals" VALUES('drill',1,65,83,2);
+INSERT INTO "confusion_totals" VALUES('game',5,65,16,4);
+INSERT INTO "confusion_totals" VALUES('japanese',7,16,68,1);
+INSERT INTO "confusion_totals" VALUES('japanese',7,68,70,2);
+INSERT INTO "confusion_totals" VALUES('timed',1,65,83,1);
+CREATE TABLE day_totals (  day TEXT NOT NULL,  kind TEXT NOT NULL,  step INTEGER NOT NULL,  runs INTEGER NOT NULL,  duration_ms INTEGER NOT NULL,  finished INTEGER NOT NULL,  finished_keys INTEGER NOT NULL,  finished_misses INTEGER NOT NULL,  finished_ms INTEGER NOT NULL,  PRIMARY KEY (day, kind, step)) WITHOUT ROWID;
+INSERT INTO "day_totals" VALUES('2023-11-14','drill',1,1,9000,1,32,2,9000);
+INSERT INTO "day_totals" VALUES('2023-11-14','timed',1,1,3000,0,0,0,0);
+INSERT INTO "day_totals" VALUES('2023-11-15','game',5,1,40000,1,120,4,40000);
+INSERT INTO "day_totals" VALUES('2023-11-15','japanese',7,1,50000,1,60,3,50000);
+CREATE TABLE key_totals (  kind TEXT NOT NULL,  step INTEGER NOT NULL,  vk INTEGER NOT NULL,  presses INTEGER NOT NULL,  misses INTEGER NOT NULL,  timed INTEGER NOT NULL,  total_ms INTEGER NOT NULL,  PRIMARY KEY (kind, step, vk)) WITHOUT ROWID;
+INSERT INTO "key_totals" VALUES('drill',1,65,20,2,19,5700);
+INSERT INTO "key_totals" VALUES('drill',1,83,10,0,10,2800);
+INSERT INTO "key_totals" VALUES('game',5,32,20,0,20,4000);
+INSERT INTO "key_totals" VALUES('game',5,65,96,4,96,31000);
+INSERT INTO "key_totals" VALUES('japanese',7,16,17,1,17,6000);
+INSERT INTO "key_totals" VALUES('japanese',7,68,40,2,40,24000);
+INSERT INTO "key_totals" VALUES('timed',1,65,4,1,3,1500);
+CREATE TABLE run_confusions (  run INTEGER NOT NULL REFERENCES runs (id),  asked INTEGER NOT NULL,  pressed INTEGER NOT NULL,  count INTEGER NOT NULL,  PRIMARY KEY (run, asked, pressed)) WITHOUT ROWID;
+INSERT INTO "run_confusions" VALUES(1,65,83,2);
+INSERT INTO "run_confusions" VALUES(2,65,83,1);
+INSERT INTO "run_confusions" VALUES(3,65,16,4);
+INSERT INTO "run_confusions" VALUES(4,16,68,1);
+INSERT INTO "run_confusions" VALUES(4,68,70,2);
+CREATE TABLE run_keys (  run INTEGER NOT NULL REFERENCES runs (id),  vk INTEGER NOT NULL,  presses INTEGER NOT NULL,  misses INTEGER NOT NULL,  timed INTEGER NOT NULL,  total_ms INTEGER NOT NULL,  PRIMARY KEY (run, vk)) WITHOUT ROWID;
+INSERT INTO "run_keys" VALUES(1,65,20,2,19,5700);
+INSERT INTO "run_keys" VALUES(1,83,10,0,10,2800);
+INSERT INTO "run_keys" VALUES(2,65,4,1,3,1500);
+INSERT INTO "run_keys" VALUES(3,32,20,0,20,4000);
+INSERT INTO "run_keys" VALUES(3,65,96,4,96,31000);
+INSERT INTO "run_keys" VALUES(4,16,17,1,17,6000);
+INSERT INTO "run_keys" VALUES(4,68,40,2,40,24000);
+CREATE TABLE runs (  id INTEGER PRIMARY KEY,  started INTEGER NOT NULL,  kind TEXT NOT NULL,  step INTEGER NOT NULL,  stage INTEGER NOT NULL,  key_set INTEGER NOT NULL,  level INTEGER,  keys INTEGER NOT NULL,  misses INTEGER NOT NULL,  duration_ms INTEGER NOT NULL,  speed INTEGER NOT NULL,  passed INTEGER NOT NULL,  ended TEXT NOT NULL);
+INSERT INTO "runs" VALUES(1,1700000000,'drill',1,1,101,NULL,32,2,9000,200,1,'typed');
+INSERT INTO "runs" VALUES(2,1700000100,'timed',1,0,101,NULL,5,1,3000,80,0,'left');
+INSERT INTO "runs" VALUES(3,1700090000,'game',5,0,101,3,120,4,40000,174,1,'typed');
+INSERT INTO "runs" VALUES(4,1700090600,'japanese',7,0,202,2,60,3,50000,68,1,'typed');
+CREATE INDEX runs_by_time ON runs (started);
+CREATE INDEX runs_by_kind ON runs (kind, step, started);
+CREATE INDEX runs_by_step ON runs (step, started);
+CREATE INDEX runs_best_speed ON runs (step, speed) WHERE ended = 'typed';
+CREATE INDEX runs_best_accuracy ON runs (step, (keys - misses) * 1000 / keys)  WHERE ended = 'typed' AND keys > 0;
+PRAGMA user_version = 2;
