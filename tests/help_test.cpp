@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "host/app_state.h"
+#include "kana/keystrokes.h"
+#include "kana/typing.h"
 #include "lessons/japanese.h"
 #include "lessons/word_game.h"
 #include "platform/resources.h"
@@ -155,6 +157,84 @@ TEST(help, every_row_of_every_table_has_the_same_number_of_columns) {
     }
   }
   EXPECT_GE(tables, 8);
+}
+
+// The romaji spellings, as the README's table and the help's list them: a
+// row names readings, and each reading has a group of spellings, in the same
+// order. Every spelling listed is taken for its reading, and both tables
+// list the same.
+using listed_spelling = std::pair<std::string, std::string>;  // reading, spelling (UTF-8)
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  for (std::size_t at = 0;;) {
+    std::size_t next = text.find(separator, at);
+    std::string part = text.substr(at, next - at);
+    if (!part.empty()) parts.push_back(part);
+    if (next == std::string::npos) return parts;
+    at = next + separator.size();
+  }
+}
+
+std::set<listed_spelling> spellings_of_rows(const std::vector<std::pair<std::string, std::string>>& rows,
+                                            const std::string& reading_separator,
+                                            const std::string& group_separator,
+                                            const std::string& spelling_separator) {
+  std::set<listed_spelling> listed;
+  const std::regex markup("`|</?code>");
+  for (const auto& [readings_cell, spellings_cell] : rows) {
+    std::vector<std::string> readings = split(readings_cell, reading_separator);
+    std::vector<std::string> groups = split(std::regex_replace(spellings_cell, markup, ""), group_separator);
+    EXPECT_EQ(readings.size(), groups.size()) << readings_cell;
+    for (std::size_t i = 0; i < readings.size() && i < groups.size(); ++i) {
+      for (const std::string& spelling : split(groups[i], spelling_separator))
+        listed.insert({readings[i], spelling});
+    }
+  }
+  return listed;
+}
+
+bool romaji_takes(const std::string& reading_utf8, const std::string& spelling) {
+  std::string reading;
+  if (!zv_sjis::utf8_to_sjis(reading_utf8, reading)) return false;
+  phrase_typing phrase;
+  if (!phrase.start(input_mode::romaji, reading.c_str())) return false;
+  for (char c : spelling) {
+    if (char_keystroke(c) < 0 || !phrase.type(char_keystroke(c))) return false;
+  }
+  return phrase.finished();
+}
+
+TEST(help, the_romaji_spellings_of_the_readme_and_the_help_are_taken_and_the_same) {
+  std::string readme = read_file(std::string(ZV_SOURCE_DIR) + "/README.md");
+  std::vector<std::pair<std::string, std::string>> readme_rows, help_rows;
+  const std::string readme_head = "| Kana | Spellings taken";
+  std::size_t at = readme.find(readme_head);
+  ASSERT_NE(at, std::string::npos);
+  // The head and the line under it, then the rows up to the first line that
+  // is not one.
+  const std::regex markdown_row("\\| (.+?) \\| (.+) \\|");
+  std::vector<std::string> lines = split(readme.substr(at), "\n");
+  for (std::size_t i = 2; i < lines.size() && lines[i][0] == '|'; ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, markdown_row)) << lines[i];
+    readme_rows.push_back({m[1], m[2]});
+  }
+  std::string page = help_page();
+  at = page.find("<tr><th>かな</th><th>打てるつづり</th></tr>");
+  ASSERT_NE(at, std::string::npos);
+  std::string table = page.substr(at, page.find("</table>", at) - at);
+  const std::regex html_row("<tr><td>(.+?)</td><td>(.+?)</td></tr>");
+  for (std::sregex_iterator r(table.begin(), table.end(), html_row), end; r != end; ++r)
+    help_rows.push_back({(*r)[1], (*r)[2]});
+
+  std::set<listed_spelling> in_readme = spellings_of_rows(readme_rows, " ", " · ", " ");
+  std::set<listed_spelling> in_help = spellings_of_rows(help_rows, "　", "、", " / ");
+  EXPECT_GE(in_readme.size(), 60u);
+  for (const listed_spelling& s : in_readme)
+    EXPECT_TRUE(romaji_takes(s.first, s.second)) << s.first << " " << s.second;
+  EXPECT_EQ(in_readme.size(), in_help.size());
+  EXPECT_TRUE(in_readme == in_help) << "the README and the help list other spellings";
 }
 
 TEST(help, the_level_targets_in_the_page_are_the_programs) {

@@ -184,6 +184,8 @@ TEST(japanese_words, words_ja_txt_lines_give_their_entries) {
       {"　コーヒー　\nａ\rb\tび",
        {{1, true, "コーヒー", "コーヒー"}, {2, true, "ａ", "ａ"}, {3, true, "b", "び"}}},
       {"\x94\x4c\tねこ\n😀\tえ\nいぬ\n", {{1, false, "", ""}, {2, false, "", ""}, {3, true, "いぬ", "いぬ"}}},
+      // ゔ, outside the code page, is read as ヴ.
+      {"ゔぁいおりん\nゔ\tゔ\n", {{1, true, "ヴぁいおりん", "ヴぁいおりん"}, {2, true, "ヴ", "ヴ"}}},
       {"", {}},
   };
   for (const list_case& c : cases) {
@@ -200,6 +202,11 @@ TEST(japanese_words, words_ja_txt_lines_give_their_entries) {
       EXPECT_EQ(words[i].reading, reading) << c.bytes;
     }
   }
+  std::vector<listed_word> vu = parse_word_list("ゔぁいおりん\n");
+  ASSERT_EQ(vu.size(), 1u);
+  for (input_mode mode : {input_mode::romaji, input_mode::kana})
+    EXPECT_TRUE(is_usable(mode, vu[0].text.c_str(), vu[0].reading.c_str()))
+        << "ゔ types as ヴ in both methods";
 }
 
 TEST(japanese_words, lines_a_method_cannot_type_are_skipped_with_one_message_naming_the_first) {

@@ -49,10 +49,11 @@ TEST(kana_tables, the_romaji_table_spells_readings_with_printed_keys_and_no_spel
         << "the kana are in the form readings are brought to";
     for (const char* c = row.romaji; *c != '\0'; ++c) EXPECT_GE(char_keystroke(*c), 0) << *c;
     EXPECT_GE(row.cost, 0);
-    EXPECT_LE(row.cost, 2);
+    EXPECT_LE(row.cost, 3);
     EXPECT_TRUE(seen.insert({row.kana, row.romaji}).second) << "listed twice";
   }
   for (const char* c = doubling_consonants; *c != '\0'; ++c) EXPECT_GE(char_keystroke(*c), 0) << *c;
+  for (const char* c = doubling_small_kana_letters; *c != '\0'; ++c) EXPECT_GE(char_keystroke(*c), 0) << *c;
   for (int i = 0; i < one_key_table_size; ++i) {
     EXPECT_EQ(sjis_chars(one_key_table[i].kana).size(), std::string(one_key_table[i].keys).size()) << i;
   }
@@ -133,7 +134,7 @@ TEST(romaji_matcher, every_spelling_an_input_method_takes_finishes_the_reading) 
       {SJ("ふ"), "fu", {"fu", "hu"}, {}},
       {SJ("じ"), "ji", {"ji", "zi"}, {{"di", 0}}},
       {SJ("ぢづ"), "didu", {"didu"}, {{"ji", 0}}},
-      {SJ("ゐゑを"), "wiwewo", {"wiwewo", "wyiwyewo"}, {}},
+      {SJ("ゐゑを"), "wyiwyewo", {"wyiwyewo"}, {{"wi", 1}, {"wyiwe", 4}}},
       {SJ("うぃうぇ"), "wiwe", {"wiwe", "whiwhe", "uxiuxe", "uliule"}, {}},
       {SJ("きゃ"), "kya", {"kya", "kixya", "kilya"}, {{"kiya", 2}}},
       {SJ("しゃ"), "sha", {"sha", "sya", "sixya", "shixya", "cilya"}, {}},
@@ -158,6 +159,13 @@ TEST(romaji_matcher, every_spelling_an_input_method_takes_finishes_the_reading) 
       {SJ("きって"), "kitte", {"kitte", "kixtute"}, {}},
       {SJ("いっぬ"), "ixtunu", {"ixtunu"}, {{"innu", 1}}},
       {SJ("ヴ"), "vu", {"vu"}, {{"bu", 0}, {"u", 0}}},
+      {SJ("ティッシュ"), "thisshu", {"t'issyu", "thisshu"}, {}},
+      {SJ("ディナー"), "dhina-", {"d'ina-"}, {}},
+      {SJ("ファイルフォーク"), "fairufo-ku", {"hwairuhwo-ku", "fwairufwo-ku"}, {}},
+      {SJ("くぃずぁ"), "qizwa", {"kwizwa", "qwizwa"}, {}},
+      {SJ("っぁっっ"), "xtuxaxtuxtu", {"llaxxtu", "xxaxxtu"}, {}},
+      {SJ("っっわ"), "xtuwwa", {"xtuwwa", "xxtuwa"}, {{"wwwa", 0}}},
+      {SJ("『・…‥〜』"), "z[/z.z,~z]", {"z[z/z.z,z-z]"}, {}},
       {SJ("ヴァイオリン"), "vaiorinn", {"vaiorinn", "vuxaiorin'"}, {}},
       {SJ("コーヒー、ください。"), "ko-hi-,kudasai.", {"ko-hi-,kudasai."}, {{"kohi", 2}}},
       {SJ("１２０・ＣＤ"), "120/CD", {"120/CD"}, {{"120/cd", 4}}},

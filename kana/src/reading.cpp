@@ -3,6 +3,14 @@
 
 #include "platform/sjis.h"
 
+bool kana_text_to_sjis(std::string_view utf8, std::string& sjis) {
+  constexpr std::string_view hiragana_vu = "\xE3\x82\x94", katakana_vu = "\xE3\x83\xB4";  // ゔ, ヴ
+  std::string text(utf8);
+  for (std::size_t at = text.find(hiragana_vu); at != std::string::npos; at = text.find(hiragana_vu, at))
+    text.replace(at, hiragana_vu.size(), katakana_vu);
+  return zv_sjis::utf8_to_sjis(text, sjis);
+}
+
 // ヴ has no hiragana in the code page, so kana input splits the katakana.
 const voiced_kana voiced_kana_table[2] = {
     {SJ("がぎぐげござじずぜぞだぢづでどばびぶべぼヴ"), SJ("かきくけこさしすせそたちつてとはひふへほう"),

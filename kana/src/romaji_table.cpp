@@ -1,12 +1,15 @@
-// The romaji table: the spellings of every kana and kana combination that a
-// Japanese input method takes in its default settings, the Hepburn ones
-// first.
+// The romaji table: the spellings of every kana, kana combination and mark
+// that the input method of the desktop (Mozc) takes in its default settings,
+// the Hepburn ones first. A few spellings that another common input method
+// takes as well (yi, qwa, fwa and their rows) are kept, since the desktop's
+// gives no other kana for them, at cost 3: the guide never shows them.
 //
 // Sections:
 //   1. Vowels and small kana
 //   2. The consonant rows, each with its combinations
 //   3. わ, ヴ, ん and っ
-//   4. Characters of one key each
+//   4. Marks spelled with z
+//   5. Characters of one key each
 #include "kana/romaji_table.h"
 
 #include "platform/sjis.h"
@@ -17,7 +20,7 @@ const romaji_spelling romaji_table[] = {
     // 1. Vowels and small kana
     // -----------------------------------------------------------------------
     {SJ("あ"), "a", 0}, {SJ("い"), "i", 0}, {SJ("う"), "u", 0}, {SJ("え"), "e", 0}, {SJ("お"), "o", 0},
-    {SJ("い"), "yi", 2}, {SJ("う"), "wu", 2}, {SJ("う"), "whu", 2}, {SJ("いぇ"), "ye", 0},
+    {SJ("い"), "yi", 3}, {SJ("う"), "wu", 2}, {SJ("う"), "whu", 2}, {SJ("いぇ"), "ye", 0},
     {SJ("ぁ"), "xa", 1}, {SJ("ぃ"), "xi", 1}, {SJ("ぅ"), "xu", 1}, {SJ("ぇ"), "xe", 1}, {SJ("ぉ"), "xo", 1},
     {SJ("ぁ"), "la", 2}, {SJ("ぃ"), "li", 2}, {SJ("ぅ"), "lu", 2}, {SJ("ぇ"), "le", 2}, {SJ("ぉ"), "lo", 2},
     {SJ("ぃ"), "xyi", 2}, {SJ("ぃ"), "lyi", 2}, {SJ("ぇ"), "xye", 2}, {SJ("ぇ"), "lye", 2},
@@ -33,10 +36,11 @@ const romaji_spelling romaji_table[] = {
     {SJ("か"), "ca", 2}, {SJ("く"), "cu", 2}, {SJ("く"), "qu", 2}, {SJ("こ"), "co", 2},
     {SJ("きゃ"), "kya", 0}, {SJ("きぃ"), "kyi", 0}, {SJ("きゅ"), "kyu", 0}, {SJ("きぇ"), "kye", 0},
     {SJ("きょ"), "kyo", 0},
-    {SJ("くぁ"), "kwa", 0}, {SJ("くぁ"), "qa", 1}, {SJ("くぃ"), "qi", 0}, {SJ("くぇ"), "qe", 0},
-    {SJ("くぉ"), "qo", 0}, {SJ("くぁ"), "qwa", 1}, {SJ("くぃ"), "qwi", 1}, {SJ("くぅ"), "qwu", 0},
-    {SJ("くぇ"), "qwe", 1}, {SJ("くぉ"), "qwo", 1}, {SJ("くゃ"), "qya", 0}, {SJ("くゅ"), "qyu", 0},
-    {SJ("くょ"), "qyo", 0},
+    {SJ("くぁ"), "kwa", 0}, {SJ("くぃ"), "kwi", 1}, {SJ("くぅ"), "kwu", 0}, {SJ("くぇ"), "kwe", 1},
+    {SJ("くぉ"), "kwo", 1},
+    {SJ("くぁ"), "qa", 1}, {SJ("くぃ"), "qi", 0}, {SJ("くぇ"), "qe", 0}, {SJ("くぉ"), "qo", 0},
+    {SJ("くぁ"), "qwa", 3}, {SJ("くぃ"), "qwi", 3}, {SJ("くぅ"), "qwu", 3}, {SJ("くぇ"), "qwe", 3},
+    {SJ("くぉ"), "qwo", 3}, {SJ("くゃ"), "qya", 3}, {SJ("くゅ"), "qyu", 3}, {SJ("くょ"), "qyo", 3},
     {SJ("が"), "ga", 0}, {SJ("ぎ"), "gi", 0}, {SJ("ぐ"), "gu", 0}, {SJ("げ"), "ge", 0}, {SJ("ご"), "go", 0},
     {SJ("ぎゃ"), "gya", 0}, {SJ("ぎぃ"), "gyi", 0}, {SJ("ぎゅ"), "gyu", 0}, {SJ("ぎぇ"), "gye", 0},
     {SJ("ぎょ"), "gyo", 0},
@@ -50,6 +54,8 @@ const romaji_spelling romaji_table[] = {
     {SJ("しょ"), "syo", 1},
     {SJ("すぁ"), "swa", 0}, {SJ("すぃ"), "swi", 0}, {SJ("すぅ"), "swu", 0}, {SJ("すぇ"), "swe", 0},
     {SJ("すぉ"), "swo", 0},
+    {SJ("ずぁ"), "zwa", 0}, {SJ("ずぃ"), "zwi", 0}, {SJ("ずぅ"), "zwu", 0}, {SJ("ずぇ"), "zwe", 0},
+    {SJ("ずぉ"), "zwo", 0},
     {SJ("ざ"), "za", 0}, {SJ("じ"), "ji", 0}, {SJ("ず"), "zu", 0}, {SJ("ぜ"), "ze", 0}, {SJ("ぞ"), "zo", 0},
     {SJ("じ"), "zi", 1},
     {SJ("じゃ"), "ja", 0}, {SJ("じゅ"), "ju", 0}, {SJ("じぇ"), "je", 0}, {SJ("じょ"), "jo", 0},
@@ -67,16 +73,16 @@ const romaji_spelling romaji_table[] = {
     {SJ("ちょ"), "cyo", 1},
     {SJ("つぁ"), "tsa", 0}, {SJ("つぃ"), "tsi", 0}, {SJ("つぇ"), "tse", 0}, {SJ("つぉ"), "tso", 0},
     {SJ("てゃ"), "tha", 0}, {SJ("てぃ"), "thi", 0}, {SJ("てゅ"), "thu", 0}, {SJ("てぇ"), "the", 0},
-    {SJ("てょ"), "tho", 0},
+    {SJ("てょ"), "tho", 0}, {SJ("てぃ"), "t'i", 1}, {SJ("てゅ"), "t'yu", 1},
     {SJ("とぁ"), "twa", 0}, {SJ("とぃ"), "twi", 0}, {SJ("とぅ"), "twu", 0}, {SJ("とぇ"), "twe", 0},
-    {SJ("とぉ"), "two", 0},
+    {SJ("とぉ"), "two", 0}, {SJ("とぅ"), "t'u", 1},
     {SJ("だ"), "da", 0}, {SJ("ぢ"), "di", 0}, {SJ("づ"), "du", 0}, {SJ("で"), "de", 0}, {SJ("ど"), "do", 0},
     {SJ("ぢゃ"), "dya", 0}, {SJ("ぢぃ"), "dyi", 0}, {SJ("ぢゅ"), "dyu", 0}, {SJ("ぢぇ"), "dye", 0},
     {SJ("ぢょ"), "dyo", 0},
     {SJ("でゃ"), "dha", 0}, {SJ("でぃ"), "dhi", 0}, {SJ("でゅ"), "dhu", 0}, {SJ("でぇ"), "dhe", 0},
-    {SJ("でょ"), "dho", 0},
+    {SJ("でょ"), "dho", 0}, {SJ("でぃ"), "d'i", 1}, {SJ("でゅ"), "d'yu", 1},
     {SJ("どぁ"), "dwa", 0}, {SJ("どぃ"), "dwi", 0}, {SJ("どぅ"), "dwu", 0}, {SJ("どぇ"), "dwe", 0},
-    {SJ("どぉ"), "dwo", 0},
+    {SJ("どぉ"), "dwo", 0}, {SJ("どぅ"), "d'u", 1},
 
     {SJ("な"), "na", 0}, {SJ("に"), "ni", 0}, {SJ("ぬ"), "nu", 0}, {SJ("ね"), "ne", 0}, {SJ("の"), "no", 0},
     {SJ("にゃ"), "nya", 0}, {SJ("にぃ"), "nyi", 0}, {SJ("にゅ"), "nyu", 0}, {SJ("にぇ"), "nye", 0},
@@ -87,9 +93,11 @@ const romaji_spelling romaji_table[] = {
     {SJ("ひゃ"), "hya", 0}, {SJ("ひぃ"), "hyi", 0}, {SJ("ひゅ"), "hyu", 0}, {SJ("ひぇ"), "hye", 0},
     {SJ("ひょ"), "hyo", 0},
     {SJ("ふぁ"), "fa", 0}, {SJ("ふぃ"), "fi", 0}, {SJ("ふぇ"), "fe", 0}, {SJ("ふぉ"), "fo", 0},
-    {SJ("ふぁ"), "fwa", 1}, {SJ("ふぃ"), "fwi", 1}, {SJ("ふぅ"), "fwu", 0}, {SJ("ふぇ"), "fwe", 1},
-    {SJ("ふぉ"), "fwo", 1}, {SJ("ふゃ"), "fya", 0}, {SJ("ふぃ"), "fyi", 1}, {SJ("ふゅ"), "fyu", 0},
-    {SJ("ふぇ"), "fye", 1}, {SJ("ふょ"), "fyo", 0},
+    {SJ("ふゃ"), "fya", 0}, {SJ("ふゅ"), "fyu", 0}, {SJ("ふょ"), "fyo", 0},
+    {SJ("ふぁ"), "hwa", 1}, {SJ("ふぃ"), "hwi", 1}, {SJ("ふぇ"), "hwe", 1}, {SJ("ふぉ"), "hwo", 1},
+    {SJ("ふゅ"), "hwyu", 1},
+    {SJ("ふぁ"), "fwa", 3}, {SJ("ふぃ"), "fwi", 3}, {SJ("ふぅ"), "fwu", 3}, {SJ("ふぇ"), "fwe", 3},
+    {SJ("ふぉ"), "fwo", 3}, {SJ("ふぃ"), "fyi", 3}, {SJ("ふぇ"), "fye", 3},
     {SJ("ば"), "ba", 0}, {SJ("び"), "bi", 0}, {SJ("ぶ"), "bu", 0}, {SJ("べ"), "be", 0}, {SJ("ぼ"), "bo", 0},
     {SJ("びゃ"), "bya", 0}, {SJ("びぃ"), "byi", 0}, {SJ("びゅ"), "byu", 0}, {SJ("びぇ"), "bye", 0},
     {SJ("びょ"), "byo", 0},
@@ -108,9 +116,10 @@ const romaji_spelling romaji_table[] = {
     // -----------------------------------------------------------------------
     // 3. わ, ヴ, ん and っ
     // -----------------------------------------------------------------------
-    // "wi" and "we" give うぃ and うぇ, and ゐ and ゑ where a reading has them.
+    // The input method reads "wi" and "we" as うぃ and うぇ; ゐ and ゑ are
+    // "wyi" and "wye".
     {SJ("わ"), "wa", 0}, {SJ("を"), "wo", 0}, {SJ("うぃ"), "wi", 0}, {SJ("うぇ"), "we", 0},
-    {SJ("ゐ"), "wi", 0}, {SJ("ゑ"), "we", 0}, {SJ("ゐ"), "wyi", 1}, {SJ("ゑ"), "wye", 1},
+    {SJ("ゐ"), "wyi", 0}, {SJ("ゑ"), "wye", 0},
     {SJ("うぁ"), "wha", 0}, {SJ("うぃ"), "whi", 1}, {SJ("うぇ"), "whe", 1}, {SJ("うぉ"), "who", 0},
     {SJ("ヴ"), "vu", 0}, {SJ("ヴぁ"), "va", 0}, {SJ("ヴぃ"), "vi", 0}, {SJ("ヴぇ"), "ve", 0},
     {SJ("ヴぉ"), "vo", 0}, {SJ("ヴゃ"), "vya", 0}, {SJ("ヴぃ"), "vyi", 1}, {SJ("ヴゅ"), "vyu", 0},
@@ -121,15 +130,28 @@ const romaji_spelling romaji_table[] = {
     {SJ("ん"), "n", 0}, {SJ("ん"), "nn", 1}, {SJ("ん"), "n'", 2}, {SJ("ん"), "xn", 2},
     // っ on its own; the doubled consonants come from doubling_consonants.
     {SJ("っ"), "xtu", 1}, {SJ("っ"), "ltu", 2}, {SJ("っ"), "xtsu", 2}, {SJ("っ"), "ltsu", 2},
+
+    // -----------------------------------------------------------------------
+    // 4. Marks spelled with z
+    // -----------------------------------------------------------------------
+    // ・ and 〜 have keys of their own as well (section 5).
+    {SJ("・"), "z/", 1}, {SJ("…"), "z.", 0}, {SJ("‥"), "z,", 0}, {SJ("〜"), "z-", 1},
+    {SJ("『"), "z[", 0}, {SJ("』"), "z]", 0},
+    {SJ("←"), "zh", 0}, {SJ("↓"), "zj", 0}, {SJ("↑"), "zk", 0}, {SJ("→"), "zl", 0},
 };
 // clang-format on
 
 const int romaji_table_size = sizeof romaji_table / sizeof romaji_table[0];
 
 const char doubling_consonants[] = "bcdfghjkmpqrstvwyz";
+const char doubling_small_kana_letters[] = "lx";
+
+// "ww" is っ, but a third w is the letter w to the input method, not っ again.
+const char* const letter_spellings[] = {"www"};
+const int letter_spelling_count = sizeof letter_spellings / sizeof letter_spellings[0];
 
 // ---------------------------------------------------------------------------
-// 4. Characters of one key each
+// 5. Characters of one key each
 // ---------------------------------------------------------------------------
 
 // Full-width letters are typed with Shift, as the input method takes a

@@ -47,6 +47,10 @@ void typing_trie::add(const std::vector<int>& keys, const std::vector<sjis_char>
   nodes_[static_cast<std::size_t>(end)].outputs.push_back({kana, then, cost});
 }
 
+void typing_trie::refuse(const std::vector<int>& keys) {
+  walk(keys, keys.size());
+}
+
 // ---------------------------------------------------------------------------
 // 2. The two methods' tries
 // ---------------------------------------------------------------------------
@@ -75,10 +79,15 @@ typing_trie build_romaji_trie() {
     trie.add(keys_of(romaji_table[i].romaji), sjis_chars(romaji_table[i].kana), romaji_table[i].cost);
   }
   const std::vector<sjis_char> small_tsu = sjis_chars(SJ("っ"));
-  for (const char* c = doubling_consonants; *c != '\0'; ++c) {
-    int key = char_keystroke(*c);
-    trie.add({key, key}, small_tsu, 0, 1);
-  }
+  auto add_doubling = [&](const char* letters, int cost) {
+    for (const char* c = letters; *c != '\0'; ++c) {
+      int key = char_keystroke(*c);
+      trie.add({key, key}, small_tsu, cost, 1);
+    }
+  };
+  add_doubling(doubling_consonants, 0);
+  add_doubling(doubling_small_kana_letters, 2);
+  for (int i = 0; i < letter_spelling_count; ++i) trie.refuse(keys_of(letter_spellings[i]));
   add_one_key_characters(trie);
   return trie;
 }

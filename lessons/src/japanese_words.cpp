@@ -268,7 +268,7 @@ listed_word entry_of(int line, std::string_view content) {
   std::string_view text = trimmed(content.substr(0, tab));
   std::string_view reading = tab == std::string_view::npos ? text : trimmed(content.substr(tab + 1));
   listed_word word{line, true, "", ""};
-  word.converted = zv_sjis::utf8_to_sjis(text, word.text) && zv_sjis::utf8_to_sjis(reading, word.reading);
+  word.converted = kana_text_to_sjis(text, word.text) && kana_text_to_sjis(reading, word.reading);
   return word;
 }
 

@@ -8,6 +8,8 @@
 // ゛. Blanks are not typed.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "kana/keystrokes.h"
@@ -31,6 +33,12 @@ int reading_length(const char* reading);
 // as the records keep them (katakana as their hiragana): the i-th is the
 // one being typed while i characters are done (phrase_typing::kana_typed).
 std::vector<sjis_char> reading_kana(const char* reading);
+
+// A text read in UTF-8 (a word list's line), in Shift-JIS. ゔ, which input
+// methods write for "vu" in hiragana but the code page lacks, becomes ヴ,
+// which both methods type. False when another character has no Shift-JIS
+// form.
+bool kana_text_to_sjis(std::string_view utf8, std::string& sjis);
 
 // A katakana's hiragana, or the character itself.
 sjis_char to_hiragana(sjis_char c);

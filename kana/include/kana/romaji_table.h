@@ -4,7 +4,8 @@
 // One spelling: the romaji typed and the kana it gives. The cost ranks the
 // spellings of the same kana for the guide: 0 is the Hepburn spelling (or
 // the usual one where Hepburn has none) that the guide shows, 1 and 2 are
-// other spellings the input method takes as well.
+// other spellings the input method takes as well, and 3 a spelling that
+// only another input method takes, which the guide never shows.
 //
 // A spelling that is also the beginning of longer ones ("n" of ん, beside
 // "na", "nya" and "nn") gives its kana only when the next key does not go
@@ -20,8 +21,16 @@ extern const int romaji_table_size;
 
 // っ by doubling the first letter of the next kana's spelling ("kk" is っ, and
 // the second k begins the next kana): the letters that double. n does not
-// ("nn" is ん), nor do the vowels, x and l.
+// ("nn" is ん), nor do the vowels.
 extern const char doubling_consonants[];
+// x and l, the letters of the small kana, double as well ("lla" is っぁ,
+// "xxtu" is っっ), at cost 2: the guide spells that っ as xtu.
+extern const char doubling_small_kana_letters[];
+
+// Keys that the input method turns into Latin letters, not kana: the course
+// takes no key that finishes one, so that nothing it takes gives other kana.
+extern const char* const letter_spellings[];
+extern const int letter_spelling_count;
 
 // Characters typed by one key each: the i-th character of `kana` by the i-th
 // of `keys` (full-width digits and letters, the marks ー 、 。 ・ 「 」 and the

@@ -36,6 +36,9 @@ class typing_trie {
   // The spelling `keys` gives `kana`; the last `left_behind` keys begin the
   // next spelling.
   void add(const std::vector<int>& keys, const std::vector<sjis_char>& kana, int cost, int left_behind = 0);
+  // The keys give no kana: the key that finishes them is refused, rather
+  // than ending the spelling before it and beginning another.
+  void refuse(const std::vector<int>& keys);
   int child(int node, int stroke) const;  // -1 when none
   const trie_node& node(int index) const { return nodes_[static_cast<std::size_t>(index)]; }
   int size() const { return static_cast<int>(nodes_.size()); }
