@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "keyboard/hand.h"
 #include "keyboard/render.h"
+#include "lessons/course.h"
 #include "lessons/home_row.h"
 #include "lessons/word_game.h"
 #include "platform/entry.h"
@@ -72,7 +73,7 @@ bool start_in_drill(int width, int height) {
   window_resized = false;
   home_drill_phase = 0;
   home_drill_keyboard_saved = false;
-  step_table = course_steps;
+  use_course_steps();
   app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
   platform_test::resize_client(width, height);
   settle();

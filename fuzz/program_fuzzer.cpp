@@ -417,9 +417,10 @@ void trace(int event) {
 
 void check_invariants() {
   expect(unlocked_step >= 0 && unlocked_step <= LAST_COURSE_STEP, "unlocked_step in 0..5", unlocked_step);
-  expect(current_step >= 0 && current_step < STEP_COUNT, "current_step in 0..7", current_step);
-  expect(current_step != JAPANESE_STEP || unlocked_step >= JAPANESE_OPEN_STEP,
-         "the Japanese course only once it is open", unlocked_step);
+  const course_step* row = find_step(current_step);
+  expect(row != nullptr, "current_step a row of the table", current_step);
+  expect(row == nullptr || row->items[0].command == NO_COMMAND || unlocked_step >= row->opens_at,
+         "a step with menu items only once it is open", unlocked_step);
   expect(ja.done >= 0 && ja.done <= static_cast<int>(ja.phrases.size()), "ja.done within the run", ja.done);
   expect(ja.misses >= 0 && ja.misses <= ja.keys, "Japanese misses within the keys", ja.misses);
   expect(practice_cursor >= 0 && practice_cursor <= PRACTICE_LENGTH, "practice_cursor in 0..30",

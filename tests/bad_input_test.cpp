@@ -197,7 +197,7 @@ class in_process : public testing::Test {
  protected:
   void start(const std::string& config_dir, int width = 640, int height = 480) {
     reset_program_state();
-    start_program(config_dir, course_steps, width, height);
+    start_program(config_dir, course_table(), width, height);
     started_ = true;
   }
   void TearDown() override {

@@ -23,7 +23,7 @@ constexpr COLORREF RED_FACE = 0x004040FF;  // down_brush
 class basics_program {
  public:
   basics_program() {
-    start_program(config_.path(), course_steps);
+    start_program(config_.path(), course_table());
     EXPECT_EQ(current_step, 0);
   }
   ~basics_program() { stop_program(); }

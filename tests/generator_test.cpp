@@ -10,6 +10,7 @@
 
 #include "host/settings.h"
 #include "platform/testing.h"
+#include "practice/cursor.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ class generator : public testing::Test {
 
   void start(int key_set, int range, long clock) {
     practice_key_set = key_set;
-    key_count = range;
+    set_key_count(range);
     platform_test::set_clock(clock);
   }
 
@@ -212,7 +213,7 @@ TEST_F(generator, most_missed_key_is_the_lowest_among_equals_within_the_range) {
   for (const most_missed_case& c : cases) {
     for (int& m : miss_counts) m = 0;
     for (auto [key, count] : c.misses) miss_counts[key] = count;
-    key_count = c.range;
+    set_key_count(c.range);
     EXPECT_EQ(most_missed_key(), c.expected) << "range " << c.range;
   }
 }

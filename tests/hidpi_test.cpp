@@ -29,7 +29,7 @@ class hidpi : public testing::Test {
     ASSERT_TRUE(scaled_screen);
     ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=1\n"));
     platform_test::set_clock(CLOCK);
-    start_program(dir.path(), course_steps);
+    start_program(dir.path(), course_table());
     ASSERT_TRUE(platform_test::show_window(LOGICAL_WIDTH, LOGICAL_HEIGHT));
     settle();
   }

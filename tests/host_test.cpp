@@ -129,10 +129,10 @@ TEST_F(host, a_missing_table_or_a_step_outside_it_drops_the_event) {
   current_step = -1;
   call_current_step(nullptr, EV_KEYDOWN, 65);
   current_step = 0;
-  step_table = nullptr;
+  use_steps(nullptr, 0);
   call_current_step(nullptr, EV_KEYDOWN, 65);
   EXPECT_EQ(select_step(0), 0);
-  step_table = recording_steps;
+  use_step_handlers(recording_steps);
   EXPECT_EQ(take_events(), event_list{});
 }
 

@@ -86,7 +86,7 @@ class course_program {
     write_file(folder_.file(OWN_WORD_LIST), words);
     write_file(config_.file("ZORVAN.INI"), ini);
     reset_japanese_state();
-    start_program(config_.path(), course_steps);
+    start_program(config_.path(), course_table());
   }
   ~course_program() {
     stop_program();
@@ -443,8 +443,7 @@ TEST(japanese_runs, the_course_opens_with_the_word_game_and_its_menu_items_follo
 // 4. The screen and the records, in-process
 // ---------------------------------------------------------------------------
 
-TEST(japanese_menu,
-     its_two_items_follow_a_separator_at_the_end_of_the_step_menu_and_open_with_the_word_game) {
+TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_with_the_word_game) {
   course_program program("", "[nobody]\nStep=4\n");
   const std::vector<std::string> items = {"基礎事項(&P)",
                                           "中段の練習(asdf...)(&A)",
@@ -452,10 +451,11 @@ TEST(japanese_menu,
                                           "下段の練習(zxcv...)(&Z)",
                                           "数字の練習(1234...)(&1)",
                                           "スピードアップ！(&S)",
-                                          "終了(&X)",
                                           "-",
                                           "日本語(ローマ字入力)(&R)",
-                                          "日本語(かな入力)(&K)"};
+                                          "日本語(かな入力)(&K)",
+                                          "-",
+                                          "終了(&X)"};
   EXPECT_EQ(platform_test::popup_items(0), items);
   EXPECT_TRUE(menu_item_greyed(JAPANESE_ROMAJI_COMMAND));
   EXPECT_TRUE(menu_item_greyed(JAPANESE_KANA_COMMAND));

@@ -141,7 +141,7 @@ void paint_probe(HDC surface, int event, int) {
 TEST_F(main_window, a_size_message_sets_the_client_size_and_flags_the_next_paint_only) {
   const step_handler probe_steps[STEP_COUNT] = {paint_probe, paint_probe, paint_probe, paint_probe,
                                                 paint_probe, paint_probe, paint_probe};
-  step_table = probe_steps;
+  use_step_handlers(probe_steps);
   platform_test::resize_client(800, 600);
   settle();
   EXPECT_EQ(client_width, 800);
@@ -152,7 +152,7 @@ TEST_F(main_window, a_size_message_sets_the_client_size_and_flags_the_next_paint
   InvalidateRect(::main_window, nullptr, TRUE);
   settle();
   EXPECT_FALSE(painted_after_resize);
-  step_table = recording_steps;
+  use_step_handlers(recording_steps);
 }
 
 TEST_F(main_window, paints_get_the_paint_surface_and_key_zero) {

@@ -35,7 +35,11 @@ class menu_commands : public testing::Test {
     if (!ini.empty()) {
       ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), ini));
     }
-    start_program(dir.path(), steps);
+    if (steps != nullptr) {
+      start_program(dir.path(), steps);
+    } else {
+      start_program(dir.path(), course_table());
+    }
     started = true;
     take_events();
   }
@@ -248,7 +252,7 @@ TEST(menu_scenarios, greyed_items_and_sound_as_the_runner_reports_them) {
 // Writes the pictures a person would look at; with ZV_SHOTS_DIR set they are
 // kept there for a look, otherwise in a folder that goes with the test.
 TEST_F(menu_commands, pictures_of_the_menu_bar_menus_and_dialogs_can_be_taken) {
-  start("[nobody]\nStep=2\nSound=on\n", course_steps);
+  start("[nobody]\nStep=2\nSound=on\n", nullptr);  // the course's own lessons
   const char* kept = std::getenv("ZV_SHOTS_DIR");
   std::string folder = kept != nullptr ? kept : dir.path();
   std::filesystem::create_directories(folder);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "lessons/course.h"
 #include "lessons/result_line.h"
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
@@ -293,6 +294,7 @@ TEST(lesson_records, a_game_run_left_for_the_introduction_is_kept_unfinished) {
 // The names are the menu's, the levels as the screens title them, each
 // course MAX above its own top level (10 for the game, 9 for Japanese).
 TEST(result_line, names_the_run_its_part_counts_speed_and_verdict) {
+  use_course_steps();
   struct line_case {
     run_kind kind;
     int step, stage, level, key_set;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "keyboard/key_tables.h"
+#include "lessons/course.h"
 #include "lessons/result_line.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
@@ -64,6 +65,7 @@ class recorder : public testing::Test {
   void SetUp() override {
     platform_test::reset();
     reset_recorder_state();
+    use_course_steps();  // the result line names the runs by their rows
     platform_test::set_clock(1700000000);
     path_ = dir_.file("data/records.sqlite3");
   }

@@ -18,18 +18,16 @@ namespace {
 class resume_events : public testing::Test {
  protected:
   void SetUp() override {
-    saved_table = step_table;
-    step_table = recording_steps;
+    use_step_handlers(recording_steps);
     unlocked_step = 3;
     current_step = RESUME_STEP;
     take_events();
   }
   void TearDown() override {
-    step_table = saved_table;
+    use_steps(nullptr, 0);
     current_step = 0;
     unlocked_step = 0;
   }
-  const step_handler* saved_table = nullptr;
 };
 
 class resume_page : public surface_fixture {};

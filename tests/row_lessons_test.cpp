@@ -53,10 +53,14 @@ TEST(row_lesson_tables, phases_lead_only_to_phases_or_out_and_practice_phases_fa
 // Each drill practises more keys than the one before it, never more than
 // there are practice keys.
 TEST(row_lesson_tables, each_step_practises_more_keys_than_the_one_before) {
-  for (int step = HOME_ROW_STEP; step <= LAST_ROW_STEP; ++step) {
-    EXPECT_GT(step_key_count[step], step_key_count[step - 1]) << step;
+  std::size_t before = 0;
+  for (const course_step& row : course_table()) {
+    if (!row.in_course || row.plan == nullptr) continue;
+    EXPECT_GT(row.plan->keys.size(), before) << row.id;
+    before = row.plan->keys.size();
+    for (int key : row.plan->keys) EXPECT_LT(key, PRACTICE_KEY_COUNT) << row.id;
   }
-  EXPECT_LE(step_key_count[LAST_ROW_STEP], PRACTICE_KEY_COUNT);
+  EXPECT_EQ(before, static_cast<std::size_t>(PRACTICE_KEY_COUNT)) << "the number drill covers every key";
 }
 
 TEST(row_lesson_tables, each_lesson_reads_its_own_entries_of_the_step_tables_and_has_its_texts) {

@@ -47,7 +47,7 @@ int pixel_of_key(const keyboard_picture& p, int vk, int* x_out, int* y_out) {
 
 TEST(statistics_window, the_heat_map_is_the_tutors_keyboard_tinted_and_leaves_the_windows_drawing_alone) {
   temp_dir dir;
-  start_program(dir.path(), course_steps);
+  start_program(dir.path(), course_table());
   metrics_set before = set_aside_metrics();
   bring_back_metrics(before);
   std::array<short, KEY_TABLE_SIZE> flags{};
@@ -94,7 +94,7 @@ TEST(statistics_window, the_heat_map_is_the_tutors_keyboard_tinted_and_leaves_th
 
 TEST(statistics_window, the_records_menu_comes_after_the_settings_with_its_two_items) {
   temp_dir dir;
-  start_program(dir.path(), course_steps);
+  start_program(dir.path(), course_table());
   EXPECT_EQ(platform_test::popup_items(2),
             (std::vector<std::string>{"成績を見る…(&V)\tCtrl+R", "記録を書き出す…(&E)"}));
   EXPECT_FALSE(menu_item_greyed(SHOW_RECORDS_COMMAND));
@@ -151,7 +151,7 @@ TEST(statistics_window, hovering_a_key_tells_its_counts_time_and_the_keys_presse
 // apart (16) is the one a touch typist holds for the key at the other end.
 TEST(statistics_window, a_confusion_arrow_ends_on_the_shift_pressed) {
   temp_dir dir;
-  start_program(dir.path(), course_steps);
+  start_program(dir.path(), course_table());
   COLORREF tints[256];
   std::fill(std::begin(tints), std::end(tints), UNTINTED);
   keyboard_picture p = draw_tinted_keyboard(600, 300, tints);

@@ -18,7 +18,7 @@ TEST(status_line, the_result_line_leaves_the_client_area_its_size_and_its_pixels
   temp_dir dir;
   ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=1\n"));
   platform_test::set_clock(1000);
-  start_program(dir.path(), course_steps);
+  start_program(dir.path(), course_table());
   ASSERT_TRUE(platform_test::show_window(640, 480)) << "the line made at start-up takes nothing from it";
   platform_test::choose_menu_item(HOME_ROW_STEP);
   settle();

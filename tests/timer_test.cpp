@@ -142,7 +142,7 @@ TEST_F(countdown, a_tick_in_a_tall_window_leaves_only_the_new_number) {
   const int sizes[][2] = {{800, 800}, {640, 960}, {300, 1000}};
   for (const auto& size : sizes) {
     open_window(size[0], size[1]);
-    step_table = number_steps;
+    use_step_handlers(number_steps);
     remaining_seconds = 30;
     clear();
     remaining_seconds = 29;
@@ -151,7 +151,7 @@ TEST_F(countdown, a_tick_in_a_tall_window_leaves_only_the_new_number) {
     std::vector<COLORREF> ticked = pixels(0, 0, client_width, 2 * row_height);
     clear();
     std::vector<COLORREF> fresh = pixels(0, 0, client_width, 2 * row_height);
-    step_table = recording_steps;
+    use_step_handlers(recording_steps);
     EXPECT_TRUE(ticked == fresh) << size[0] << " x " << size[1] << ": parts of the old number are left";
   }
 }

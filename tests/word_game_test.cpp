@@ -105,7 +105,7 @@ class game_program {
     if (!words.empty()) folder_.write_words(words);
     write_file(config_.file("ZORVAN.INI"),
                "[nobody]\r\nStep=5\r\nLevel=" + std::to_string(start_level) + "\r\n");
-    start_program(config_.path(), course_steps);
+    start_program(config_.path(), course_table());
     platform_test::choose_menu_item(WORD_GAME_STEP);
     settle();
   }

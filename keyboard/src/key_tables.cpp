@@ -293,6 +293,14 @@ char vk_to_char(int code) {
   return static_cast<char>(code & 0xFF);
 }
 
+// The yen key is drawn from its special entry, whose legends are a picture
+// of two characters; what Shift gives there is "|".
+char shifted_char_of(int code) {
+  if (code == 220) return '|';
+  const char* legend = key_of(code).shifted_char;
+  return legend != nullptr && key_of(code).column >= 0 ? legend[0] : 0;
+}
+
 int char_to_vk(char c) {
   if (c == ' ') return KEY_SPACE;
   for (int i = 0; i < PRACTICE_KEY_COUNT; ++i) {

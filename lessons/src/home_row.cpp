@@ -13,6 +13,7 @@
 #include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
+#include "lessons/course.h"
 #include "lessons/drill_phases.h"
 #include "lessons/drill_records.h"
 #include "lessons/drill_texts.h"
@@ -34,7 +35,6 @@ bool home_run_keyboard_saved = false;
 
 namespace {
 
-constexpr int home_key_count = step_key_count[HOME_ROW_STEP];
 constexpr int no_labels = 0;
 constexpr double stage_three_miss_limit = 6.0;
 constexpr int run_seconds = 30;
@@ -47,7 +47,6 @@ const char* const intro_message =
     SJ("中段のキー位置を覚え、正しい指で押す練習をしましょう\n\n "
        "色が変わるキーを表示された指で押してください\n\n "
        "それではホームポジションに手を置いてください\n Spaceキーを押すと、練習を開始します");
-const char* const drill_title = SJ("中段のキータイプの練習");
 const char* const run_title = SJ("中段の行の入力をスピーディーに！");
 const char* const run_intro_message =
     SJ("中段のキーをスピーディーに入力する練習をしましょう\n\n "
@@ -78,7 +77,7 @@ void (*const home_sub_steps[HOME_SUB_STEP_COUNT])(HDC, int, int) = {home_intro, 
 void home_row_step(HDC surface, int event, int key) {
   if (event == EV_START) sub_step = 0;
   if (event == EV_START_LAST) {
-    set_key_count(home_key_count);
+    use_plan_of(HOME_ROW_STEP);
     sub_step = HOME_RUN_SUB_STEP;
   }
   // sub_step is shared with the basics lesson; only our own three are ours.
@@ -194,7 +193,7 @@ void set_drill_labels(int row_mask) {
 }
 
 void apply_entry_extras(int extras) {
-  if (extras & EXTRA_KEY_COUNT) set_key_count(home_key_count);
+  if (extras & EXTRA_KEY_COUNT) use_plan_of(HOME_ROW_STEP);
   if (extras & EXTRA_LABELS_HOME) set_drill_labels(ROW_HOME);
   if (extras & EXTRA_LABELS_NONE) set_drill_labels(no_labels);
   if (extras & EXTRA_STALE) home_drill_keyboard_saved = false;
@@ -278,7 +277,7 @@ void drill_key_down(HDC surface, int key) {
 }
 
 void paint_drill(HDC surface) {
-  draw_title(surface, drill_title);
+  draw_title(surface, step_title(HOME_ROW_STEP));
   draw_keyboard(surface);
   // The snapshot is taken of the plain keyboard, before any key is marked.
   if (window_resized || !home_drill_keyboard_saved) {

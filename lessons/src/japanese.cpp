@@ -27,7 +27,6 @@
 #include "practice/timer.h"
 #include "records/recorder.h"
 #include "resources/ids.h"
-#include "resources/resources.h"
 #include "screen/metrics.h"
 
 // ---------------------------------------------------------------------------
@@ -85,7 +84,7 @@ const char* method_name() {
 }  // namespace
 
 const char* japanese_course_name(input_mode mode) {
-  return menu_item_name(methods[method_index(mode)].command);
+  return item_name(methods[method_index(mode)].command);
 }
 
 int japanese_course_level() {
@@ -524,10 +523,10 @@ void start(HDC surface, int command) {
   enter_intro(surface);
 }
 
-// Previous from the introduction goes back to the word game, the step
-// before the course.
-void back_to_word_game(HDC, int) {
-  select_step(WORD_GAME_STEP);
+// Previous from the introduction goes back to the step the course's row
+// names, the word game.
+void back_from_intro(HDC, int) {
+  prev_step();
 }
 
 using course_action = void (*)(HDC surface, int key);
@@ -547,7 +546,7 @@ constexpr course_event course_events[] = {
     {EV_START, {start, start, start}},
     {EV_START_LAST, {begin_run, begin_run, begin_run}},
     {EV_NEXT, {begin_run, begin_run, begin_run}},
-    {EV_PREV, {back_to_word_game, leave_run, begin_run}},
+    {EV_PREV, {back_from_intro, leave_run, begin_run}},
 };
 
 }  // namespace

@@ -10,20 +10,17 @@
 
 namespace {
 
-// Indexed by step; steps 1 to 4 are the drills.
-const char* const drill_names[5] = {"", SJ("中段の練習"), SJ("上段の練習"), SJ("下段の練習"),
-                                    SJ("数字の練習")};
 // Indexed by stage; 0 is the timed run.
 const char* const stage_names[4] = {SJ("時間制限"), SJ("練習1"), SJ("練習2"), SJ("練習3")};
 
 const char* run_name(const run_record& run) {
   switch (run.kind) {
     case RUN_GAME:
-      return step_name(WORD_GAME_STEP);
+      return step_short_name(WORD_GAME_STEP);
     case RUN_JAPANESE:
       return japanese_course_name(run.key_set == KEY_SET_KANA ? input_mode::kana : input_mode::romaji);
     default:
-      return run.step >= 1 && run.step <= 4 ? drill_names[run.step] : "";
+      return step_short_name(run.step);
   }
 }
 

@@ -2,7 +2,7 @@
 // lessons (steps 2, 3 and 4).
 //
 // Sections:
-//   the step tables and the lessons' state
+//   the lessons' state and their rows
 //   the phase tables and the messages
 //   entering and leaving phases
 //   the events of the step handler
@@ -25,16 +25,7 @@
 #include "records/recorder.h"
 #include "resources/ids.h"
 
-// ---- the step tables and the lessons' state ----
-
-const int step_row_mask[5] = {15, 4, 6, 14, 15};
-const char* const step_title[5] = {
-    "",
-    SJ("中段のキータイプの練習"),
-    SJ("上段のキータイプの練習"),
-    SJ("下段のキータイプの練習"),
-    SJ("数字キーのタイプの練習"),
-};
+// ---- the lessons' state and their rows ----
 
 row_lesson_state row_lessons[3] = {};
 
@@ -43,12 +34,21 @@ namespace {
 constexpr int countdown_seconds = 30;
 constexpr unsigned tick_milliseconds = 1000;
 
-// The step whose entry of the step tables the lesson uses. The number lesson
-// reads the current step, which is its own whenever one of its events runs;
-// any other value would index past the tables, so it falls back to its own.
-int table_step(const row_lesson& lesson) {
-  if (lesson.follows_current_step && current_step >= 0 && current_step <= LAST_ROW_STEP) return current_step;
-  return lesson.step;
+// The row of the table of course steps the lesson takes its title, labels
+// and keys from. The number lesson reads the current step's, which is its
+// own whenever one of its events runs; a step without a drill's row falls
+// back to its own.
+const course_step& lesson_row(const row_lesson& lesson) {
+  static const course_step none;
+  const course_step* current = find_step(current_step);
+  if (lesson.follows_current_step && current != nullptr && current->plan != nullptr) return *current;
+  const course_step* own = find_step(lesson.step);
+  return own != nullptr ? *own : none;
+}
+
+void use_lesson_plan(const row_lesson& lesson) {
+  const course_step& row = lesson_row(lesson);
+  if (row.plan != nullptr) use_key_plan(*row.plan);
 }
 
 bool is_phase(int phase) {
@@ -152,11 +152,10 @@ void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
   record_leave();
   const phase_entry& entry = lesson.entries[to];
   row_lesson_state& state = state_of(lesson);
-  int step = table_step(lesson);
   if (from_matches(entry.labels_from, from)) {
-    set_row_labels(entry.labels == LESSON_LABELS ? step_row_mask[step] : entry.labels);
+    set_row_labels(entry.labels == LESSON_LABELS ? lesson_row(lesson).labels : entry.labels);
   }
-  if (lesson.follows_current_step) set_key_count(step_key_count[step]);
+  if (lesson.follows_current_step) use_lesson_plan(lesson);
   // A message phase keeps the string and its misses, so that the retry after
   // a failure message is weighted by the failed run.
   if (entry.new_string) pr_string((lesson.weighted_after & phase_bit(from)) != 0);
@@ -234,7 +233,7 @@ void paint_lesson(const row_lesson& lesson, HDC surface) {
     draw_practice_strip(surface, 0);
     return;
   }
-  draw_title(surface, step_title[table_step(lesson)]);
+  draw_title(surface, lesson_row(lesson).title);
   draw_message(surface, row_message(lesson, phase));
   if (prompt != PROMPT_NONE) show_prompt_key(surface, current_key(), prompt == PROMPT_GUIDED ? 1 : 0);
 }
@@ -317,7 +316,7 @@ void tick(const row_lesson& lesson, HDC surface) {
 
 void start(const row_lesson& lesson, HDC surface, bool from_next_step) {
   row_lesson_state& state = state_of(lesson);
-  if (!lesson.follows_current_step) set_key_count(step_key_count[lesson.step]);
+  if (!lesson.follows_current_step) use_lesson_plan(lesson);
   if (from_next_step) {
     // Arriving backwards from the next step starts a running timed drill.
     if (lesson.start_last_hides_labels) set_row_labels(0);

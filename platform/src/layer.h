@@ -259,11 +259,13 @@ struct CursorObject {
 struct MenuItem {
   int command = 0;
   QAction* action = nullptr;
+  QMenu* popup = nullptr;  // the pop-up it stands in, null on the bar
   bool checked = false;
   bool grayed = false;
 };
 
 struct Menu {
+  Window* window = nullptr;  // whose bar it is
   std::vector<MenuItem> items;
   std::vector<QMenu*> popups;  // in bar order
   MenuItem* find(UINT command);

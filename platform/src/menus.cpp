@@ -130,6 +130,11 @@ void keyboard_back_after_menu(Window* window) {
   });
 }
 
+// A chosen item goes to the window whose menu it is in.
+void connect_item(Window* window, QAction* action, int command) {
+  QObject::connect(action, &QAction::triggered, action, [window, command] { menu_chosen(window, command); });
+}
+
 }  // namespace
 
 // Rows of level 0 stand on the bar, pop-ups or plain items; level 1 rows go
@@ -140,6 +145,7 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
   const MenuTemplate* tmpl = find_menu_template(instance, name);
   if (tmpl == nullptr) return nullptr;
   auto* menu = new Menu();
+  menu->window = window;
   auto* top = static_cast<QMainWindow*>(window->top);
   window->bar = new_bar(top);
   top->setMenuBar(window->bar);
@@ -175,12 +181,28 @@ Menu* build_menu(Window* window, HINSTANCE instance, const char* name) {
     } else {
       continue;
     }
-    int command = row.command;
-    QObject::connect(action, &QAction::triggered, action,
-                     [window, command] { menu_chosen(window, command); });
-    menu->items.push_back(MenuItem{command, action, false, false});
+    menu->items.push_back(MenuItem{row.command, action, row.level == 0 ? nullptr : popup, false, false});
+    connect_item(window, action, row.command);
   }
   return menu;
+}
+
+BOOL InsertMenu(HMENU menu, UINT before, UINT flags, UINT command, const char* text) {
+  if (menu == nullptr || (flags & MF_BYPOSITION) != 0) return FALSE;
+  MenuItem* anchor = menu->find(before);
+  if (anchor == nullptr || anchor->popup == nullptr) return FALSE;
+  QMenu* popup = anchor->popup;
+  QAction* place = anchor->action;
+  if ((flags & MF_SEPARATOR) != 0) {
+    popup->insertSeparator(place);
+    return TRUE;
+  }
+  auto* action = new QAction(decode_sjis_text(text != nullptr ? text : ""), popup);
+  popup->insertAction(place, action);
+  // The anchor is not used past here: the list may move as it grows.
+  menu->items.push_back(MenuItem{static_cast<int>(command), action, popup, false, false});
+  connect_item(menu->window, action, static_cast<int>(command));
+  return TRUE;
 }
 
 // F10 through the default processing opens the bar's first pop-up (Alt on

@@ -17,10 +17,6 @@ int entry_at_cursor() {
 
 }  // namespace
 
-void set_key_count(int n) {
-  key_count = n;
-}
-
 // 0 is never a key code, so a finished run expects nothing.
 int current_key() {
   int entry = entry_at_cursor();

@@ -2,14 +2,17 @@
 //
 // Sections:
 //   1. State, key classes and random numbers
-//   2. Miss totals
-//   3. Quota plans (the plain way)
+//   2. The key plans and the miss totals
+//   3. Quotas (the plain way)
 //   4. Drawing the string and breaking up doubled keys
 //   5. The filter of the adaptive way
 //   6. pr_string
 #include "practice/generator.h"
 
+#include <array>
+
 #include "host/settings.h"
+#include "keyboard/key_tables.h"
 #include "platform/win.h"
 
 // ---------------------------------------------------------------------------
@@ -60,8 +63,91 @@ int random_index(int n) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. Miss totals
+// 2. The key plans and the miss totals
 // ---------------------------------------------------------------------------
+
+namespace {
+
+// The practice indexes first..end-1.
+template <int First, int End>
+constexpr std::array<int, End - First> index_run() {
+  std::array<int, End - First> keys{};
+  for (int i = 0; i < End - First; ++i) keys[static_cast<std::size_t>(i)] = First + i;
+  return keys;
+}
+
+// The four rows of practice keys in the plans' order. "_" (34) belongs to
+// none of them; the plans' key ranges still run over it, and the filter
+// takes it out.
+constexpr auto home_keys = index_run<0, 12>();     // A..L, then ; : ]
+constexpr auto upper_keys = index_run<12, 24>();   // Q..P, then @ [
+constexpr auto lower_keys = index_run<24, 34>();   // Z..M, then , . /
+constexpr auto number_keys = index_run<35, 48>();  // 1..0, then - ^ \.
+
+constexpr auto home_range = index_run<0, 12>();
+constexpr auto upper_range = index_run<0, 24>();
+constexpr auto lower_range = index_run<0, 34>();
+constexpr auto number_range = index_run<0, 48>();
+
+// Shares of the 30 entries per row.
+constexpr key_group home_row_groups[] = {{home_keys, 30}};
+constexpr key_group upper_row_groups[] = {{home_keys, 10}, {upper_keys, 20}};
+constexpr key_group lower_row_groups[] = {{home_keys, 7}, {upper_keys, 8}, {lower_keys, 15}};
+constexpr key_group number_row_groups[] = {
+    {home_keys, 5}, {upper_keys, 5}, {lower_keys, 5}, {number_keys, 15}};
+
+const key_plan* plan_in_use = nullptr;
+
+}  // namespace
+
+const key_plan home_row_plan = {home_range, home_row_groups, true, false};
+const key_plan upper_row_plan = {upper_range, upper_row_groups, true, false};
+const key_plan lower_row_plan = {lower_range, lower_row_groups, true, false};
+const key_plan number_row_plan = {number_range, number_row_groups, true, false};
+
+int plan_last_key(const key_plan& plan) {
+  int last = 0;
+  for (int key : plan.keys) last = key > last ? key : last;
+  return last;
+}
+
+namespace {
+
+// The course's drills name their plan by its last key, as key_count does.
+const key_plan* course_plan_ending_at(int last) {
+  for (const key_plan* plan : {&home_row_plan, &upper_row_plan, &lower_row_plan, &number_row_plan})
+    if (plan_last_key(*plan) == last) return plan;
+  return nullptr;
+}
+
+}  // namespace
+
+void use_key_plan(const key_plan& plan) {
+  plan_in_use = &plan;
+  key_count = plan_last_key(plan);
+}
+
+void set_key_count(int n) {
+  key_count = n;
+  plan_in_use = course_plan_ending_at(n);
+}
+
+const key_plan* current_key_plan() {
+  // A range set by hand since (the tests do) is the plan's only when the two
+  // still agree.
+  if (plan_in_use != nullptr && plan_last_key(*plan_in_use) != key_count) return nullptr;
+  return plan_in_use;
+}
+
+bool practice_is_shifted() {
+  const key_plan* plan = current_key_plan();
+  return plan != nullptr && plan->shifted;
+}
+
+char practice_shown_char(int index) {
+  if (index < 0 || index >= KEY_TOTAL) return ' ';
+  return practice_is_shifted() ? shifted_char_of(practice_vk(index)) : practice_char(index);
+}
 
 // The key range of the lesson, limited to the counters that exist: a range
 // that was never set properly must not read past them.
@@ -69,99 +155,72 @@ int last_counted_key() {
   return key_count < KEY_TOTAL ? key_count : KEY_TOTAL - 1;
 }
 
+namespace {
+
+// The keys whose misses count, in the plan's order; without a plan the
+// range 0..key_count.
+int counted_keys() {
+  const key_plan* plan = current_key_plan();
+  return plan != nullptr ? static_cast<int>(plan->keys.size()) : last_counted_key() + 1;
+}
+
+int counted_key(int i) {
+  const key_plan* plan = current_key_plan();
+  return plan != nullptr ? plan->keys[static_cast<std::size_t>(i)] : i;
+}
+
+}  // namespace
+
 int miss_total() {
   int total = 0;
-  for (int k = 0; k <= last_counted_key(); ++k) total += miss_counts[k];
+  for (int i = 0; i < counted_keys(); ++i) total += miss_counts[counted_key(i)];
   return total;
 }
 
-// Lowest index wins among equal counts.
+// The earliest key wins among equal counts.
 int most_missed_key() {
-  int best = 0;
-  for (int k = 1; k <= last_counted_key(); ++k)
-    if (miss_counts[k] > miss_counts[best]) best = k;
+  int best = counted_keys() > 0 ? counted_key(0) : 0;
+  for (int i = 1; i < counted_keys(); ++i)
+    if (miss_counts[counted_key(i)] > miss_counts[best]) best = counted_key(i);
   return best;
 }
 
+// ---------------------------------------------------------------------------
+// 3. Quotas
+// ---------------------------------------------------------------------------
+
 namespace {
 
-// ---------------------------------------------------------------------------
-// 3. Quota plans
-// ---------------------------------------------------------------------------
-
-// The four rows of practice keys, in the order the plans fill them; the
-// letters-and-digits set leaves the symbol keys at each row's end out.
-struct key_group {
-  int start;
-  int letters_size;
-  int all_size;
-};
-
-constexpr key_group key_groups[4] = {
-    {0, 9, 12},    // home:   A..L, then ; : ]
-    {12, 10, 12},  // upper:  Q..P, then @ [
-    {24, 7, 10},   // lower:  Z..M, then , . /
-    {35, 10, 13},  // number: 1..0, then - ^ \.
-};
-
-int group_size(const key_group& group) {
-  return practice_key_set == KEYSET_LETTERS_DIGITS ? group.letters_size : group.all_size;
+bool drawn_in_key_set(const key_plan& plan, int key) {
+  return !plan.trimmed_by_key_set || practice_key_set != KEYSET_LETTERS_DIGITS || !is_excluded_key(key);
 }
 
-// Shares of the 30 entries per row (home, upper, lower, number).
-using row_shares = int[4];
-constexpr row_shares home_row_shares = {30, 0, 0, 0};
-constexpr row_shares upper_row_shares = {10, 20, 0, 0};
-constexpr row_shares lower_row_shares = {7, 8, 15, 0};
-constexpr row_shares number_row_shares = {5, 5, 5, 15};
+// The keys of a group the key set allows: a row's symbol keys stand at its
+// end, so they are the first so many.
+int group_size(const key_plan& plan, const key_group& group) {
+  int n = 0;
+  for (int key : group.keys) n += drawn_in_key_set(plan, key) ? 1 : 0;
+  return n;
+}
 
-// Each key of a row gets the even part of the row's share; the rest goes one
-// unit at a time to keys drawn at random, never twice to the same key.
-void share_out(int* key_quota, const row_shares& shares) {
-  for (int g = 0; g < 4; ++g) {
-    const key_group& group = key_groups[g];
-    int n = group_size(group);
-    int base = shares[g] / n;
-    for (int k = group.start; k < group.start + n; ++k) key_quota[k] = base;
-    for (int extra = shares[g] % n; extra > 0; --extra) {
+}  // namespace
+
+// Each key of a group gets the even part of the group's share; the rest goes
+// one unit at a time to keys drawn at random, never twice to the same key.
+void plan_quotas(const key_plan& plan, int* key_quota) {
+  for (const key_group& group : plan.groups) {
+    int n = group_size(plan, group);
+    if (n == 0) continue;
+    int base = group.share / n;
+    for (int i = 0; i < n; ++i) key_quota[group.keys[static_cast<std::size_t>(i)]] = base;
+    for (int extra = group.share % n; extra > 0; --extra) {
       int k;
-      do k = group.start + random_index(n);
+      do k = group.keys[static_cast<std::size_t>(random_index(n))];
       while (key_quota[k] != base);
       key_quota[k] += 1;
     }
   }
 }
-
-}  // namespace
-
-void plan_home_row(int* key_quota) {
-  share_out(key_quota, home_row_shares);
-}
-void plan_upper_row(int* key_quota) {
-  share_out(key_quota, upper_row_shares);
-}
-void plan_lower_row(int* key_quota) {
-  share_out(key_quota, lower_row_shares);
-}
-void plan_number_row(int* key_quota) {
-  share_out(key_quota, number_row_shares);
-}
-
-namespace {
-
-struct quota_plan {
-  int key_count;
-  void (*fill)(int* key_quota);
-};
-
-constexpr quota_plan quota_plans[] = {
-    {11, plan_home_row},
-    {23, plan_upper_row},
-    {33, plan_lower_row},
-    {47, plan_number_row},
-};
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // 4. Drawing the string and breaking up doubled keys
@@ -232,16 +291,25 @@ void filter_pass(bool (*unwanted)(int key)) {
   }
 }
 
-bool is_underscore_key(int key) {
-  return key == UNDERSCORE_KEY;
+// A key that no group of the plan draws ("_" in the course's drills, and
+// without a plan).
+bool outside_the_groups(int key) {
+  const key_plan* plan = current_key_plan();
+  if (plan == nullptr) return key == UNDERSCORE_KEY;
+  for (const key_group& group : plan->groups)
+    for (int k : group.keys)
+      if (k == key) return false;
+  return true;
 }
 
 }  // namespace
 
 void filter_keys() {
   seed_from_clock();
-  filter_pass(is_underscore_key);
-  if (practice_key_set == KEYSET_LETTERS_DIGITS) filter_pass(is_excluded_key);
+  filter_pass(outside_the_groups);
+  const key_plan* plan = current_key_plan();
+  if (practice_key_set == KEYSET_LETTERS_DIGITS && (plan == nullptr || plan->trimmed_by_key_set))
+    filter_pass(is_excluded_key);
 }
 
 // ---------------------------------------------------------------------------
@@ -250,14 +318,16 @@ void filter_keys() {
 
 // Half the string walks the lesson's keys in order, the other half repeats
 // the missed keys in proportion to their misses (total is above 0, so the
-// key range holds at least key 0). The copies add up to at most 15; the
-// bound on w only guards the array.
+// lesson has at least one key). The copies add up to at most 15; the bound
+// on w only guards the array.
 void lay_out_adaptive(int total, int most_missed) {
-  for (int i = 0; i < ORDERED_ENTRIES; ++i) practice_string[i] = i % (key_count + 1);
+  for (int i = 0; i < ORDERED_ENTRIES; ++i) practice_string[i] = counted_key(i % counted_keys());
   int w = ORDERED_ENTRIES;
-  for (int k = 0; k <= last_counted_key(); ++k)
+  for (int i = 0; i < counted_keys(); ++i) {
+    int k = counted_key(i);
     for (int copies = miss_counts[k] * 15 / total; copies > 0 && w < PRACTICE_LENGTH; --copies)
       practice_string[w++] = k;
+  }
   while (w < PRACTICE_LENGTH) practice_string[w++] = most_missed;
 }
 
@@ -266,16 +336,14 @@ namespace {
 void plain_string() {
   seed_from_clock();
   int key_quota[KEY_TOTAL] = {};
-  const quota_plan* plan = nullptr;
-  for (const quota_plan& candidate : quota_plans)
-    if (candidate.key_count == key_count) plan = &candidate;
+  const key_plan* plan = current_key_plan();
   if (plan == nullptr) {
     MessageBox(nullptr, "panic in pr_string", "panic", MB_OK);
     // An empty quota table cannot be drawn from; the home row still gives the
     // user a proper string.
-    plan = &quota_plans[0];
+    plan = &home_row_plan;
   }
-  plan->fill(key_quota);
+  plan_quotas(*plan, key_quota);
   draw_from_quotas(key_quota);
   break_doubles();
 }
@@ -313,4 +381,5 @@ void reset_generator_state() {
   practice_cursor = 0;
   for (int& count : miss_counts) count = 0;
   key_count = 0;
+  plan_in_use = nullptr;
 }

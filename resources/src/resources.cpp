@@ -1,30 +1,17 @@
 #include "resources/resources.h"
 
-#include <algorithm>
-#include <string>
-#include <utility>
-#include <vector>
-
 #include "platform/sjis.h"
 #include "resources/ids.h"
 
 namespace {
 
 // "MainMenu". The backspace before "前へ" puts it and everything after it at
-// the right end of the bar. The one separator sets the Japanese course's two
-// items apart at the end of the ステップ pop-up.
+// the right end of the bar. The ステップ pop-up holds only 終了 here: the
+// steps' items are put in front of it from the table of course steps
+// (build_step_menu, host/host.h).
 constexpr MenuTemplateRow main_menu_rows[] = {
     {0, SJ("ステップ(&S)"), -1},
-    {1, SJ("基礎事項(&P)"), FIRST_STEP_COMMAND},
-    {1, SJ("中段の練習(asdf...)(&A)"), FIRST_STEP_COMMAND + 1},
-    {1, SJ("上段の練習(qwer...)(&Q)"), FIRST_STEP_COMMAND + 2},
-    {1, SJ("下段の練習(zxcv...)(&Z)"), FIRST_STEP_COMMAND + 3},
-    {1, SJ("数字の練習(1234...)(&1)"), FIRST_STEP_COMMAND + 4},
-    {1, SJ("スピードアップ！(&S)"), LAST_STEP_COMMAND},
     {1, SJ("終了(&X)"), EXIT_COMMAND},
-    MENU_SEPARATOR,
-    {1, SJ("日本語(ローマ字入力)(&R)"), JAPANESE_ROMAJI_COMMAND},
-    {1, SJ("日本語(かな入力)(&K)"), JAPANESE_KANA_COMMAND},
     {0, SJ("設定(&C)"), -1},
     {1, SJ("サウンド(&S)"), SOUND_COMMAND},
     {1, SJ("なめらかな表示(&M)"), SMOOTH_COMMAND},
@@ -98,29 +85,3 @@ const ResourceTable zorvanta_resources = {
     dialogs,      sizeof(dialogs) / sizeof(dialogs[0]),
     files,        sizeof(files) / sizeof(files[0]),
 };
-
-namespace {
-
-// No byte of "(&", ")" or the tab can be the second byte of a Shift-JIS
-// character, so they are found byte by byte.
-std::string without_mnemonic(const char* text) {
-  std::string name(text);
-  name.erase(std::min(name.find('\t'), name.size()));
-  std::size_t open = name.find("(&");
-  if (open != std::string::npos) name.erase(open, name.find(')', open) + 1 - open);
-  return name;
-}
-
-}  // namespace
-
-const char* menu_item_name(int command) {
-  static const std::vector<std::pair<int, std::string>> names = [] {
-    std::vector<std::pair<int, std::string>> all;
-    for (const MenuTemplateRow& row : main_menu_rows)
-      if (row.text != nullptr && row.command >= 0) all.emplace_back(row.command, without_mnemonic(row.text));
-    return all;
-  }();
-  for (const auto& [item, name] : names)
-    if (item == command) return name.c_str();
-  return "";
-}

@@ -51,16 +51,25 @@
 
 namespace {
 
-// The selections, in the order of the window's list.
+// The selections, in the order of the window's list: every run, then each
+// step whose runs are recorded, by its short name, in the table's order.
 struct run_group {
-  const char* name;  // UTF-8
+  QString name;
   int step;
 };
-constexpr run_group run_groups[] = {
-    {"すべての練習", ALL_STEPS}, {"中段の練習", 1},       {"上段の練習", 2},         {"下段の練習", 3},
-    {"数字の練習", 4},           {"スピードアップ！", 5}, {"日本語", JAPANESE_STEP},
-};
-constexpr int RUN_GROUP_COUNT = sizeof(run_groups) / sizeof(run_groups[0]);
+
+std::vector<run_group> run_groups() {
+  std::vector<run_group> groups = {{QString::fromUtf8("すべての練習"), ALL_STEPS}};
+  for (const course_step& row : all_steps())
+    if (row.recorded)
+      groups.push_back({QString::fromStdString(zv_sjis::sjis_to_utf8(step_short_name(row.id))), row.id});
+  return groups;
+}
+
+int run_group_count() {
+  return static_cast<int>(run_groups().size());
+}
+
 constexpr int CHART_RUNS = 200;  // the runs a "by run" chart shows, the latest
 constexpr int LISTED_CONFUSIONS = 10;
 constexpr int ARROWS = 5;  // the most frequent confusions drawn on the keyboard
@@ -70,7 +79,7 @@ struct shown_records {
   bool readable = false;
   QString problem;
   records_summary summary;
-  step_summary steps[RUN_GROUP_COUNT];
+  std::vector<step_summary> steps;
   std::vector<progress_point> progress;
   std::vector<key_total> keys;
   std::vector<confusion_total> confusions;
@@ -80,9 +89,9 @@ shown_records read_records(const records_store* store, int group, bool by_day, l
   shown_records r;
   if (store == nullptr) return r;
   r.readable = true;
-  int step = run_groups[group].step;
+  int step = run_groups()[static_cast<std::size_t>(group)].step;
   r.summary = read_summary(*store, now);
-  for (int i = 0; i < RUN_GROUP_COUNT; ++i) r.steps[i] = read_step_summary(*store, run_groups[i].step);
+  for (const run_group& g : run_groups()) r.steps.push_back(read_step_summary(*store, g.step));
   r.progress = by_day ? read_day_progress(*store, step) : read_run_progress(*store, step, CHART_RUNS);
   r.keys = read_key_totals(*store, step);
   r.confusions = read_confusions(*store, step, LISTED_CONFUSIONS);
@@ -597,7 +606,7 @@ class records_window : public QWidget {
  private:
   void build() {
     selection_ = new QComboBox();
-    for (const run_group& g : run_groups) selection_->addItem(utf8(g.name));
+    for (const run_group& g : run_groups()) selection_->addItem(g.name);
     scale_ = new QComboBox();
     scale_->addItems({utf8("1回ごと（最近の200回）"), utf8("1日ごと")});
     scale_->setCurrentIndex(1);
@@ -615,10 +624,10 @@ class records_window : public QWidget {
     totals_ = new QLabel();
     steps_ = new_table({utf8("練習"), utf8("回数"), utf8("練習時間"), utf8("最高の速さ"), utf8("最近の速さ"),
                         utf8("最高の正確さ"), utf8("最近の正確さ")});
-    steps_->setRowCount(RUN_GROUP_COUNT - 1);
-    steps_->setMinimumHeight(steps_->verticalHeader()->defaultSectionSize() * RUN_GROUP_COUNT + 8);
+    steps_->setRowCount(run_group_count() - 1);
+    steps_->setMinimumHeight(steps_->verticalHeader()->defaultSectionSize() * run_group_count() + 8);
     steps_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    steps_->setFixedHeight(steps_->verticalHeader()->defaultSectionSize() * RUN_GROUP_COUNT +
+    steps_->setFixedHeight(steps_->verticalHeader()->defaultSectionSize() * run_group_count() +
                            steps_->horizontalHeader()->sizeHint().height() -
                            steps_->verticalHeader()->defaultSectionSize() + 4);
     auto* summary = new QVBoxLayout();
@@ -683,11 +692,12 @@ class records_window : public QWidget {
     totals_->setText(utf8("練習時間の合計　%1（%2回）　　今日　%3（%4回）")
                          .arg(duration_text(s.duration_ms), count_text(s.runs), duration_text(s.today_ms),
                               count_text(s.today_runs)));
-    for (int i = 1; i < RUN_GROUP_COUNT; ++i) {
-      const step_summary& st = shown_.steps[i];
+    const std::vector<run_group> groups = run_groups();
+    for (int i = 1; i < static_cast<int>(groups.size()) && i < static_cast<int>(shown_.steps.size()); ++i) {
+      const step_summary& st = shown_.steps[static_cast<std::size_t>(i)];
       int row = i - 1;
       bool any = st.finished > 0;
-      steps_->setItem(row, 0, cell(utf8(run_groups[i].name), false));
+      steps_->setItem(row, 0, cell(groups[static_cast<std::size_t>(i)].name, false));
       steps_->setItem(row, 1, cell(count_text(st.runs)));
       steps_->setItem(row, 2, cell(duration_text(st.duration_ms)));
       steps_->setItem(row, 3, cell(any ? utf8("%1打/分").arg(st.best_speed) : utf8("―")));
@@ -712,7 +722,7 @@ class records_window : public QWidget {
   void show_keys() {
     key_measure measure = miss_view_->isChecked() ? key_measure::misses : key_measure::time;
     keyboard_->show_keys(shown_.keys, shown_.confusions, measure, store_.get(),
-                         run_groups[selection_->currentIndex()].step);
+                         run_groups()[static_cast<std::size_t>(selection_->currentIndex())].step);
     legend_->show_scale(keyboard_->scale(), measure);
   }
 

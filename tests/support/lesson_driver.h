@@ -148,7 +148,7 @@ class lesson_driver {
     write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=" + std::to_string(unlocked) + "\nSymbol=" +
                                            (key_set == KEYSET_ALL_KEYS ? "on" : "off") + "\nSound=on\n");
     platform_test::set_clock(clock);
-    start_program(dir.path(), course_steps);
+    start_program(dir.path(), course_table());
     platform_test::choose_menu_item(step);
     settle();
   }
@@ -196,13 +196,14 @@ class lesson_driver {
     // The introduction of step 1 makes no strings; it leaves the range alone.
     if (current_step >= HOME_ROW_STEP && current_step <= LAST_ROW_STEP &&
         !(current_step == HOME_ROW_STEP && sub_step == HOME_INTRO_SUB_STEP)) {
-      EXPECT_EQ(key_count, step_key_count[current_step]);
+      EXPECT_EQ(key_count, plan_last_key(*find_step(current_step)->plan));
     }
     if (current_step >= FIRST_ROW_STEP && current_step <= LAST_ROW_STEP) {
       int phase = row_lessons[current_step - FIRST_ROW_STEP].lesson_phase;
       EXPECT_GE(phase, 0);
       EXPECT_LT(phase, ROW_PHASE_COUNT);
-      EXPECT_EQ(labelled_rows(), phase < 6 ? step_row_mask[current_step] : 0) << "labels in phases 0..5 only";
+      EXPECT_EQ(labelled_rows(), phase < 6 ? find_step(current_step)->labels : 0)
+          << "labels in phases 0..5 only";
     }
     if (current_step == HOME_ROW_STEP && sub_step == HOME_DRILL_SUB_STEP) {
       EXPECT_GE(home_drill_phase, 0);

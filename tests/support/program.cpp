@@ -2,6 +2,7 @@
 
 #include "host/app_state.h"
 #include "keyboard/hand.h"
+#include "lessons/course.h"
 #include "platform/testing.h"
 #include "resources/resources.h"
 #include "window/main_window.h"
@@ -40,7 +41,20 @@ event_list take_events_without_paints() {
   return out;
 }
 
-void start_program(const std::string& config_dir, const step_handler* steps, int width, int height) {
+std::span<const course_step> course_table() {
+  return {course_steps, static_cast<std::size_t>(course_step_count)};
+}
+
+void use_step_handlers(const step_handler* steps) {
+  static std::vector<course_step> rows;
+  rows.assign(course_steps, course_steps + course_step_count);
+  for (course_step& row : rows) row.handler = row.id >= 0 && row.id < STEP_COUNT ? steps[row.id] : nullptr;
+  use_steps(rows.data(), static_cast<int>(rows.size()));
+}
+
+namespace {
+
+void start_with_table_in_use(const std::string& config_dir, int width, int height) {
   platform_test::reset();
   reset_smooth_hands();
   platform_test::enable_scripted_mode();
@@ -50,13 +64,24 @@ void start_program(const std::string& config_dir, const step_handler* steps, int
   sub_step = 0;
   last_key_down = 0;
   window_resized = false;
-  step_table = steps;
   recorded.clear();
   app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
   // The tests' pictures are of the exact drawing.
   set_smooth_drawing(false);
   platform_test::resize_client(width, height);
   settle();
+}
+
+}  // namespace
+
+void start_program(const std::string& config_dir, const step_handler* steps, int width, int height) {
+  use_step_handlers(steps);
+  start_with_table_in_use(config_dir, width, height);
+}
+
+void start_program(const std::string& config_dir, std::span<const course_step> rows, int width, int height) {
+  use_steps(rows.data(), static_cast<int>(rows.size()));
+  start_with_table_in_use(config_dir, width, height);
 }
 
 bool settle() {

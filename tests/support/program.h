@@ -3,7 +3,7 @@
 // scripted runner, support/replay.h: each run there is a fresh process.)
 //
 //   temp_dir dir;
-//   start_program(dir.path(), recording_steps);   // or course_steps
+//   start_program(dir.path(), recording_steps);   // or course_table()
 //   platform_test::key_down(65);
 //   settle();
 //   EXPECT_EQ(take_events(), (event_list{{0, EV_KEYDOWN, 65}}));
@@ -14,13 +14,22 @@
 // from it), resets the host's step state, runs the real start-up with
 // `steps` as the step table, sends a 640 x 480 size message and lets the
 // program settle. The lessons' own state is NOT reset between starts.
+//
+// A table of handlers is indexed by the steps' stored IDs: the course's own
+// rows are used with each row's handler taken from it (null: the step
+// does nothing).
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "resources/ids.h"
+
+// The stored IDs a table of handlers covers.
+constexpr int STEP_COUNT = JAPANESE_STEP + 1;
 
 // One call of a step handler.
 struct recorded_event {
@@ -45,6 +54,14 @@ event_list take_events_without_paints();
 
 void start_program(const std::string& config_dir, const step_handler* steps = recording_steps,
                    int width = 640, int height = 480);
+// The same with a table of rows of one's own (the rows must outlive the
+// program's run).
+void start_program(const std::string& config_dir, std::span<const course_step> rows, int width = 640,
+                   int height = 480);
+// The course's own table.
+std::span<const course_step> course_table();
+// Puts in use the course's rows with the handlers given by stored ID.
+void use_step_handlers(const step_handler* steps);
 // Runs the queued messages through the program's own dispatch (accelerators
 // included) until no paint is pending. False once the program has quit.
 bool settle();

@@ -170,9 +170,12 @@ std::string state_line() {
   s.boolean("timer_active", timer_active);
   s.boolean("sound_on", sound_on);
   s.number("practice_key_set", practice_key_set);
-  bool enabled[STEP_COMMAND_COUNT];
-  for (int k = 0; k < STEP_COMMAND_COUNT; ++k) enabled[k] = !menu_item_has(k, MF_GRAYED);
-  s.field("menu_enabled", json_array(enabled, STEP_COMMAND_COUNT, json_bool));
+  // The course's step items, in its order.
+  std::vector<std::string> enabled;
+  for (const course_step& row : all_steps())
+    if (row.in_course) enabled.push_back(json_bool(!menu_item_has(row.items[0].command, MF_GRAYED)));
+  s.field("menu_enabled", json_array(enabled.data(), static_cast<int>(enabled.size()),
+                                     [](const std::string& v) { return v; }));
   s.boolean("sound_checked", menu_item_has(SOUND_COMMAND, MF_CHECKED));
 
   s.number("sounds_played", static_cast<long>(platform_test::sounds_played().size()));

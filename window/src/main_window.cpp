@@ -10,6 +10,7 @@
 #include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
+#include "lessons/course.h"
 #include "lessons/result_line.h"
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
@@ -90,7 +91,7 @@ void prepare_drawing() {
 int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
   app_instance = instance;
   // A test may have put its own table in place before start-up.
-  if (step_table == nullptr) step_table = course_steps;
+  if (!steps_in_use()) use_course_steps();
   if (previous != nullptr) {
     MessageBox(nullptr, SJ("既にZorvantaは起動されています"), "Zorvanta", MB_OK);
     return -1;
@@ -111,6 +112,7 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
     panic("fail to CreateWindow");
     return 0;
   }
+  build_step_menu();
   load_settings(main_window);
   SetStatusText(main_window, "");
   prepare_drawing();

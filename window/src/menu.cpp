@@ -15,11 +15,18 @@ namespace {
 
 // A step chosen from the menu starts from its beginning, even the current
 // one. The countdown stops first so that no tick of a timed drill reaches
-// the step entered.
-void choose_step(int step) {
+// the step entered. A greyed item never gets here.
+void choose_step(int command) {
   stop_timer();
   record_leave();
-  select_step(step);
+  select_item(command);
+}
+
+// An item of a step's row that has a lesson; an item of a row without one
+// is carried out below like the menu's other items.
+bool is_step_item(int command) {
+  const course_step* row = step_of_command(command);
+  return row != nullptr && row->handler != nullptr;
 }
 
 // An item that switches a preference on and off, and the key it is kept
@@ -75,7 +82,7 @@ void set_smooth_drawing(bool on) {
 }
 
 void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
-  if (command >= FIRST_STEP_COMMAND && command <= LAST_STEP_COMMAND) {
+  if (is_step_item(command)) {
     choose_step(command);
     return;
   }
@@ -102,13 +109,6 @@ void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
       break;
     case VERSION_COMMAND:
       open_dialog(instance, "VersionDialog", window, version_dlg_instance);
-      break;
-    // The course starts from its introduction, like a step chosen.
-    case JAPANESE_ROMAJI_COMMAND:
-    case JAPANESE_KANA_COMMAND:
-      stop_timer();
-      record_leave();
-      select_japanese_step(command);
       break;
     case SHOW_RECORDS_COMMAND:
       show_statistics(window);

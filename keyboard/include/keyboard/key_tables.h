@@ -83,6 +83,9 @@ char practice_char(int index);
 int practice_vk(int index);
 int practice_index(int code);  // 32 when no practice key has the code
 char vk_to_char(int code);
+// The character the key types with Shift, as its upper legend shows it
+// ("!" for 1, "|" for ¥); 0 for a key without one.
+char shifted_char_of(int code);
 // The key whose unshifted character c is (Space for a blank), 0 when no key
 // types it.
 int char_to_vk(char c);

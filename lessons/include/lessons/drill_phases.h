@@ -1,6 +1,6 @@
 // Where the drills (steps 1 to 4) stand: which of their phases are practice
 // phases, in which a string of the lesson's keys is typed, which one runs
-// against the countdown, and how many keys each step practises. The lessons
+// against the countdown. The lessons
 // work from these; the tests and the fuzzer ask here instead of keeping
 // lists of their own.
 #pragma once
@@ -27,9 +27,6 @@ bool is_home_drill_practice(int phase);
 constexpr int FIRST_ROW_STEP = 2;
 constexpr int LAST_ROW_STEP = 4;
 bool is_row_practice(int phase);
-
-// How many keys a drill of each step practises: step_key_count
-// (lessons/row_lessons.h).
 
 // The current step is a drill in a practice phase, or in its timed one.
 bool in_practice_phase();

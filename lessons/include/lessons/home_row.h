@@ -34,7 +34,7 @@ extern const home_transition home_transitions[HOME_DRILL_PHASES];
 // phase it comes from (HOME_ANY_PHASE for the sub-step's start events).
 constexpr int HOME_ANY_PHASE = -1;
 enum home_entry_extra {
-  EXTRA_KEY_COUNT = 1,    // set_key_count (11)
+  EXTRA_KEY_COUNT = 1,    // the home row's plan: key_count 11
   EXTRA_LABELS_HOME = 2,  // set_row_labels (4), snapshot stale
   EXTRA_LABELS_NONE = 4,  // set_row_labels (0), snapshot stale
   EXTRA_STALE = 8,        // snapshot stale

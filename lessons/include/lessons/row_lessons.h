@@ -11,11 +11,8 @@ struct row_lesson_state {
 // Indexed by step - 2.
 extern row_lesson_state row_lessons[3];
 
-extern const int step_row_mask[5];
-// The keys a drill of each step practises: the first this many practice
-// keys (step 0, the basics, practises none).
-inline constexpr int step_key_count[5] = {0, 11, 23, 33, 47};
-extern const char* const step_title[5];
+// Their titles, labels and keys are their rows' in the table of course
+// steps (lessons/course.h).
 
 // Back to the start values, for a fresh program in the same process.
 void reset_row_lessons_state();

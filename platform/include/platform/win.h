@@ -235,10 +235,13 @@ constexpr BYTE ANSI_CHARSET = 0;
 constexpr BYTE SHIFTJIS_CHARSET = 128;
 
 constexpr UINT MF_BYCOMMAND = 0x0000;
+constexpr UINT MF_BYPOSITION = 0x0400;
 constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_UNCHECKED = 0x0000;
 constexpr UINT MF_CHECKED = 0x0008;
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_SEPARATOR = 0x0800;
 
 constexpr UINT MB_OK = 0x0000;
 constexpr int IDOK = 1;
@@ -406,6 +409,11 @@ HMENU GetMenu(HWND window);
 BOOL EnableMenuItem(HMENU menu, UINT command, UINT flags);
 DWORD CheckMenuItem(HMENU menu, UINT command, UINT flags);
 UINT GetMenuState(HMENU menu, UINT command, UINT flags);  // 0xFFFFFFFF: none
+// A new item (MF_STRING, the text Shift-JIS with "&" before its mnemonic) or
+// a separator line (MF_SEPARATOR) in the pop-up that holds the item with the
+// command `before`, in front of that item (MF_BYCOMMAND). FALSE when no item
+// has that command.
+BOOL InsertMenu(HMENU menu, UINT before, UINT flags, UINT command, const char* text);
 
 // A library of the program's own, loaded while it runs: a relative file
 // name is found from the program's folder. Null when it cannot be loaded

@@ -1,6 +1,9 @@
 // Walking a practice string: the expected key, misses and the pass test.
 #pragma once
 
+// The key range 0..n, and the plan of the course's drill whose range it is
+// (none for another n); the lessons hand their plan to use_key_plan
+// (practice/generator.h) instead.
 void set_key_count(int n);
 int current_key();
 int advance_key();

@@ -13,12 +13,10 @@
 
 // ---------------------------------------------------------------------------
 // 1. Menu commands: what the items of "MainMenu" and the accelerators of
-//    "KeyAccel" send. The step items send their step's number.
+//    "KeyAccel" send. The course's step items send their step's number.
 // ---------------------------------------------------------------------------
 
 constexpr int FIRST_STEP_COMMAND = 0;
-constexpr int LAST_STEP_COMMAND = 5;
-constexpr int STEP_COMMAND_COUNT = LAST_STEP_COMMAND - FIRST_STEP_COMMAND + 1;
 constexpr int EXIT_COMMAND = 6;
 constexpr int SOUND_COMMAND = 7;
 constexpr int PRACTICE_KEYS_COMMAND = 8;
@@ -27,8 +25,8 @@ constexpr int PREVIOUS_COMMAND = 10;
 constexpr int NEXT_COMMAND = 11;
 constexpr int HELP_COMMAND = 12;
 constexpr int VERSION_COMMAND = 13;
-// The Japanese course's two items, after a separator at the end of the
-// ステップ pop-up: by romaji input and by JIS kana input.
+// The items of the ステップ pop-up after the course's steps: the Japanese
+// course by romaji input and by JIS kana input, the symbols drill.
 constexpr int JAPANESE_ROMAJI_COMMAND = 20;
 constexpr int JAPANESE_KANA_COMMAND = 21;
 // The 成績 menu: the statistics window (also Ctrl+R) and the CSV export.
@@ -48,16 +46,24 @@ constexpr int KEYSET_ALL_KEYS = 103;  // すべてのキー
 constexpr int VERSION_NUMBER_TEXT = 105;
 
 // ---------------------------------------------------------------------------
-// 3. The course: steps 0 (the basics) to 5 (the word game).
+// 3. The steps' stored IDs (current_step, the records, the exported CSV).
+//    They never change: settings files and records databases keep their
+//    meaning. The table of course steps (lessons/course.h) gives each its
+//    place, its items and its lesson.
 // ---------------------------------------------------------------------------
 
-constexpr int FIRST_COURSE_STEP = 0;
+constexpr int BASICS_STEP = 0;
 constexpr int HOME_ROW_STEP = 1;
+constexpr int UPPER_ROW_STEP = 2;
+constexpr int LOWER_ROW_STEP = 3;
+constexpr int NUMBER_STEP = 4;
 constexpr int WORD_GAME_STEP = 5;
-constexpr int LAST_COURSE_STEP = 5;
-// The Japanese course comes after the steps; it is open once the word game
-// is.
-constexpr int JAPANESE_OPEN_STEP = WORD_GAME_STEP;
+constexpr int RESUME_STEP = 6;
+constexpr int JAPANESE_STEP = 7;
+// The course runs from the basics to the word game; "Step" holds the
+// furthest of them opened.
+constexpr int FIRST_COURSE_STEP = BASICS_STEP;
+constexpr int LAST_COURSE_STEP = WORD_GAME_STEP;
 
 // ---------------------------------------------------------------------------
 // 4. Key codes the program names (virtual-key codes of the JIS keyboard).
