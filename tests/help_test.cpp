@@ -62,6 +62,22 @@ TEST(help, the_runner_reports_the_help_opened) {
   EXPECT_TRUE(states[1]["help_opened"].as_bool());
 }
 
+// F1 opens the help as the item does, from a drill too, where the key is
+// not taken as a miss.
+TEST(help, f1_opens_the_help_and_a_drill_does_not_count_it) {
+  replay_options o;
+  o.ini = "[nobody]\nStep=1\n";
+  replay_result run = run_replay("menu 1\nkey 32\nstate\nkey 112\nstate\n", o);
+  ASSERT_EQ(run.exit_status, 0) << run.errors;
+  std::vector<json> states = run.states();
+  ASSERT_EQ(states.size(), 2u);
+  EXPECT_FALSE(states[0]["help_opened"].as_bool());
+  EXPECT_TRUE(states[1]["help_opened"].as_bool());
+  EXPECT_EQ(states[1]["home_drill_phase"].as_int(), states[0]["home_drill_phase"].as_int());
+  EXPECT_EQ(states[1]["miss_counts"].as_int_vector(), std::vector<long>(states[1]["miss_counts"].size(), 0));
+  EXPECT_EQ(states[1]["practice_cursor"].as_int(), 0);
+}
+
 std::set<std::string> matches(const std::string& text, const std::regex& pattern) {
   std::set<std::string> found;
   for (std::sregex_iterator it(text.begin(), text.end(), pattern), end; it != end; ++it)

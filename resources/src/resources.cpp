@@ -31,11 +31,12 @@ constexpr MenuTemplate menus[] = {
 };
 
 // "KeyAccel": Ctrl+P is Previous, Ctrl+N is Next, Ctrl+R opens the
-// statistics.
+// statistics, F1 the help (as the ヘルプ menu's first item does).
 constexpr AccelTemplateRow key_accel_rows[] = {
     {FVIRTKEY | FCONTROL, 'P', PREVIOUS_COMMAND},
     {FVIRTKEY | FCONTROL, 'N', NEXT_COMMAND},
     {FVIRTKEY | FCONTROL, 'R', SHOW_RECORDS_COMMAND},
+    {FVIRTKEY, VK_F1, HELP_COMMAND},
 };
 
 constexpr AccelTemplate accelerators[] = {

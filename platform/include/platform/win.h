@@ -262,6 +262,7 @@ constexpr UINT VK_LSHIFT = 0xA0;
 constexpr UINT VK_RSHIFT = 0xA1;
 constexpr UINT VK_CONTROL = 17;
 constexpr UINT VK_MENU = 18;  // Alt
+constexpr UINT VK_F1 = 112;
 constexpr UINT VK_F10 = 121;
 
 inline WORD LOWORD(LPARAM v) {
