@@ -27,8 +27,11 @@ packages=(
   libxcb-damage0-dev libxcb-xtest0-dev
   # the Debian package: cpack reads the program's library needs with these
   dpkg-dev file
-  # the faces the program asks for by name
+  # the faces the program asks for by name (IPA P Gothic, the dialogs' and
+  # menus' face, comes with IPA Gothic)
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-liberation2
+  # the toolkit's own texts (the file dialog, standard buttons) in Japanese
+  qt6-translations-l10n
 )
 if [ "${ZV_EXTRA_PACKAGES:-}" != "" ]; then
   read -r -a extra <<<"$ZV_EXTRA_PACKAGES"

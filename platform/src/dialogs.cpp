@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "backend.h"
 
@@ -144,10 +145,13 @@ class TemplateDialog : public QDialog {
 
 namespace {
 
+// Dialog units are fractions of the font the dialog is drawn with, so that
+// its texts fit in whatever face answers it: a quarter of the mean width of
+// a Latin letter across, an eighth of the cell down.
 struct DialogUnits {
-  int x(int du) const { return du * char_width / 4; }
-  int y(int du) const { return du * char_height / 8; }
-  int char_width, char_height;
+  int x(int du) const { return du * base.width / 4; }
+  int y(int du) const { return du * base.height / 8; }
+  DialogBaseUnits base;
 };
 
 QWidget* make_control(DialogState* state, Window* dialog, const DialogControlTemplate& c,
@@ -214,7 +218,8 @@ const DialogTemplate* find_dialog_template(HINSTANCE instance, const char* name)
 
 void build_dialog(DialogState* state, Window* dialog, HINSTANCE instance, Window* owner) {
   const DialogTemplate& t = *state->tmpl;
-  DialogUnits units{system_char_width(), system_char_height()};
+  const QFont& font = dialog_qfont();
+  DialogUnits units{base_units_of(font)};
   QWidget* parent = owner != nullptr && owner->alive ? static_cast<QWidget*>(owner->top) : nullptr;
   state->widget = new TemplateDialog(parent, dialog);
   TemplateDialog* widget = state->widget;
@@ -223,7 +228,7 @@ void build_dialog(DialogState* state, Window* dialog, HINSTANCE instance, Window
   widget->setWindowFlags(flags);
   widget->setWindowModality(Qt::ApplicationModal);
   widget->setWindowTitle(decode_sjis_text(t.caption));
-  widget->setFont(system_qfont());
+  widget->setFont(font);
   widget->setFixedSize(units.x(t.width), units.y(t.height));
   for (int i = 0; i < t.count; ++i) {
     const DialogControlTemplate& c = t.controls[i];
@@ -470,17 +475,23 @@ BOOL ChooseSaveFile(HWND owner, const char* title, const char* suggested, char* 
   return TRUE;
 }
 
-// The toolkit's own dialog, in the folder of the suggested path; the main
-// window keeps its paints and ticks while it is open.
+// The toolkit's own dialog, in the folder of the suggested path.
+std::unique_ptr<QFileDialog> new_save_dialog(Window* owner, const char* title, const char* suggested) {
+  auto dialog =
+      std::make_unique<QFileDialog>(box_parent(owner), decode_sjis_text(title), QFile::decodeName(suggested));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(QStringLiteral("CSV (*.csv)"));
+  dialog->setDefaultSuffix(QStringLiteral("csv"));
+  return dialog;
+}
+
+// The main window keeps its paints and ticks while the dialog is open.
 bool choose_file_with_dialog(Window* owner, const char* title, const char* suggested, std::string* path) {
   if (qApp == nullptr) return false;
-  QFileDialog dialog(box_parent(owner), decode_sjis_text(title), QFile::decodeName(suggested));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("CSV (*.csv)"));
-  dialog.setDefaultSuffix(QStringLiteral("csv"));
-  run_box_modally(dialog);
-  if (dialog.result() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  *path = QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+  std::unique_ptr<QFileDialog> dialog = new_save_dialog(owner, title, suggested);
+  run_box_modally(*dialog);
+  if (dialog->result() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return false;
+  *path = QFile::encodeName(dialog->selectedFiles().first()).toStdString();
   return true;
 }

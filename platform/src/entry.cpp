@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +77,19 @@ void end_display_check() {
 #endif
 }
 
+// The toolkit's own texts (the file dialog's, the standard buttons') in the
+// user's language, from the toolkit's translations, when there is one for
+// it; otherwise they stay English.
+void load_toolkit_translation() {
+  auto* translator = new QTranslator(qApp);
+  if (translator->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QCoreApplication::installTranslator(translator);
+  } else {
+    delete translator;
+  }
+}
+
 // The toolkit keeps references to argc and argv for its whole life.
 void start_toolkit(int argc, char** argv) {
   if (qApp != nullptr) return;
@@ -87,6 +103,8 @@ void start_toolkit(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   auto* app = new QApplication(toolkit_argc, toolkit_argv);
   app->setQuitOnLastWindowClosed(false);
+  load_toolkit_translation();
+  use_ui_face_for_toolkit();
 }
 
 // Held until the process ends; the kernel drops it when a copy dies in any

@@ -32,6 +32,7 @@
 class QMainWindow;
 class QMenuBar;
 class QStatusBar;
+class QFileDialog;
 class QLabel;
 class QMenu;
 class QAction;
@@ -152,10 +153,18 @@ void free_all_objects();
 std::shared_ptr<FontFace> face_for(const LOGFONT& logfont);
 // A font object's typeface, found on first use.
 FontFace& face_of(FontObject* font);
-// The font of the dialogs: the system font's typeface at its size.
-const QFont& system_qfont();
-int system_char_width();
-int system_char_height();
+// The toolkit font a font object draws with now (smoothed or not).
+const QFont& qfont_of(FontObject* font);
+// The font of the dialogs: the UI face in the system font's cell, and the
+// dialog units it gives (the window system's dialog base units).
+FontObject* dialog_font();
+const QFont& dialog_qfont();
+struct DialogBaseUnits {
+  int width, height;  // pixels of 4 horizontal and 8 vertical dialog units
+};
+DialogBaseUnits base_units_of(const QFont& font);
+// The toolkit's own widgets take the UI face at the toolkit's size.
+void use_ui_face_for_toolkit();
 
 // ---------------------------------------------------------------------------
 // 2. Surfaces and the pixel canvas
@@ -475,6 +484,7 @@ void run_dialog_modally(DialogState& state);
 void give_back_keyboard(Window* owner);
 int show_message_box(Window* owner, const char* text, const char* caption);
 bool choose_file_with_dialog(Window* owner, const char* title, const char* suggested, std::string* path);
+std::unique_ptr<QFileDialog> new_save_dialog(Window* owner, const char* title, const char* suggested);
 void report_missing_files(const Instance& instance);
 BOOL play_sound_file(const char* name);
 BOOL show_help(const char* file, UINT command);

@@ -11,10 +11,15 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFontDatabase>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
@@ -348,6 +353,90 @@ Typefaces typefaces_of(HFONT font) {
   const FontFace& face = face_of(font != nullptr && is_live(font) ? font : system_font());
   return {english_family(QRawFont::fromFont(face.font, QFontDatabase::Latin).familyName()),
           english_family(QRawFont::fromFont(face.font, QFontDatabase::Japanese).familyName())};
+}
+
+namespace {
+
+Typefaces typefaces_of_qfont(const QFont& font) {
+  return {english_family(QRawFont::fromFont(font, QFontDatabase::Latin).familyName()),
+          english_family(QRawFont::fromFont(font, QFontDatabase::Japanese).familyName())};
+}
+
+// The box around the pixels in which two pictures of a control differ.
+QRect difference(const QImage& a, const QImage& b) {
+  QRect box;
+  for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+    for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box;
+}
+
+QString text_of(QWidget* widget) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return group->title();
+  return QString();
+}
+
+void set_text_of(QWidget* widget, const QString& text) {
+  if (auto* label = qobject_cast<QLabel*>(widget)) label->setText(text);
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) button->setText(text);
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) group->setTitle(text);
+}
+
+// The text's ink as the control at that size draws it: what drawing it
+// adds to the control drawn with a blank (a group box without a title
+// would draw its frame higher).
+QRect ink_at_size(QWidget* widget, const QString& text, QSize size) {
+  const QSize was = widget->size();
+  widget->resize(size);
+  QImage with = widget->grab().toImage();
+  set_text_of(widget, QStringLiteral(" "));
+  QImage without = widget->grab().toImage();
+  set_text_of(widget, text);
+  widget->resize(was);
+  return difference(with, without);
+}
+
+}  // namespace
+
+Typefaces toolkit_typefaces() {
+  return typefaces_of_qfont(QApplication::font());
+}
+
+Typefaces dialog_typefaces() {
+  return typefaces_of_qfont(dialog_qfont());
+}
+
+std::vector<TextInk> dialog_text_ink(HWND dialog) {
+  std::vector<TextInk> inks;
+  if (dialog == nullptr || !dialog->is_dialog || dialog->dialog == nullptr) return inks;
+  for (const DialogControl& control : dialog->dialog->controls) {
+    QWidget* widget = control.widget;
+    QString text = text_of(widget);
+    if (text.isEmpty()) continue;
+    QRect shown = ink_at_size(widget, text, widget->size());
+    QRect whole = ink_at_size(widget, text, widget->size() * 4);
+    inks.push_back({text.toStdString(), shown.width(), shown.height(), whole.width(), whole.height()});
+  }
+  return inks;
+}
+
+std::vector<std::string> save_dialog_texts() {
+  std::vector<std::string> texts;
+  std::unique_ptr<QFileDialog> dialog = new_save_dialog(main_window_of_layer(), "", "");
+  dialog->setAttribute(Qt::WA_DontShowOnScreen);
+  dialog->show();
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+    if (label->isVisible() && !label->text().isEmpty()) texts.push_back(label->text().toStdString());
+  }
+  for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+    if (button->isVisible() && !button->text().isEmpty()) texts.push_back(button->text().toStdString());
+  }
+  dialog->hide();
+  return texts;
 }
 
 COLORREF client_pixel(int x, int y) {

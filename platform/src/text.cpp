@@ -9,6 +9,7 @@
 #include <fontconfig/fontconfig.h>
 #include <sys/mman.h>
 
+#include <QApplication>
 #include <QPainter>
 #include <QRawFont>
 #include <algorithm>
@@ -73,6 +74,10 @@ QString decode_sjis_text(const char* text) {
 
 namespace {
 
+// The face of the windows' own texts, the program's addition: the dialogs,
+// the toolkit's widgets and the status line.
+constexpr const char* UI_FACE = SJ("ＭＳ Ｐゴシック");
+
 // Which installed typeface answers a face name. The first installed family
 // of a row is used; the Japanese family after it supplies kana and kanji
 // that a Latin face lacks.
@@ -87,6 +92,10 @@ struct FaceRule {
 constexpr FaceRule face_rules[] = {
     {SJ("ＭＳ 明朝"), {"IPAMincho", "IPA明朝", "IPAPMincho"}, "IPAMincho", false, QFont::Serif},
     {SJ("ＭＳ ゴシック"), {"IPAGothic", "IPAゴシック", "IPAPGothic"}, "IPAGothic", false, QFont::SansSerif},
+    // The face of the dialogs, the message boxes, the menus and the status
+    // line: a proportional Japanese family whose Latin letters are
+    // proportional too, the same in every locale.
+    {UI_FACE, {"IPAPGothic", "IPAPゴシック", "IPAGothic"}, "IPAPGothic", false, QFont::SansSerif},
     {"Arial Bold", {"Liberation Sans", "Arimo", "DejaVu Sans"}, "IPAGothic", true, QFont::SansSerif},
     {"Arial", {"Liberation Sans", "Arimo", "DejaVu Sans"}, "IPAGothic", false, QFont::SansSerif},
     {"Courier New", {"Liberation Mono", "Cousine", "DejaVu Sans Mono"}, "IPAGothic", false, QFont::Monospace},
@@ -97,14 +106,18 @@ constexpr FaceRule face_rules[] = {
 constexpr FaceRule default_rule = {
     "", {"IPAGothic", "IPAPGothic", "DejaVu Sans"}, "IPAGothic", false, QFont::SansSerif};
 
-int rule_index(const LOGFONT& logfont) {
-  char name[LF_FACESIZE + 1];
-  std::memcpy(name, logfont.lfFaceName, LF_FACESIZE);
-  name[LF_FACESIZE] = 0;
+int rule_index_of(const char* name) {
   for (size_t i = 0; i < std::size(face_rules); ++i) {
     if (same_name(name, face_rules[i].face)) return static_cast<int>(i);
   }
   return -1;
+}
+
+int rule_index(const LOGFONT& logfont) {
+  char name[LF_FACESIZE + 1];
+  std::memcpy(name, logfont.lfFaceName, LF_FACESIZE);
+  name[LF_FACESIZE] = 0;
+  return rule_index_of(name);
 }
 
 const FaceRule& rule_at(int index) {
@@ -344,15 +357,50 @@ FontObject* system_font() {
   return font;
 }
 
-const QFont& system_qfont() {
-  const FontFace& face = face_of(system_font());
-  return system_font()->smoothed() ? face.smooth_font : face.font;
+// The dialogs' font: the UI face in the system font's cell, as the dialogs
+// were laid out for.
+FontObject* dialog_font() {
+  static FontObject* font = [] {
+    auto* f = new FontObject();
+    f->stock = true;
+    f->logfont.lfHeight = SYSTEM_CELL;
+    f->logfont.lfWeight = 400;
+    f->logfont.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(f->logfont.lfFaceName, UI_FACE);
+    f->shift_jis = true;
+    register_object(f);
+    return f;
+  }();
+  return font;
 }
-int system_char_width() {
-  return SYSTEM_WIDTH;
+
+const QFont& qfont_of(FontObject* font) {
+  const FontFace& face = face_of(font);
+  return font->smoothed() ? face.smooth_font : face.font;
 }
-int system_char_height() {
-  return SYSTEM_CELL;
+
+const QFont& dialog_qfont() {
+  return qfont_of(dialog_font());
+}
+
+// As the window system measures its dialog font: the width unit from the
+// mean advance of the 52 Latin letters, rounded, the height unit the cell.
+DialogBaseUnits base_units_of(const QFont& font) {
+  QFontMetrics metrics(font);
+  int letters =
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return DialogBaseUnits{(letters / 26 + 1) / 2, metrics.ascent() + metrics.descent()};
+}
+
+// The toolkit's own widgets (the menu bar and its pop-ups, message boxes,
+// the file dialog, the help and the statistics windows) in the UI face at
+// the toolkit's own size: the locale chose another family under ja_JP than
+// under C, and a face whose Latin letters are fixed-width there.
+void use_ui_face_for_toolkit() {
+  QFont font = QApplication::font();
+  font.setFamilies(resolve(rule_index_of(UI_FACE), false).families);
+  font.setStyleHint(QFont::SansSerif);
+  QApplication::setFont(font);
 }
 
 // ---------------------------------------------------------------------------

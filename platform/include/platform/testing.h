@@ -143,6 +143,23 @@ struct Typefaces {
   std::string latin, japanese;
 };
 Typefaces typefaces_of(HFONT font);
+// Those of the toolkit's own widgets (menus, message boxes, the file
+// dialog) and of the dialogs.
+Typefaces toolkit_typefaces();
+Typefaces dialog_typefaces();
+
+// The ink of each text of the open dialog, in pixels: as its control shows
+// it, and as the same control shows it with room to spare. A text its
+// control cuts shows less of its ink.
+struct TextInk {
+  std::string text;  // UTF-8
+  int shown_width, shown_height;
+  int whole_width, whole_height;
+};
+std::vector<TextInk> dialog_text_ink(HWND dialog);
+// The labels and buttons of the toolkit's file dialog for saving, as the
+// export shows it (UTF-8, the mnemonics' "&" included).
+std::vector<std::string> save_dialog_texts();
 
 // The client area's pixels, 0x00BBGGRR.
 COLORREF client_pixel(int x, int y);
