@@ -49,7 +49,7 @@ bool japanese_locale() {
 
 class in_this_locale : public testing::Test {
  protected:
-  void SetUp() override { start_program(dir.path(), course_steps); }
+  void SetUp() override { start_program(dir.path(), course_table()); }
   void TearDown() override {
     platform_test::on_dialog_open(nullptr);
     stop_program();
