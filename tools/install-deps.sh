@@ -18,6 +18,8 @@ packages=(
   libsqlite3-dev
   # the statistics window's charts (Qt Charts needs the OpenGL module's CMake files)
   qt6-charts-dev libqt6opengl6-dev
+  # the readings of a text of one's own: MeCab and its IPADIC dictionary
+  libmecab-dev mecab-ipadic-utf8
   # fonts are matched by their family names through fontconfig
   libfontconfig-dev
   # the offscreen and remote-framebuffer screens the tests run the program on

@@ -26,6 +26,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/outside_files.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 
@@ -423,15 +424,7 @@ std::string home_folder();
 std::string config_folder();
 std::string private_runtime_folder();
 
-// Outside files (outside_files.cpp): opened without blocking, regular files
-// only, read up to a cap. open_outside_file gives the descriptor of a
-// regular file, or -1 (errno ENOENT when there is nothing at the path).
-enum class OutsideRead { Ok, Missing, Refused, Failed };
-// Whole: a file longer than the cap is refused. Head: its first cap bytes.
-enum class OutsideCap { Whole, Head };
-int open_outside_file(const std::string& path, struct stat* info = nullptr);
-OutsideRead read_outside_file(const std::string& path, size_t cap, OutsideCap how, std::string& out,
-                              struct stat* info = nullptr);
+// Outside files (outside_files.cpp, platform/outside_files.h).
 // A picture file of that format ("BMP", "PNG") read so, of at most `cap`
 // bytes and MAX_OUTSIDE_IMAGE_SIDE pixels a side; a null image otherwise.
 constexpr int MAX_OUTSIDE_IMAGE_SIDE = 16384;

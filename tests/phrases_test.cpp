@@ -1,0 +1,314 @@
+// A text of one's own made into phrases: the split, the readings MeCab finds
+// with the dictionary chosen, what each input method can type and why not,
+// and the text files taken and refused.
+//
+// Sections:
+//   1. Readings
+//   2. The split into phrases
+//   3. The dictionary against the built-in list
+//   4. What can be typed
+//   5. Text files
+//   6. Without the dictionary
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "lessons/japanese_words.h"
+#include "phrases/phrase_check.h"
+#include "phrases/phrase_reader.h"
+#include "phrases/text_file.h"
+#include "platform/sjis.h"
+#include "support/files.h"
+
+namespace {
+
+const phrase_reader& reader() {
+  static const phrase_reader r;
+  return r;
+}
+
+std::vector<std::string> texts_of(const std::vector<text_phrase>& phrases) {
+  std::vector<std::string> out;
+  for (const text_phrase& p : phrases) out.push_back(p.text);
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// 1. Readings
+// ---------------------------------------------------------------------------
+
+// The reading field, not the pronunciation: は へ を keep their kana and a
+// long vowel its kana (とうきょう, not とーきょー); katakana become hiragana;
+// digits and marks are typed as themselves; numerals the dictionary knows.
+TEST(phrase_readings, are_what_one_types) {
+  ASSERT_TRUE(reader().has_dictionary()) << "mecab-ipadic-utf8 is installed by tools/install-deps.sh";
+  struct reading_case {
+    const char* text;
+    const char* reading;
+  };
+  const reading_case cases[] = {
+      {"今日は雨が降っています。", "きょうはあめがふっています。"},
+      {"東京へ行く", "とうきょうへいく"},
+      {"本を読む", "ほんをよむ"},
+      {"彼は学校へ行きました", "かれはがっこうへいきました"},
+      {"コーヒーを飲む", "こーひーをのむ"},
+      {"本当ですか？", "ほんとうですか？"},
+      {"「はい。」と言った。", "「はい。」といった。"},
+      {"2024年に３つ買った!", "２０２４ねんに３つかった！"},
+      {"電話番号は０３です", "でんわばんごうは０３です"},
+      {"10時30分に", "１０じ３０ふんに"},
+      {"百円と千円と一万円", "ひゃくえんとせんえんといちまんえん"},
+      {"一つ二つ三つ", "ひとつふたつみっつ"},
+      {"五月に八百屋で", "ごがつにやおやで"},
+      {"月曜日に会議", "げつようびにかいぎ"},
+      {"切符を一枚ください", "きっぷをいちまいください"},
+      {"Wi-Fiが使えます", "Wi-Fiがつかえます"},
+  };
+  for (const reading_case& c : cases) {
+    std::vector<text_phrase> phrases = reader().read(c.text);
+    ASSERT_EQ(phrases.size(), 1u) << c.text;
+    EXPECT_EQ(phrases[0].text, c.text);
+    EXPECT_EQ(phrases[0].reading, c.reading) << c.text;
+  }
+}
+
+TEST(phrase_readings, typed_form_of_a_written_reading) {
+  EXPECT_EQ(typed_form("コーヒー ２杯"), "こーひー２杯");
+  EXPECT_EQ(typed_form("ヴァイオリン"), "ヴぁいおりん");
+  EXPECT_EQ(typed_form("3びき!?"), "３びき！？");
+  EXPECT_EQ(typed_form("ね〜"), "ね～");
+}
+
+// ---------------------------------------------------------------------------
+// 2. The split
+// ---------------------------------------------------------------------------
+
+TEST(phrase_split, at_the_marks_and_the_line_ends) {
+  struct split_case {
+    const char* text;
+    std::vector<std::string> phrases;
+  };
+  const split_case cases[] = {
+      {"雨です。晴れです！本当？", {"雨です。", "晴れです！", "本当？"}},
+      {"一行目\n\n  二行目  \r\n三行目", {"一行目", "二行目", "三行目"}},
+      // The closing bracket goes with its sentence, and a mark inside
+      // brackets does not end the sentence around them.
+      {"「行こう！」と彼は言った。さあ", {"「行こう！」と彼は言った。", "さあ"}},
+      {"「本当？」「うん。」", {"「本当？」「うん。」"}},
+      {"はい！？ええ", {"はい！？", "ええ"}},
+      {"　\n。\n", {"。"}},
+  };
+  for (const split_case& c : cases) EXPECT_EQ(texts_of(reader().read(c.text)), c.phrases) << c.text;
+}
+
+// A sentence too long for the course: as few pieces as fit, after 、 where
+// that costs no extra piece, else between groups of words, evenly, never
+// inside a word; a single word too long stays whole (and is marked).
+TEST(phrase_split, a_long_sentence_between_words) {
+  struct long_case {
+    const char* text;
+    std::vector<std::string> phrases;
+  };
+  const long_case cases[] = {
+      {"私たちは、新しい技術を使って、世界中の人々がより良い生活を送れるように努力しています。",
+       {"私たちは、新しい技術を", "使って、世界中の", "人々がより良い生活を",
+        "送れるように努力しています。"}},
+      {"何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。",
+       {"何でも薄暗いじめじめ", "した所でニャーニャー泣いて", "いた事だけは記憶している。"}},
+      {"インターナショナルスペースステーションアドミニストレーション",
+       {"インターナショナル", "スペースステーションアドミニストレーション"}},
+  };
+  for (const long_case& c : cases) {
+    std::vector<text_phrase> phrases = reader().read(c.text);
+    EXPECT_EQ(texts_of(phrases), c.phrases) << c.text;
+    std::string joined;
+    for (const text_phrase& p : phrases) joined += p.text;
+    EXPECT_EQ(joined, c.text);
+  }
+  for (const text_phrase& p : reader().read(cases[0].text)) {
+    EXPECT_LE(character_count(p.reading), MAX_WORD_CHARS) << p.reading;
+    EXPECT_TRUE(check_phrase(input_mode::romaji, p.text, p.reading).ok()) << p.text;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// 3. The dictionary against the built-in list
+// ---------------------------------------------------------------------------
+
+// IPADIC reads 588 of the 601 built-in entries as the list does; these are
+// the others (UniDic read 571: 曜日 and 誕生日 with ひ, 一枚 as
+// いっまい, …). A change of dictionary or of the reading shows here.
+TEST(phrase_readings, of_the_built_in_list) {
+  const std::set<std::string> misread = {"紅葉",
+                                         "日本",
+                                         "三日",
+                                         "四日",
+                                         "三本",
+                                         "一週間",
+                                         "十分",
+                                         "三百",
+                                         "八百",
+                                         "六百",
+                                         "今日は何曜日ですか",
+                                         "日本へようこそ",
+                                         "雪が降りそうです"};
+  std::set<std::string> found;
+  for (int i = 0; i < builtin_japanese_word_count; ++i) {
+    const japanese_word& word = builtin_japanese_words[i];
+    std::string text = zv_sjis::sjis_to_utf8(word.text);
+    std::string listed = typed_form(zv_sjis::sjis_to_utf8(reading_of(word)));
+    std::string read;
+    for (const text_phrase& p : reader().read(text)) read += p.reading;
+    if (read != listed) found.insert(text);
+  }
+  EXPECT_EQ(found, misread);
+}
+
+// ---------------------------------------------------------------------------
+// 4. What can be typed
+// ---------------------------------------------------------------------------
+
+TEST(phrase_check, names_what_cannot_be_typed) {
+  struct check_case {
+    input_mode mode;
+    const char* text;
+    const char* reading;
+    phrase_problem problem;
+    const char* character;
+  };
+  const input_mode R = input_mode::romaji, K = input_mode::kana;
+  const check_case cases[] = {
+      {R, "今日は", "きょうは", phrase_problem::none, ""},
+      {K, "今日は", "きょうは", phrase_problem::none, ""},
+      {R, "３つ", "３つ", phrase_problem::none, ""},
+      {K, "３つ", "３つ", phrase_problem::digits_in_kana, "３"},
+      {R, "本当？", "ほんとう？", phrase_problem::none, ""},
+      {K, "本当？", "ほんとう？", phrase_problem::character, "？"},
+      {R, "Wi-Fi", "Wi-Fi", phrase_problem::latin, "W"},
+      {R, "星☆", "ほし☆", phrase_problem::character, "☆"},
+      {R, "猫😀", "ねこ😀", phrase_problem::character, "😀"},
+      {R, "今日", "今日", phrase_problem::kanji, "今"},
+      {R, "今日", "", phrase_problem::no_reading, ""},
+      {R, "今日", "　 ", phrase_problem::no_reading, ""},
+      {R, "あ", "あいうえおかきくけこさしすせそたちつてとな", phrase_problem::too_long, ""},
+      {R, "あいうえおかきくけこさしすせそたちつてとな", "あ", phrase_problem::too_long, ""},
+      {R, "二十字", "あいうえおかきくけこさしすせそたちつてと", phrase_problem::none, ""},
+  };
+  for (const check_case& c : cases) {
+    phrase_check check = check_phrase(c.mode, c.text, c.reading);
+    EXPECT_EQ(check.problem, c.problem) << c.text << " " << c.reading;
+    EXPECT_EQ(check.character, c.character) << c.text << " " << c.reading;
+    EXPECT_EQ(problem_text(check).empty(), c.problem == phrase_problem::none);
+  }
+  EXPECT_EQ(problem_text(check_phrase(R, "星☆", "ほし☆")), "「☆」は打てません");
+}
+
+TEST(phrase_check, the_course_gets_shift_jis) {
+  EXPECT_EQ(course_text("猫😀です"), SJ("猫〓です"));
+  std::string reading;
+  EXPECT_TRUE(course_reading("ねこです", reading));
+  EXPECT_EQ(reading, SJ("ねこです"));
+  EXPECT_FALSE(course_reading("ねこ😀", reading));
+}
+
+// ---------------------------------------------------------------------------
+// 5. Text files
+// ---------------------------------------------------------------------------
+
+TEST(text_files, utf8_and_shift_jis_are_read) {
+  struct file_case {
+    std::string bytes;
+    const char* text;  // nullptr: not text
+  };
+  const file_case cases[] = {
+      {"今日は雨。\r\n明日も\r雨。\n", "今日は雨。\n明日も\n雨。\n"},
+      {"\xEF\xBB\xBF"
+       "猫です",
+       "猫です"},
+      {SJ("今日は雨です。\r\n猫\x1A"), "今日は雨です。\n猫"},
+      {"plain ASCII\ttab", "plain ASCII\ttab"},
+      {std::string("a\0b", 3), nullptr},
+      {"\x7F"
+       "ELF\x02\x01",
+       nullptr},
+      {"\x82\xA0\x82", nullptr},  // Shift-JIS cut off in a character
+      {std::string("\xFF\xFE"
+                   "a\0",
+                   4),
+       nullptr},  // UTF-16
+  };
+  for (const file_case& c : cases) {
+    std::string text;
+    bool decoded = decode_text(c.bytes, text);
+    EXPECT_EQ(decoded, c.text != nullptr) << c.bytes;
+    if (decoded && c.text != nullptr) {
+      EXPECT_EQ(text, c.text);
+    }
+  }
+}
+
+TEST(text_files, a_file_that_is_no_text_file_is_refused_with_one_message) {
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("ok.txt"), "猫です。"));
+  ASSERT_TRUE(write_file(dir.file("big.txt"), std::string(MAX_TEXT_FILE_BYTES + 1, 'a')));
+  ASSERT_TRUE(write_file(dir.file("limit.txt"), std::string(MAX_TEXT_FILE_BYTES, 'a')));
+  ASSERT_TRUE(write_file(dir.file("binary.dat"), std::string("\x89PNG\r\n\x1A\n\0\0", 10)));
+  ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+  struct refusal {
+    std::string path;
+    text_file_problem problem;
+  };
+  const refusal cases[] = {
+      {dir.file("ok.txt"), text_file_problem::none},
+      {dir.file("limit.txt"), text_file_problem::none},
+      {dir.file("big.txt"), text_file_problem::too_big},
+      {dir.file("binary.dat"), text_file_problem::not_text},
+      {dir.file("pipe"), text_file_problem::not_plain_file},
+      {dir.path(), text_file_problem::not_plain_file},
+      {"/dev/zero", text_file_problem::not_plain_file},
+      {dir.file("none.txt"), text_file_problem::missing},
+  };
+  for (const refusal& c : cases) {
+    text_file file = read_text_file(c.path);
+    EXPECT_EQ(file.problem, c.problem) << c.path;
+    std::string message = text_file_message(file.problem);
+    EXPECT_EQ(message.empty(), c.problem == text_file_problem::none) << c.path;
+    if (!message.empty()) {
+      EXPECT_NE(message.find("1 MiB までの文章のファイル"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(read_text_file(dir.file("ok.txt")).utf8, "猫です。");
+}
+
+// ---------------------------------------------------------------------------
+// 6. Without the dictionary
+// ---------------------------------------------------------------------------
+
+// The text is still split, a phrase without kanji is its own reading, and
+// the others wait for the learner's.
+TEST(phrase_reader_without_dictionary, splits_and_leaves_the_readings_to_the_learner) {
+  temp_dir empty;
+  phrase_reader none(empty.path());
+  EXPECT_FALSE(none.has_dictionary());
+  EXPECT_FALSE(no_dictionary_message().empty());
+  std::vector<text_phrase> phrases = none.read(
+      "今日は雨です。こんにちは！\nコーヒーを３つ\n"
+      "私たちは新しい技術を使って世界中の人々がより良い生活を送れるように努力しています。");
+  ASSERT_GE(phrases.size(), 5u);
+  EXPECT_EQ(phrases[0].text, "今日は雨です。");
+  EXPECT_EQ(phrases[0].reading, "");
+  EXPECT_EQ(phrases[1].text, "こんにちは！");
+  EXPECT_EQ(phrases[1].reading, "こんにちは！");
+  EXPECT_EQ(phrases[2].reading, "こーひーを３つ");
+  std::string joined;
+  for (std::size_t i = 3; i < phrases.size(); ++i) {
+    EXPECT_LE(character_count(phrases[i].text), MAX_WORD_CHARS) << phrases[i].text;
+    joined += phrases[i].text;
+  }
+  EXPECT_EQ(joined, "私たちは新しい技術を使って世界中の人々がより良い生活を送れるように努力しています。");
+}
+
+}  // namespace
