@@ -7,9 +7,10 @@ cd "$(dirname "$0")"
 # Beyond the build's own packages, the tests validate the desktop entry and
 # the AppStream metadata and may start a real window under Xvfb (typed on
 # with xdotool) under a window manager, and check the Debian package with
-# lintian. The suite runs a second time under the Japanese locale; the
-# locale tests start copies of themselves under English and Japanese ones.
-ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool x11-utils openbox lintian clang libclang-rt-dev" \
+# lintian, and read the export's times in named time zones (tzdata). The
+# suite runs a second time under the Japanese locale; the locale tests start
+# copies of themselves under English and Japanese ones.
+ZV_EXTRA_PACKAGES="desktop-file-utils appstream xvfb xauth xdotool x11-utils openbox lintian clang libclang-rt-dev tzdata" \
   ZV_LOCALES="ja_JP.UTF-8 en_US.UTF-8" \
   tools/install-deps.sh
 

@@ -9,16 +9,20 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "keyboard/key_tables.h"
+#include "records/store.h"
 #include "resources/ids.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/replay.h"
+#include "support/time_zone.h"
+#include "tools/history.h"
 
 namespace {
 
@@ -132,6 +136,7 @@ TEST(records_replay, the_records_go_beside_the_settings_or_into_the_data_dir) {
 }
 
 TEST(records_replay, the_menu_exports_the_runs_as_csv_and_says_how_many) {
+  scoped_time_zone utc("UTC");
   // Both runs have the same string: the clock stays in the same second.
   std::string first = name_of(first_stage_string()[0]);
   replay_result r =
@@ -141,8 +146,8 @@ TEST(records_replay, the_menu_exports_the_runs_as_csv_and_says_how_many) {
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   EXPECT_EQ(read_file(r.work_path("out.csv")),
             "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended\n"
-            "2023-11-14T22:13:20Z,drill,1,1,101,,1,0,500,120,0,0,left\n"
-            "2023-11-14T22:13:20Z,drill,1,1,101,,1,0,200,300,0,0,left\n");
+            "2023-11-14T22:13:20+00:00,drill,1,1,101,,1,0,500,120,0,0,left\n"
+            "2023-11-14T22:13:20+00:00,drill,1,1,101,,1,0,200,300,0,0,left\n");
   ASSERT_EQ(r.message_boxes().size(), 1u) << "a cancelled export says nothing";
   EXPECT_EQ(r.message_boxes()[0].text, "2 回分の記録を書き出しました。\n\nout.csv");
   EXPECT_NE(access(r.work_path("out.csv.part").c_str(), F_OK), 0);
@@ -159,13 +164,85 @@ TEST(records_replay, the_command_line_exports_without_a_display) {
                                                            .env = {{"XDG_DATA_HOME", home.path()},
                                                                    {"DISPLAY", ""},
                                                                    {"WAYLAND_DISPLAY", ""},
-                                                                   {"QT_QPA_PLATFORM", ""}},
+                                                                   {"QT_QPA_PLATFORM", ""},
+                                                                   {"TZ", "Asia/Tokyo"}},
                                                            .stdout_path = home.file("out.txt")});
   EXPECT_EQ(app.wait(30), 0);
   EXPECT_EQ(read_file(home.file("out.txt")), "zorvanta: 1 runs written to " + csv + "\n");
   EXPECT_EQ(read_file(csv),
             "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended\n"
-            "2023-11-14T22:13:20Z,drill,1,1,101,,1,0,0,0,0,0,left\n");
+            "2023-11-15T07:13:20+09:00,drill,1,1,101,,1,0,0,0,0,0,left\n");
+}
+
+// What stops the command line's export is named: the records file and why
+// it cannot be read, or the CSV file and why it cannot be written.
+TEST(records_replay, the_command_line_export_names_the_file_it_cannot_use_and_why) {
+  temp_dir home;
+  std::string records = home.file("zorvanta/records.sqlite3");
+  replay_options o = step_one_open();
+  o.arguments = {"--data-dir", home.file("zorvanta")};
+  run_replay(std::string(START) + "type " + name_of(first_stage_string()[0]) + "\nmenu 1\n", o);
+  ASSERT_TRUE(write_file(home.file("read-only.csv"), "mine\n"));
+  ASSERT_EQ(chmod(home.file("read-only.csv").c_str(), 0444), 0);
+  auto export_to = [&](const std::string& csv) {
+    child_process app = child_process::start(
+        {ZV_APP, "--export-csv", csv},
+        {.working_dir = "",
+         .env = {{"XDG_DATA_HOME", home.path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         .stderr_path = home.file("err.txt")});
+    EXPECT_EQ(app.wait(30), 1);
+    return read_file(home.file("err.txt"));
+  };
+  EXPECT_EQ(export_to(home.file("read-only.csv")),
+            "zorvanta: cannot export the records to " + home.file("read-only.csv") + ": Permission denied\n");
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(records.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  EXPECT_EQ(export_to(home.file("runs.csv")), "zorvanta: cannot read the records in " + records +
+                                                  ": written by a newer version of zorvanta (schema 99)\n");
+  EXPECT_NE(access(home.file("runs.csv").c_str(), F_OK), 0);
+}
+
+// A limit on the size of files (ulimit -f) is a full disk: told once, and
+// the program goes on; an export it stops leaves no temporary.
+TEST(records_replay, a_file_size_limit_is_a_full_disk_and_never_ends_the_program) {
+  temp_dir data;
+  replay_options o = step_one_open();
+  o.arguments = {"--data-dir", data.file("zorvanta")};
+  run_replay(std::string(START) + "type A\nmenu 1\n", o);
+  std::string path = data.file("zorvanta/records.sqlite3");
+  std::string before = read_file(path);
+  ASSERT_GT(before.size(), 16384u);
+
+  o.file_size_limit = 16384;
+  replay_result limited = run_replay(std::string(START) + typing(first_stage_string(), {}) + "state\n", o);
+  ASSERT_EQ(limited.exit_status, 0) << limited.errors;
+  ASSERT_EQ(limited.message_boxes().size(), 1u);
+  EXPECT_EQ(limited.message_boxes()[0].text.substr(0, limited.message_boxes()[0].text.find('\n')),
+            "ディスクがいっぱいのため、成績を記録できません。");
+  EXPECT_EQ(limited.last_state()["home_drill_phase"].as_int(), 2) << "the stage was passed";
+  EXPECT_TRUE(read_file(path) == before) << "the records were changed";
+
+  {
+    auto store = records_store::open(path, nullptr);
+    ASSERT_NE(store, nullptr);
+    history_plan plan;
+    plan.runs = 1500;
+    ASSERT_TRUE(write_history(*store, plan));
+  }
+  temp_dir out;
+  child_process app =
+      child_process::start({ZV_APP, "--export-csv", out.file("runs.csv")},
+                           {.working_dir = "",
+                            .env = {{"XDG_DATA_HOME", data.path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+                            .stderr_path = data.file("err.txt"),
+                            .file_size_limit = 65536});
+  EXPECT_EQ(app.wait(60), 1) << "the export ends with an error of its own, not by a signal";
+  EXPECT_EQ(read_file(data.file("err.txt")),
+            "zorvanta: cannot export the records to " + out.file("runs.csv") + ": File too large\n");
+  EXPECT_TRUE(std::filesystem::is_empty(out.path())) << "no temporary is left";
 }
 
 TEST(records_replay, an_unusable_database_is_told_at_start_and_the_course_goes_on) {

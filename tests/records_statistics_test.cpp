@@ -4,17 +4,19 @@
 // the statistics window.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <time.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lessons/result_line.h"
+#include "platform/sjis.h"
+#include "records/export.h"
 #include "records/statistics.h"
 #include "records/store.h"
 #include "records/weak_keys.h"
 #include "support/files.h"
+#include "support/time_zone.h"
 #include "tools/history.h"
 
 namespace {
@@ -22,27 +24,8 @@ namespace {
 // The days of the totals are local days: the tests keep to UTC.
 class statistics : public testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    old_tz_ = tz != nullptr ? tz : "";
-    had_tz_ = tz != nullptr;
-    setenv("TZ", "UTC", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (had_tz_) {
-      setenv("TZ", old_tz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-
+  scoped_time_zone utc_{"UTC"};
   temp_dir dir_;
-
- private:
-  std::string old_tz_;
-  bool had_tz_ = false;
 };
 
 bool load_sql(const std::string& path, const std::string& sql) {
@@ -273,6 +256,84 @@ TEST_F(statistics, a_steps_summary_has_its_best_and_its_recent_finished_runs) {
   EXPECT_EQ(read_run_progress(*store, ALL_STEPS, 1)[0].speed, 50);
   EXPECT_EQ(read_summary(*store, day - 1).today_runs, 0);
   EXPECT_EQ(read_summary(*store, day + 86399).today_runs, 14);
+}
+
+}  // namespace
+
+namespace {
+
+// The file is outside input: rows edited by hand with numbers no run can
+// have give figures in their ranges, never an overflow, in the result
+// line, the export and the statistics alike.
+TEST_F(statistics, numbers_no_run_can_have_are_kept_in_range_wherever_they_are_read) {
+  std::string path = dir_.file("records.sqlite3");
+  {
+    auto store = records_store::open(path, nullptr);
+    ASSERT_NE(store, nullptr);
+    history_plan plan;
+    plan.runs = 30;
+    plan.days = 3;
+    ASSERT_TRUE(write_history(*store, plan));
+    const char* crafted =
+        "UPDATE runs SET speed = 9223372036854775807, duration_ms = -7, keys = 2147483647, misses = -9 "
+        "WHERE id = 1;"
+        "UPDATE runs SET keys = -5, misses = 2147483647, speed = -3, ended = 'typed' "
+        "WHERE id = (SELECT max(id) FROM runs);"
+        "UPDATE run_keys SET presses = -3, misses = 9223372036854775807, timed = 99999999999;"
+        "INSERT INTO run_keys VALUES (1, 4000, 1, 1, 1, 1);"
+        "UPDATE key_totals SET presses = -3, misses = 9223372036854775807;"
+        "UPDATE day_totals SET finished_keys = 9223372036854775807, finished_misses = -1, "
+        "  finished_ms = 3, runs = -4;";
+    ASSERT_EQ(sqlite3_exec(store->handle(), crafted, nullptr, nullptr, nullptr), SQLITE_OK);
+  }
+  auto store = records_store::open(path, nullptr);
+  ASSERT_NE(store, nullptr);
+
+  auto last = std::make_unique<run_record>();
+  ASSERT_TRUE(store->last_ended_run(last.get()));
+  std::string line = zv_sjis::sjis_to_utf8(result_line(last.get()));
+  EXPECT_NE(line.find(" ― 0打 ミス0回 0打/分 "), std::string::npos) << line;
+
+  int runs = 0;
+  EXPECT_TRUE(store->for_each_run(true, [&](const run_record& r) {
+    EXPECT_GE(r.keys, 0);
+    EXPECT_GE(r.misses, 0);
+    EXPECT_LE(r.misses, r.keys);
+    EXPECT_GE(r.speed, 0);
+    EXPECT_GE(r.duration_ms, 0);
+    for (int k = 0; k < r.key_count; ++k) {
+      EXPECT_LE(r.per_key[k].timed, r.per_key[k].presses);
+      EXPECT_LT(r.per_key[k].vk, 256);
+    }
+    runs += 1;
+    return true;
+  }));
+  EXPECT_EQ(runs, 30);
+  ASSERT_EQ(export_records_csv(path, dir_.file("out.csv")).runs, 30);
+  EXPECT_NE(read_file(dir_.file("out.csv")).find(",2147483647,0,0,2147483647,"), std::string::npos)
+      << "the first row: its keys, no misses, no time, and the largest speed a run holds";
+
+  for (int step : {ALL_STEPS, 1, 5}) {
+    SCOPED_TRACE(step);
+    step_summary s = read_step_summary(*store, step);
+    for (int figure : {s.best_speed, s.recent_speed}) EXPECT_GE(figure, 0);
+    for (int figure : {s.best_accuracy, s.recent_accuracy}) {
+      EXPECT_GE(figure, 0);
+      EXPECT_LE(figure, 1000);
+    }
+    for (const auto& points : {read_run_progress(*store, step, 200), read_day_progress(*store, step)}) {
+      for (const progress_point& p : points) {
+        EXPECT_GE(p.speed, 0);
+        EXPECT_GE(p.accuracy, 0);
+        EXPECT_LE(p.accuracy, 1000);
+      }
+    }
+    for (const key_total& k : read_key_totals(*store, step)) {
+      EXPECT_GE(k.presses, 0);
+      EXPECT_LE(k.misses, 1000000000000);
+    }
+  }
+  EXPECT_GE(read_summary(*store, 0).runs, 0);
 }
 
 }  // namespace

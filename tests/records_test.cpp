@@ -1,11 +1,14 @@
 // The recorder and the records database: what a run records, how it ends,
 // the result line, and every way the database can be unusable.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +24,7 @@
 #include "records/store.h"
 #include "resources/ids.h"
 #include "support/files.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -265,6 +269,33 @@ std::shared_ptr<void> from_a_later_version(const std::string&, std::string& path
   return nullptr;
 }
 
+// Files the tutor has never written to: their header still says so (bytes
+// 18 and 19 are 1 for a rollback journal, 2 once switched to WAL).
+std::shared_ptr<void> made_by_a_later_version(const std::string&, std::string& path) {
+  sqlite3* db = open_raw(path);
+  sqlite3_exec(db, "CREATE TABLE runs (id INTEGER PRIMARY KEY, comment TEXT); PRAGMA user_version = 99",
+               nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  return nullptr;
+}
+
+std::shared_ptr<void> another_programs_database(const std::string&, std::string& path) {
+  sqlite3* db = open_raw(path);
+  sqlite3_exec(db, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')", nullptr, nullptr,
+               nullptr);
+  sqlite3_close(db);
+  return nullptr;
+}
+
+// SQLite would open the pipe itself, and wait on it for ever.
+std::shared_ptr<void> a_pipe_beside_it(const std::string&, std::string& path) {
+  make_database(path);
+  mkfifo((path + "-journal").c_str(), 0600);
+  return nullptr;
+}
+
+std::vector<std::string> names_in(const std::string& folder);
+
 TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded) {
   struct named_spoiler {
     unusable_case expect;
@@ -289,6 +320,20 @@ TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded
         "成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。"},
        from_a_later_version,
        false},
+      {{"later version, never opened here", store_error::too_new,
+        "成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。"},
+       made_by_a_later_version,
+       false},
+      {{"another program's", store_error::foreign,
+        "成績の記録ファイルの場所に、ほかのプログラムのデータベースがあります。ファイルはそのまま残してありま"
+        "す。"},
+       another_programs_database,
+       false},
+      {{"a pipe beside it", store_error::side_file,
+        "成績の記録ファイルの作業用ファイル（-journal、-wal、-"
+        "shm）が普通のファイルではないため、使えません。"},
+       a_pipe_beside_it,
+       false},
   };
   for (const named_spoiler& c : cases) {
     SCOPED_TRACE(c.expect.name);
@@ -302,6 +347,7 @@ TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded
       continue;
     }
     std::string before = read_file(path);
+    std::vector<std::string> names_before = names_in(dir.path());
 
     store_error error = store_error::none;
     EXPECT_EQ(records_store::open(path, &error), nullptr);
@@ -323,8 +369,10 @@ TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded
     EXPECT_NE(texts[0].find("練習はこのまま続けられますが、今回の成績は記録されません。"), std::string::npos);
     EXPECT_NE(texts[0].find(path), std::string::npos);
     EXPECT_EQ(sjis_to_utf8(platform_test::message_boxes()[0].caption), "Zorvanta");
-    // Nothing is changed in a file that is not ours to repair.
-    EXPECT_EQ(read_file(path), before);
+    // Nothing is changed in a file that is not ours to repair, and nothing
+    // is made beside it.
+    EXPECT_TRUE(read_file(path) == before) << "the file was changed";
+    EXPECT_EQ(names_in(dir.path()), names_before);
   }
 }
 
@@ -361,7 +409,8 @@ TEST(records_tables, migrations_count_up_from_1_and_every_failure_has_its_own_te
   EXPECT_EQ(records_store::current_version(), static_cast<int>(versions.size()));
   std::vector<std::string> texts;
   for (store_error e : {store_error::cannot_create, store_error::read_only, store_error::locked,
-                        store_error::corrupt, store_error::full, store_error::too_new, store_error::other}) {
+                        store_error::corrupt, store_error::full, store_error::too_new, store_error::foreign,
+                        store_error::side_file, store_error::other}) {
     texts.push_back(records_failure_text(e));
   }
   std::sort(texts.begin(), texts.end());
@@ -388,9 +437,6 @@ TEST(records_tables, key_names_are_ordered_by_code_and_name_every_key_of_the_key
 }
 
 // ---- the export's file ----
-
-// The names in a folder, sorted.
-std::vector<std::string> names_in(const std::string& folder);
 
 TEST(records_export, writes_through_a_link_and_leaves_what_is_not_a_plain_file_as_it_is) {
   const std::string header =
@@ -441,12 +487,216 @@ TEST(records_export, writes_through_a_link_and_leaves_what_is_not_a_plain_file_a
   EXPECT_EQ(names_in(dir.file("kept")), std::vector<std::string>{"runs.csv"});
 }
 
+// The names in a folder, sorted.
 std::vector<std::string> names_in(const std::string& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+}  // namespace
+
+namespace {
+
+const std::string csv_header =
+    "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended\n";
+
+// A records database with a drill run and a game run, as the tutor wrote
+// them.
+void write_two_runs(const std::string& path) {
+  auto store = records_store::open(path, nullptr);
+  ASSERT_NE(store, nullptr);
+  auto run = std::make_unique<run_record>();
+  run->started = 1700000000;
+  run->kind = RUN_DRILL;
+  run->step = 1;
+  run->stage = 2;
+  run->key_set = KEYSET_LETTERS_DIGITS;
+  run->keys = 33;
+  run->misses = 3;
+  run->duration_ms = 21500;
+  run->speed = 83;
+  run->passed = true;
+  run->ended = RUN_TYPED;
+  ASSERT_TRUE(store->write(*run, nullptr));
+  run->started += 300;
+  run->kind = RUN_GAME;
+  run->step = 5;
+  run->stage = 0;
+  run->level = 3;
+  run->ended = RUN_TIME_UP;
+  run->passed = false;
+  ASSERT_TRUE(store->write(*run, nullptr));
+}
+
+// The two runs' rows in Tokyo, nine hours ahead of UTC.
+const std::string two_rows_in_tokyo = csv_header +
+                                      "2023-11-15T07:13:20+09:00,drill,1,2,101,,33,3,21500,83,1,1,typed\n"
+                                      "2023-11-15T07:18:20+09:00,game,5,0,101,3,33,3,21500,83,0,0,time\n";
+
+TEST(records_export, times_are_local_with_their_offset) {
+  temp_dir dir;
+  write_two_runs(dir.file("records.sqlite3"));
+  struct zone_case {
+    const char* zone;
+    const char* first_time;
+  };
+  const zone_case zones[] = {
+      {"Asia/Tokyo", "2023-11-15T07:13:20+09:00"},
+      {"UTC", "2023-11-14T22:13:20+00:00"},
+      {"America/St_Johns", "2023-11-14T18:43:20-03:30"},
+  };
+  for (const zone_case& z : zones) {
+    SCOPED_TRACE(z.zone);
+    scoped_time_zone zone(z.zone);
+    ASSERT_EQ(export_records_csv(dir.file("records.sqlite3"), dir.file("out.csv")).runs, 2);
+    std::string csv = read_file(dir.file("out.csv"));
+    EXPECT_EQ(csv.substr(csv_header.size(), std::strlen(z.first_time)), z.first_time);
+    if (std::string(z.zone) == "Asia/Tokyo") {
+      EXPECT_EQ(csv, two_rows_in_tokyo);
+    }
+  }
+}
+
+TEST(records_export, a_field_with_a_comma_a_quote_or_a_line_break_is_quoted) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"typed", "typed"},
+      {"", ""},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""},
+      {"cr\r", "\"cr\r\""},
+      {"ねこ, いぬ", "\"ねこ, いぬ\""},
+      {std::string(1000, 'x') + ",", "\"" + std::string(1000, 'x') + ",\""},  // no row is cut
+  };
+  for (const auto& [text, field] : cases) EXPECT_EQ(csv_field(text), field) << text;
+}
+
+// The README shows the header row the export writes.
+TEST(records_export, the_readme_shows_the_columns_written) {
+  temp_dir dir;
+  ASSERT_EQ(export_records_csv(dir.file("none.sqlite3"), dir.file("out.csv")).runs, 0);
+  EXPECT_EQ(read_file(dir.file("out.csv")), csv_header);
+  EXPECT_NE(read_file(std::string(ZV_SOURCE_DIR) + "/README.md").find("\n" + csv_header), std::string::npos);
+}
+
+// What the user may not write is refused as the shell refuses a
+// redirection into it, and left as it is; a file with another hard link is
+// written in place, so that both names keep showing one file.
+TEST(records_export, refuses_a_file_the_user_may_not_write_and_keeps_a_hard_link) {
+  temp_dir dir;
+  const std::string no_database = dir.file("none.sqlite3");
+  struct stat info {};
+
+  ASSERT_TRUE(write_file(dir.file("mine.csv"), "mine\n"));
+  ASSERT_EQ(chmod(dir.file("mine.csv").c_str(), 0444), 0);
+  ASSERT_EQ(symlink("mine.csv", dir.file("to-mine.csv").c_str()), 0);
+  std::vector<std::string> refused = {"mine.csv", "to-mine.csv"};
+  // Someone else's file in the user's folder (only root can make one).
+  if (geteuid() == 0) {
+    ASSERT_TRUE(write_file(dir.file("theirs.csv"), "theirs\n"));
+    ASSERT_EQ(chown(dir.file("theirs.csv").c_str(), 65534, 65534), 0);
+    refused.push_back("theirs.csv");
+  }
+  for (const std::string& name : refused) {
+    SCOPED_TRACE(name);
+    export_result result = export_records_csv(no_database, dir.file(name));
+    EXPECT_EQ(result.runs, -1);
+    EXPECT_TRUE(result.file_failed);
+    EXPECT_EQ(result.detail, "Permission denied");
+  }
+  EXPECT_EQ(read_file(dir.file("mine.csv")), "mine\n");
+  ASSERT_EQ(stat(dir.file("mine.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0444u);
+  if (geteuid() == 0) {
+    EXPECT_EQ(read_file(dir.file("theirs.csv")), "theirs\n");
+    ASSERT_EQ(stat(dir.file("theirs.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+  }
+
+  ASSERT_TRUE(write_file(dir.file("linked.csv"), "old and longer than the header of the new file\n"));
+  ASSERT_EQ(link(dir.file("linked.csv").c_str(), dir.file("other-name.csv").c_str()), 0);
+  struct stat before {};
+  ASSERT_EQ(stat(dir.file("linked.csv").c_str(), &before), 0);
+  EXPECT_EQ(export_records_csv(no_database, dir.file("linked.csv")).runs, 0);
+  EXPECT_EQ(read_file(dir.file("linked.csv")), csv_header);
+  EXPECT_EQ(read_file(dir.file("other-name.csv")), csv_header);
+  ASSERT_EQ(stat(dir.file("linked.csv").c_str(), &info), 0);
+  EXPECT_EQ(info.st_ino, before.st_ino);
+  EXPECT_EQ(info.st_nlink, 2u);
+
+  std::vector<std::string> expected = {"linked.csv", "mine.csv", "other-name.csv", "to-mine.csv"};
+  if (geteuid() == 0) expected.insert(expected.begin() + 3, "theirs.csv");
+  EXPECT_EQ(names_in(dir.path()), expected) << "no temporary is left";
+}
+
+// A killed export leaves its temporary; the next export of the file
+// removes every one that no export still writes, and nothing else.
+TEST(records_export, the_next_export_removes_what_killed_exports_left) {
+  temp_dir dir;
+  for (const char* name : {"out.csv.a1B2c3", "out.csv.ZZ99yy", "out.csv.live00", "out.csv.part",
+                           "out.csv.ab12", "other.csv.Qq11Ww"}) {
+    ASSERT_TRUE(write_file(dir.file(name), std::string(4096, 'x')));
+  }
+  // An export still at work holds a lock on its temporary.
+  int live = open(dir.file("out.csv.live00").c_str(), O_RDONLY);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  EXPECT_EQ(export_records_csv(dir.file("none.sqlite3"), dir.file("out.csv")).runs, 0);
+  close(live);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"other.csv.Qq11Ww", "out.csv", "out.csv.ab12",
+                                                            "out.csv.live00", "out.csv.part"}));
+}
+
+// The export only reads the records: a file or folder that may not be
+// written is read, one of an older version too (through a copy), and a
+// refusal names the real reason.
+TEST(records_export, reads_records_it_may_not_write_and_says_why_it_cannot_read_others) {
+  temp_dir dir;
+  scoped_time_zone tokyo("Asia/Tokyo");
+  write_two_runs(dir.file("ro/file/records.sqlite3"));
+  write_two_runs(dir.file("ro/folder/records.sqlite3"));
+  std::filesystem::create_directories(dir.file("ro/old"));
+  {
+    sqlite3* db = open_raw(dir.file("ro/old/records.sqlite3"));
+    std::string sql = read_file(std::string(ZV_SOURCE_DIR) + "/tests/records_schema/version1.sql");
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  struct readable {
+    const char* name;
+    std::string db, locked;
+    int runs;
+  };
+  const readable cases[] = {
+      {"read-only file", dir.file("ro/file/records.sqlite3"), dir.file("ro/file/records.sqlite3"), 2},
+      {"read-only folder", dir.file("ro/folder/records.sqlite3"), dir.file("ro/folder"), 2},
+      {"read-only, older version", dir.file("ro/old/records.sqlite3"), dir.file("ro/old/records.sqlite3"), 3},
+  };
+  for (const readable& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = read_file(c.db);
+    locked_path lock(c.locked);
+    if (!lock.locked()) GTEST_SKIP() << "this file system cannot make a file read-only";
+    export_result result = export_records_csv(c.db, dir.file("out.csv"));
+    EXPECT_EQ(result.runs, c.runs) << result.detail;
+    if (c.runs == 2) {
+      EXPECT_EQ(read_file(dir.file("out.csv")), two_rows_in_tokyo);
+    }
+    EXPECT_TRUE(read_file(c.db) == before) << "the records were changed";
+  }
+
+  make_database(dir.file("new/records.sqlite3"));
+  sqlite3* db = open_raw(dir.file("new/records.sqlite3"));
+  sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+  export_result newer = export_records_csv(dir.file("new/records.sqlite3"), dir.file("out.csv"));
+  EXPECT_EQ(newer.runs, -1);
+  EXPECT_TRUE(newer.database_failed);
+  EXPECT_EQ(newer.error, store_error::too_new);
+  EXPECT_EQ(newer.detail, "written by a newer version of zorvanta (schema 99)");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -151,6 +152,10 @@ int platform_main(int argc, char** argv, const ResourceTable* resources, win_mai
   HINSTANCE previous = take_single_copy_lock() ? nullptr : &other_copy;
   HINSTANCE instance = CreateInstance(resources);
   return win_main(instance, previous, "", SW_SHOWNORMAL);
+}
+
+void keep_running_past_file_size_limit() {
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 void platform_init_headless(int argc, char** argv) {

@@ -16,19 +16,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "layer.h"
+#include "platform/replace_file.h"
 #include "platform/sjis.h"
 
 // ---------------------------------------------------------------------------
@@ -98,16 +96,9 @@ class LockFile {
       fd_ = -1;
     }
     if (fd_ < 0) fd_ = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    constexpr auto PATIENCE = std::chrono::seconds(2);
-    auto give_up = std::chrono::steady_clock::now() + PATIENCE;
-    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-      if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > give_up) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (fd_ >= 0 && !lock_with_patience(fd_)) {
+      ::close(fd_);
+      fd_ = -1;
     }
   }
   ~LockFile() {
@@ -167,17 +158,6 @@ class Locked {
   std::string path_;
 };
 
-// The temporary file of a write is the file's name, a dot and six letters
-// or digits (mkstemp's pattern).
-bool is_temporary_of(const std::string& name, const std::string& file) {
-  if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
-    return false;
-  for (size_t i = file.size() + 1; i < name.size(); ++i) {
-    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
-  }
-  return true;
-}
-
 // A writer killed between making its temporary file and renaming it leaves
 // the temporary behind. Under the lock no copy is writing, so every such file
 // of ours beside the profile file is a leftover. Done the first time a
@@ -219,13 +199,6 @@ std::string write_target(const std::string& path) {
     at = target[0] == '/' ? target : folder_of(at) + "/" + target;
   }
   return std::string();
-}
-
-// A file the user may not write is not written, though a rename over it
-// would go through: it is someone else's, or its owner took away the right
-// to write it.
-bool may_write(const struct stat& info) {
-  return info.st_uid == geteuid() && (info.st_mode & S_IWUSR) != 0;
 }
 
 bool write_all(int fd, const std::string& data) {
@@ -510,7 +483,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
   OutsideRead read = read_outside_file(target, MAX_PROFILE_BYTES, OutsideCap::Whole, text, &info);
   if (read != OutsideRead::Ok && read != OutsideRead::Missing) return FALSE;
   bool exists = read == OutsideRead::Ok;
-  if (exists && !may_write(info)) return FALSE;
+  if (exists && !user_may_write(info)) return FALSE;
   std::optional<std::string> out = edited(text, section, key, value);
   if (!out) return TRUE;
   if (out->size() > MAX_PROFILE_BYTES) return FALSE;

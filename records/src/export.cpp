@@ -1,122 +1,152 @@
+// The CSV export.
+//
+// Sections:
+//   1. The columns
+//   2. Rows and times
+//   3. The export
 #include "records/export.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "platform/replace_file.h"
+
+// ---------------------------------------------------------------------------
+// 1. The columns
+// ---------------------------------------------------------------------------
+
 namespace {
 
-constexpr const char* csv_header =
-    "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended\n";
-
-std::string csv_row(const run_record& r) {
-  char row[256];
-  std::string level = r.level == NO_LEVEL ? "" : std::to_string(r.level);
-  std::snprintf(row, sizeof row, "%s,%s,%d,%d,%d,%s,%d,%d,%lld,%d,%d,%d,%s\n",
-                utc_timestamp(r.started).c_str(), run_kind_names[r.kind], r.step, r.stage, r.key_set,
-                level.c_str(), r.keys, r.misses, static_cast<long long>(r.duration_ms), r.speed,
-                r.passed ? 1 : 0, r.finished() ? 1 : 0, run_ending_names[r.ended]);
-  return row;
+std::string number(long long value) {
+  return std::to_string(value);
 }
 
-export_result file_failed(const char* detail) {
+// A column: its name in the header and its text for a run. A new column is
+// one more row here (and its line in the README).
+struct csv_column {
+  const char* name;
+  std::string (*value)(const run_record& run);
+};
+
+const csv_column csv_columns[] = {
+    {"started", [](const run_record& r) { return local_timestamp(r.started); }},
+    {"kind", [](const run_record& r) { return std::string(run_kind_names[r.kind]); }},
+    {"step", [](const run_record& r) { return number(r.step); }},
+    {"stage", [](const run_record& r) { return number(r.stage); }},
+    {"key_set", [](const run_record& r) { return number(r.key_set); }},
+    {"level", [](const run_record& r) { return r.level == NO_LEVEL ? std::string() : number(r.level); }},
+    {"keys", [](const run_record& r) { return number(r.keys); }},
+    {"misses", [](const run_record& r) { return number(r.misses); }},
+    {"duration_ms", [](const run_record& r) { return number(r.duration_ms); }},
+    {"speed", [](const run_record& r) { return number(r.speed); }},
+    {"passed", [](const run_record& r) { return number(r.passed ? 1 : 0); }},
+    {"finished", [](const run_record& r) { return number(r.finished() ? 1 : 0); }},
+    {"ended", [](const run_record& r) { return std::string(run_ending_names[r.ended]); }},
+};
+
+// ---------------------------------------------------------------------------
+// 2. Rows and times
+// ---------------------------------------------------------------------------
+
+// Each field that `field(column)` gives, separated by commas, and a line
+// break.
+template <typename F>
+void make_line(std::string& line, F field) {
+  line.clear();
+  for (const csv_column& column : csv_columns) {
+    if (&column != csv_columns) line += ',';
+    line += csv_field(field(column));
+  }
+  line += '\n';
+}
+
+bool put(std::FILE* out, const std::string& line) {
+  return std::fwrite(line.data(), 1, line.size(), out) == line.size();
+}
+
+std::string timestamp(long long seconds, bool local) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  if ((local ? localtime_r(&t, &parts) : gmtime_r(&t, &parts)) == nullptr) return number(seconds);
+  char text[40];
+  std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &parts);
+  if (!local) return std::string(text, n) + "Z";
+  long offset = parts.tm_gmtoff;
+  long minutes = (offset < 0 ? -offset : offset) / 60;
+  std::snprintf(text + n, sizeof text - n, "%c%02ld:%02ld", offset < 0 ? '-' : '+', minutes / 60,
+                minutes % 60);
+  return text;
+}
+
+export_result failed(bool database, store_error error, const std::string& detail) {
   export_result result;
   result.runs = -1;
-  result.file_failed = true;
+  result.database_failed = database;
+  result.file_failed = !database;
+  result.error = error;
   result.detail = detail;
   return result;
 }
 
-// Where the rows land. A symbolic link is followed to the file it names, so
-// that the link stays a link. Only a plain file (or a new name) is replaced:
-// renaming a finished file over a device, a pipe or a folder would put a
-// plain file in its place, which for /dev/null run as root breaks the whole
-// system. A new file gets the modes the user's umask gives. The reason it is
-// refused, or nullptr.
-const char* refused_target(const std::string& csv_path, std::string& target, mode_t& mode) {
-  target = csv_path;
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  mode = 0666 & ~mask;
-  struct stat info {};
-  if (::lstat(csv_path.c_str(), &info) != 0) return errno == ENOENT ? nullptr : std::strerror(errno);
-  if (S_ISLNK(info.st_mode)) {
-    char resolved[PATH_MAX];
-    if (::realpath(csv_path.c_str(), resolved) == nullptr) return std::strerror(errno);
-    target = resolved;
-    if (::stat(target.c_str(), &info) != 0) return std::strerror(errno);
-  }
-  if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-  if (!S_ISREG(info.st_mode)) return "not a plain file";
-  mode = info.st_mode & 0777;
-  return nullptr;
-}
-
-// A new file of its own beside the target: a fixed name such as FILE.part
-// could be a link that someone else put there, and opening it would
-// truncate whatever it points at.
-std::FILE* open_temporary(const std::string& target, std::string& temporary, mode_t mode) {
-  temporary = target + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fchmod(fd, mode) == 0 ? ::fdopen(fd, "wb") : nullptr;
-  if (file == nullptr) {
-    int error_number = errno;
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    errno = error_number;
-  }
-  return file;
-}
-
 }  // namespace
 
-std::string utc_timestamp(long long seconds) {
-  std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  if (gmtime_r(&t, &parts) == nullptr) return std::to_string(seconds);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
-  return text;
+std::string csv_field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
 }
 
+std::string utc_timestamp(long long seconds) {
+  return timestamp(seconds, false);
+}
+
+std::string local_timestamp(long long seconds) {
+  return timestamp(seconds, true);
+}
+
+// ---------------------------------------------------------------------------
+// 3. The export
+// ---------------------------------------------------------------------------
+
 export_result export_records_csv(const std::string& db_path, const std::string& csv_path) {
-  export_result result;
+  store_error error = store_error::none;
+  std::string detail;
   std::unique_ptr<records_store> store;
   if (::access(db_path.c_str(), F_OK) == 0) {
-    store = records_store::open(db_path, &result.error, &result.detail);
-    if (store == nullptr) {
-      result.runs = -1;
-      result.database_failed = true;
-      return result;
-    }
+    store = records_store::open_to_read(db_path, &error, &detail);
+    if (store == nullptr) return failed(true, error, detail);
   }
-  std::string target;
-  mode_t mode = 0644;
-  if (const char* refused = refused_target(csv_path, target, mode)) return file_failed(refused);
-  std::string temporary;
-  std::FILE* out = open_temporary(target, temporary, mode);
-  if (out == nullptr) return file_failed(std::strerror(errno));
-  bool ok = std::fputs(csv_header, out) >= 0;
-  if (store != nullptr) {
-    store->for_each_run(false, [&](const run_record& run) {
-      ok = ok && std::fputs(csv_row(run).c_str(), out) >= 0;
-      result.runs += 1;
-      return ok;
-    });
-  }
+  file_replacement file;
+  std::string refused = file.begin(csv_path);
+  if (!refused.empty()) return failed(false, store_error::none, refused);
+
+  export_result result;
+  std::string line;
+  make_line(line, [](const csv_column& column) { return std::string(column.name); });
+  bool written = put(file.stream(), line);
   int error_number = errno;
-  ok = std::fflush(out) == 0 && ::fsync(::fileno(out)) == 0 && ok;
-  ok = std::fclose(out) == 0 && ok;
-  if (ok && std::rename(temporary.c_str(), target.c_str()) == 0) return result;
-  if (ok) error_number = errno;
-  std::remove(temporary.c_str());
-  return file_failed(std::strerror(error_number));
+  bool read =
+      store == nullptr || store->for_each_run(
+                              false,
+                              [&](const run_record& run) {
+                                make_line(line, [&](const csv_column& column) { return column.value(run); });
+                                written = written && put(file.stream(), line);
+                                if (!written) error_number = errno;
+                                result.runs += 1;
+                                return written;
+                              },
+                              &error, &detail);
+  if (!read) return failed(true, error, detail);
+  if (!written) return failed(false, store_error::none, std::strerror(error_number));
+  std::string not_placed = file.finish();
+  if (!not_placed.empty()) return failed(false, store_error::none, not_placed);
+  return result;
 }

@@ -269,6 +269,10 @@ const failure_text failure_texts[] = {
     {store_error::full, SJ("ディスクがいっぱいのため、成績を記録できません。")},
     {store_error::too_new,
      SJ("成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。")},
+    {store_error::foreign, SJ("成績の記録ファイルの場所に、ほかのプログラムのデータベースがあります。ファイル"
+                              "はそのまま残してあります。")},
+    {store_error::side_file, SJ("成績の記録ファイルの作業用ファイル（-journal、-wal、-"
+                                "shm）が普通のファイルではないため、使えません。")},
     {store_error::other, SJ("成績の記録ファイルを使えませんでした。")},
 };
 const char* const carry_on_text = SJ("練習はこのまま続けられますが、今回の成績は記録されません。");

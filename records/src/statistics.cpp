@@ -1,6 +1,7 @@
 #include "records/statistics.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "sql.h"
@@ -22,8 +23,29 @@ class step_query : public statement {
   }
 };
 
-int whole(double value) {
-  return static_cast<int>(value);
+// The file is outside input: a row edited by hand may hold any number.
+// Every figure read is brought into the range a real history can reach, so
+// that no sum or product of them overflows and no figure is one no one
+// could have typed. A million million keys or milliseconds is more than a
+// lifetime of practice.
+constexpr std::int64_t MOST_COUNT = 1000000000000;
+
+std::int64_t count_value(std::int64_t value) {
+  return std::clamp<std::int64_t>(value, 0, MOST_COUNT);
+}
+
+int speed_value(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
+}
+
+int per_mille(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, 1000));
+}
+
+// A mean, truncated; one past the range of an int is the range's end.
+std::int64_t whole(double value) {
+  if (!(value > 0)) return 0;
+  return value >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<std::int64_t>(value);
 }
 
 }  // namespace
@@ -33,16 +55,16 @@ records_summary read_summary(const records_store& store, std::int64_t now) {
   statement all(store.handle(),
                 "SELECT coalesce(sum(runs), 0), coalesce(sum(duration_ms), 0) FROM day_totals");
   if (all.step() == SQLITE_ROW) {
-    summary.runs = all.column(0);
-    summary.duration_ms = all.column(1);
+    summary.runs = count_value(all.column(0));
+    summary.duration_ms = count_value(all.column(1));
   }
   statement today(store.handle(),
                   "SELECT coalesce(sum(runs), 0), coalesce(sum(duration_ms), 0) FROM day_totals "
                   "WHERE day = date(?1, 'unixepoch', 'localtime')");
   today.bind(1, now);
   if (today.step() == SQLITE_ROW) {
-    summary.today_runs = today.column(0);
-    summary.today_ms = today.column(1);
+    summary.today_runs = count_value(today.column(0));
+    summary.today_ms = count_value(today.column(1));
   }
   return summary;
 }
@@ -55,21 +77,21 @@ step_summary read_step_summary(const records_store& store, int step) {
                              step, " WHERE step = ?1"),
                     step);
   if (totals.step() == SQLITE_ROW) {
-    s.runs = totals.column(0);
-    s.finished = totals.column(1);
-    s.duration_ms = totals.column(2);
+    s.runs = count_value(totals.column(0));
+    s.finished = count_value(totals.column(1));
+    s.duration_ms = count_value(totals.column(2));
   }
   step_query speed(
       store,
       for_step("SELECT coalesce(max(speed), 0) FROM runs WHERE ended = 'typed'", step, " AND step = ?1"),
       step);
-  if (speed.step() == SQLITE_ROW) s.best_speed = static_cast<int>(speed.column(0));
+  if (speed.step() == SQLITE_ROW) s.best_speed = speed_value(speed.column(0));
   step_query accuracy(store,
                       for_step("SELECT coalesce(max((keys - misses) * 1000 / keys), 0) FROM runs "
                                "WHERE ended = 'typed' AND keys > 0",
                                step, " AND step = ?1"),
                       step);
-  if (accuracy.step() == SQLITE_ROW) s.best_accuracy = static_cast<int>(accuracy.column(0));
+  if (accuracy.step() == SQLITE_ROW) s.best_accuracy = per_mille(accuracy.column(0));
   step_query recent(
       store,
       for_step(
@@ -78,8 +100,8 @@ step_summary read_step_summary(const records_store& store, int step) {
           step, " AND step = ?1", " ORDER BY started DESC LIMIT " + std::to_string(RECENT_RUNS) + ")"),
       step);
   if (recent.step() == SQLITE_ROW) {
-    s.recent_speed = whole(sqlite3_column_double(recent.get(), 0));
-    s.recent_accuracy = whole(sqlite3_column_double(recent.get(), 1));
+    s.recent_speed = speed_value(whole(sqlite3_column_double(recent.get(), 0)));
+    s.recent_accuracy = per_mille(whole(sqlite3_column_double(recent.get(), 1)));
   }
   return s;
 }
@@ -93,7 +115,7 @@ std::vector<progress_point> read_run_progress(const records_store& store, int st
                step);
   s.bind(2, limit);
   while (s.step() == SQLITE_ROW) {
-    points.push_back({s.column(0), static_cast<int>(s.column(1)), static_cast<int>(s.column(2)), 1});
+    points.push_back({s.column(0), speed_value(s.column(1)), per_mille(s.column(2)), 1});
   }
   std::reverse(points.begin(), points.end());
   return points;
@@ -108,11 +130,11 @@ std::vector<progress_point> read_day_progress(const records_store& store, int st
                         step, " AND step = ?1", " GROUP BY day ORDER BY day"),
                step);
   while (s.step() == SQLITE_ROW) {
-    std::int64_t keys = s.column(2), misses = s.column(3), ms = s.column(4);
-    std::int64_t right = keys - misses;
-    int speed = ms > 0 ? static_cast<int>(right * 60000 / ms) : 0;
-    int accuracy = keys > 0 ? static_cast<int>(right * 1000 / keys) : 0;
-    points.push_back({s.column(0), speed, accuracy, static_cast<int>(s.column(1))});
+    std::int64_t keys = count_value(s.column(2)), ms = count_value(s.column(4));
+    std::int64_t right = keys - std::min(keys, count_value(s.column(3)));
+    int speed = ms > 0 ? speed_value(right * 60000 / ms) : 0;
+    int accuracy = keys > 0 ? per_mille(right * 1000 / keys) : 0;
+    points.push_back({s.column(0), speed, accuracy, speed_value(s.column(1))});
   }
   return points;
 }
@@ -124,7 +146,9 @@ std::vector<key_total> read_key_totals(const records_store& store, int step) {
                         step, " WHERE step = ?1", " GROUP BY vk ORDER BY vk"),
                step);
   while (s.step() == SQLITE_ROW) {
-    keys.push_back({static_cast<int>(s.column(0)), s.column(1), s.column(2), s.column(3), s.column(4)});
+    if (!is_key_code(s.column(0))) continue;
+    keys.push_back({static_cast<int>(s.column(0)), count_value(s.column(1)), count_value(s.column(2)),
+                    count_value(s.column(3)), count_value(s.column(4))});
   }
   return keys;
 }
@@ -140,7 +164,8 @@ std::vector<confusion_total> read_confusions(const records_store& store, int ste
   s.bind(2, limit);
   s.bind(3, asked_only >= 0 ? asked_only : 0);
   while (s.step() == SQLITE_ROW) {
-    pairs.push_back({static_cast<int>(s.column(0)), static_cast<int>(s.column(1)), s.column(2)});
+    if (!is_key_code(s.column(0)) || !is_key_code(s.column(1))) continue;
+    pairs.push_back({static_cast<int>(s.column(0)), static_cast<int>(s.column(1)), count_value(s.column(2))});
   }
   return pairs;
 }

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -90,6 +92,14 @@ store_error store_error_from_sqlite(int code) {
   }
 }
 
+void keep_in_range(run_record& run) {
+  run.keys = std::max(0, run.keys);
+  run.misses = std::clamp(run.misses, 0, run.keys);
+  run.duration_ms = std::max<std::int64_t>(0, run.duration_ms);
+  run.speed = std::max(0, run.speed);
+  if (run.level < 0) run.level = NO_LEVEL;
+}
+
 namespace {
 
 // How long a write waits for another program's transaction to end: longer
@@ -110,6 +120,23 @@ std::int64_t query_number(sqlite3* db, const char* sql, int* rc) {
   if (*rc != SQLITE_ROW) return 0;
   *rc = SQLITE_OK;
   return s.column(0);
+}
+
+// A file's limit (ulimit -f) is a full disk to the learner as much as a
+// disk without space or a quota used up.
+bool disk_is_full(int system_errno) {
+  return system_errno == ENOSPC || system_errno == EDQUOT || system_errno == EFBIG;
+}
+
+// SQLite keeps the system's error of its last failed open or I/O: a file
+// that could not be made or written for want of space is a full disk, not
+// a file that cannot be made.
+store_error error_of(sqlite3* db, int rc, store_error otherwise) {
+  int code = rc & 0xFF;
+  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && db != nullptr &&
+      disk_is_full(sqlite3_system_errno(db)))
+    return store_error::full;
+  return otherwise;
 }
 
 bool fail(store_error* error, std::string* detail, store_error what, sqlite3* db) {
@@ -158,8 +185,60 @@ store_error why_not_opened(const std::string& path) {
   return store_error::cannot_create;
 }
 
-// migrate's answer for a database newer than the program.
+// The answers of migrate and check_ours for a database newer than the
+// program, and for another program's database.
 constexpr int TOO_NEW = -1;
+constexpr int FOREIGN = -2;
+
+// SQLite opens the files beside the database itself, and a pipe or a device
+// in the place of one would hang it or be written into. Each must be a
+// plain file when it is there at all. The side file that is not, or "".
+std::string unsafe_side_file(const std::string& path) {
+  if (path.empty()) return std::string();
+  for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+    struct stat info {};
+    std::string side = path + suffix;
+    if (::lstat(side.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return side;
+  }
+  return std::string();
+}
+
+// Whether the file is ours to use, asked before anything is written to it:
+// a database of a later version, or one of another program's (tables of
+// its own at version 0, where ours is still empty), is left byte for byte
+// as it is. SQLITE_OK, TOO_NEW, FOREIGN, or the error reading it gave.
+int check_ours(sqlite3* db, int* version, std::string* detail) {
+  int rc = SQLITE_OK;
+  *version = static_cast<int>(query_number(db, "PRAGMA user_version", &rc));
+  if (rc != SQLITE_OK) return rc;
+  if (*version > records_store::current_version()) {
+    *detail = "written by a newer version of zorvanta (schema " + std::to_string(*version) + ")";
+    return TOO_NEW;
+  }
+  if (*version > 0) return SQLITE_OK;
+  std::int64_t tables = query_number(db, "SELECT count(*) FROM sqlite_master", &rc);
+  if (rc != SQLITE_OK) return rc;
+  if (tables > 0) {
+    *detail = "not a records database of zorvanta";
+    return FOREIGN;
+  }
+  return SQLITE_OK;
+}
+
+// Why check_ours refused the file.
+store_error refusal_of(sqlite3* db, int rc) {
+  if (rc == TOO_NEW) return store_error::too_new;
+  if (rc == FOREIGN) return store_error::foreign;
+  return error_of(db, rc, store_error_from_sqlite(rc));
+}
+
+bool refuse_side_file(const std::string& path, store_error* error, std::string* detail) {
+  std::string side = unsafe_side_file(path);
+  if (side.empty()) return false;
+  *error = store_error::side_file;
+  if (detail != nullptr) *detail = side + " is not a plain file";
+  return true;
+}
 
 // The migrations due run in one transaction, each setting its version, so
 // that a database is at its old version or the current one, whatever stops
@@ -210,13 +289,14 @@ std::unique_ptr<records_store> records_store::open(const std::string& path, stor
   if (error == nullptr) error = &ignored;
   *error = store_error::none;
   if (!make_folders(path)) {
-    fail(error, detail, store_error::cannot_create, nullptr);
+    fail(error, detail, disk_is_full(errno) ? store_error::full : store_error::cannot_create, nullptr);
     return nullptr;
   }
+  if (refuse_side_file(path, error, detail)) return nullptr;
   sqlite3* db = nullptr;
   int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
-    fail(error, detail, why_not_opened(path), db);
+    fail(error, detail, error_of(db, rc, why_not_opened(path)), db);
     sqlite3_close(db);
     return nullptr;
   }
@@ -225,6 +305,14 @@ std::unique_ptr<records_store> records_store::open(const std::string& path, stor
   if (sqlite3_db_readonly(db, "main") == 1) {
     fail(error, detail, store_error::read_only, nullptr);
     if (detail != nullptr) *detail = "read-only file";
+    return nullptr;
+  }
+  int version = 0;
+  std::string why;
+  rc = check_ours(db, &version, &why);
+  if (rc != SQLITE_OK) {
+    fail(error, detail, refusal_of(db, rc), db);
+    if (detail != nullptr && !why.empty()) *detail = why;
     return nullptr;
   }
   // WAL: a reader never waits for a writer, and a commit appends to the log
@@ -240,18 +328,92 @@ std::unique_ptr<records_store> records_store::open(const std::string& path, stor
   if (!wal && !path.empty()) {
     // A log that cannot be made beside the file: its folder is read-only.
     bool log_refused = rc == SQLITE_ROW || rc == SQLITE_CANTOPEN || (rc & 0xFF) == SQLITE_IOERR;
-    fail(error, detail, log_refused ? why_not_opened(path) : store_error_from_sqlite(rc), db);
+    store_error why_not = log_refused ? why_not_opened(path) : store_error_from_sqlite(rc);
+    fail(error, detail, error_of(db, rc == SQLITE_ROW ? sqlite3_errcode(db) : rc, why_not), db);
     return nullptr;
   }
   rc = exec(db, "PRAGMA synchronous = FULL");
   std::string message;
   if (rc == SQLITE_OK) rc = migrate(db, &message);
   if (rc != SQLITE_OK) {
-    fail(error, detail, rc == TOO_NEW ? store_error::too_new : store_error_from_sqlite(rc), db);
+    fail(error, detail, rc == TOO_NEW ? store_error::too_new : error_of(db, rc, store_error_from_sqlite(rc)),
+         db);
     if (detail != nullptr && !message.empty()) *detail = message;
     return nullptr;
   }
   return store;
+}
+
+namespace {
+
+// A URI for sqlite3_open_v2 naming the file as it is.
+std::string file_uri(const std::string& path, const char* parameters) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + parameters;
+}
+
+// A copy of the database in memory, brought to the current version there.
+sqlite3* migrated_copy(sqlite3* db, int* rc, std::string* message) {
+  sqlite3* memory = nullptr;
+  *rc = sqlite3_open(":memory:", &memory);
+  sqlite3_backup* backup = *rc == SQLITE_OK ? sqlite3_backup_init(memory, "main", db, "main") : nullptr;
+  if (backup != nullptr) {
+    sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+  }
+  *rc = sqlite3_errcode(memory);
+  if (*rc == SQLITE_OK) *rc = migrate(memory, message);
+  if (*rc == SQLITE_OK) return memory;
+  sqlite3_close(memory);
+  return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<records_store> records_store::open_to_read(const std::string& path, store_error* error,
+                                                           std::string* detail) {
+  store_error ignored = store_error::none;
+  if (error == nullptr) error = &ignored;
+  *error = store_error::none;
+  if (refuse_side_file(path, error, detail)) return nullptr;
+  sqlite3* db = nullptr;
+  int version = 0;
+  std::string why;
+  int rc = sqlite3_open_v2(file_uri(path, "?mode=ro").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                           nullptr);
+  if (rc == SQLITE_OK) rc = check_ours(db, &version, &why);
+  // A log's index cannot be made beside a file in a folder that may not be
+  // written. No program can write the file there either, so it is read as
+  // it stands.
+  if ((rc & 0xFF) == SQLITE_CANTOPEN && !path.empty()) {
+    sqlite3_close(db);
+    db = nullptr;
+    rc = sqlite3_open_v2(file_uri(path, "?immutable=1").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         nullptr);
+    if (rc == SQLITE_OK) rc = check_ours(db, &version, &why);
+  }
+  if (rc == SQLITE_OK && version < current_version()) {
+    sqlite3* copy = migrated_copy(db, &rc, &why);
+    sqlite3_close(db);
+    db = copy;
+  }
+  if (rc != SQLITE_OK) {
+    fail(error, detail, refusal_of(db, rc), db);
+    if (detail != nullptr && !why.empty()) *detail = why;
+    sqlite3_close(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, BUSY_WAIT_MS);
+  return std::unique_ptr<records_store>(new records_store(db));
 }
 
 records_store::~records_store() {
@@ -434,24 +596,35 @@ constexpr const char* run_columns =
     "SELECT id, started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, ended "
     "FROM runs ";
 
+// A number of the file as an int, however large it was made.
+int int_of(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+}
+
+// A count of the file: never below 0, never past what its field holds.
+std::uint32_t count_of(std::int64_t value) {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(value, 0, UINT32_MAX));
+}
+
 std::int64_t read_run_row(const statement& s, run_record* run) {
   run->started = s.column(1);
   int kind = run_kind_from_name(s.column_text(2));
   run->kind = kind < 0 ? RUN_DRILL : static_cast<run_kind>(kind);
-  run->step = static_cast<int>(s.column(3));
-  run->stage = static_cast<int>(s.column(4));
-  run->key_set = static_cast<int>(s.column(5));
-  run->level = s.column_is_null(6) ? NO_LEVEL : static_cast<int>(s.column(6));
-  run->keys = static_cast<int>(s.column(7));
-  run->misses = static_cast<int>(s.column(8));
+  run->step = int_of(s.column(3));
+  run->stage = int_of(s.column(4));
+  run->key_set = int_of(s.column(5));
+  run->level = s.column_is_null(6) ? NO_LEVEL : int_of(s.column(6));
+  run->keys = int_of(s.column(7));
+  run->misses = int_of(s.column(8));
   run->duration_ms = s.column(9);
-  run->speed = static_cast<int>(s.column(10));
+  run->speed = int_of(s.column(10));
   run->passed = s.column(11) != 0;
   int ended = run_ending_from_name(s.column_text(12));
   run->ended = ended < 0 ? RUN_LEFT : static_cast<run_ending>(ended);
   run->key_count = 0;
   run->confusion_count = 0;
   run->kana_count = 0;
+  keep_in_range(*run);
   return s.column(0);
 }
 
@@ -467,30 +640,32 @@ class detail_reader {
   void read(std::int64_t id, run_record* run) {
     keys_.bind(1, id);
     while (keys_.step() == SQLITE_ROW && run->key_count < MAX_RUN_KEYS) {
+      if (!is_key_code(keys_.column(0))) continue;
       run_key_stat& k = run->per_key[run->key_count++];
       k.vk = static_cast<std::uint8_t>(keys_.column(0));
-      k.presses = static_cast<std::uint32_t>(keys_.column(1));
-      k.misses = static_cast<std::uint32_t>(keys_.column(2));
-      k.timed = static_cast<std::uint32_t>(keys_.column(3));
-      k.total_ms = static_cast<std::uint64_t>(keys_.column(4));
+      k.presses = count_of(keys_.column(1));
+      k.misses = count_of(keys_.column(2));
+      k.timed = std::min(count_of(keys_.column(3)), k.presses);
+      k.total_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(0, keys_.column(4)));
     }
     keys_.reset();
     pairs_.bind(1, id);
     while (pairs_.step() == SQLITE_ROW && run->confusion_count < MAX_RUN_CONFUSIONS) {
+      if (!is_key_code(pairs_.column(0)) || !is_key_code(pairs_.column(1))) continue;
       run_confusion& c = run->confusions[run->confusion_count++];
       c.asked = static_cast<std::uint8_t>(pairs_.column(0));
       c.pressed = static_cast<std::uint8_t>(pairs_.column(1));
-      c.count = static_cast<std::uint32_t>(pairs_.column(2));
+      c.count = count_of(pairs_.column(2));
     }
     pairs_.reset();
     kana_.bind(1, id);
     while (kana_.step() == SQLITE_ROW && run->kana_count < MAX_RUN_KANA) {
       run_kana_stat& k = run->per_kana[run->kana_count++];
       k.kana = kana_from_utf8(kana_.column_text(0));
-      k.presses = static_cast<std::uint32_t>(kana_.column(1));
-      k.misses = static_cast<std::uint32_t>(kana_.column(2));
-      k.timed = static_cast<std::uint32_t>(kana_.column(3));
-      k.total_ms = static_cast<std::uint64_t>(kana_.column(4));
+      k.presses = count_of(kana_.column(1));
+      k.misses = count_of(kana_.column(2));
+      k.timed = std::min(count_of(kana_.column(3)), k.presses);
+      k.total_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(0, kana_.column(4)));
     }
     kana_.reset();
     std::sort(run->per_kana, run->per_kana + run->kana_count,
@@ -505,15 +680,19 @@ class detail_reader {
 
 }  // namespace
 
-void records_store::for_each_run(bool details, const std::function<bool(const run_record&)>& callback) const {
+bool records_store::for_each_run(bool details, const std::function<bool(const run_record&)>& callback,
+                                 store_error* error, std::string* detail) const {
   statement s(db_, (std::string(run_columns) + "ORDER BY id").c_str());
   detail_reader reader(db_);
   auto run = std::make_unique<run_record>();
-  while (s.step() == SQLITE_ROW) {
+  int rc = s.ok() ? s.step() : s.prepare_result();
+  for (; rc == SQLITE_ROW; rc = s.step()) {
     std::int64_t id = read_run_row(s, run.get());
     if (details) reader.read(id, run.get());
-    if (!callback(*run)) break;
+    if (!callback(*run)) return true;
   }
+  if (rc == SQLITE_DONE) return true;
+  return fail(error, detail, error_of(db_, rc, store_error_from_sqlite(rc)), db_);
 }
 
 bool records_store::last_ended_run(run_record* run) const {

@@ -17,6 +17,7 @@ struct process_options {
   std::vector<std::pair<std::string, std::string>> env;  // added, or replacing ours
   std::string stdout_path = "/dev/null";
   std::string stderr_path = "/dev/null";
+  long long file_size_limit = 0;  // bytes a file may grow to (ulimit -f); 0 = no limit
 };
 
 class child_process {

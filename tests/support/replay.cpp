@@ -49,6 +49,7 @@ replay_result run_replay(const std::string& script, const replay_options& option
   run.working_dir = result.work_dir;
   run.stdout_path = out_path;
   run.stderr_path = err_path;
+  run.file_size_limit = options.file_size_limit;
   std::vector<std::string> argv = {ZV_REPLAY, "--config-dir", result.config_dir};
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   argv.push_back(script_path);

@@ -45,6 +45,8 @@ struct replay_options {
   // drawn as the test expects whatever the settings file says; empty for no
   // such line (a test of the script's own line numbers).
   const char* smooth = "off";
+  // The size a file may grow to (ulimit -f), in bytes; 0 for no limit.
+  long long file_size_limit = 0;
 };
 
 struct replay_message_box {

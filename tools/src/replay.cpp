@@ -561,6 +561,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_running_past_file_size_limit();
   std::string config_dir;
   std::string data_dir;
   std::string script_path;

@@ -15,6 +15,12 @@ using win_main_fn = int (*)(HINSTANCE instance, HINSTANCE previous, const char* 
 // when a copy dies, so a crashed copy never locks the user out.
 int platform_main(int argc, char** argv, const ResourceTable* resources, win_main_fn win_main);
 
+// A limit on the size of files (ulimit -f) then makes a write past it fail
+// with EFBIG, which the program takes for a full disk (one message, and it
+// carries on), instead of ending the program with SIGXFSZ. The first thing
+// main() does.
+void keep_running_past_file_size_limit();
+
 // For tests and the scripted runner: starts the toolkit on its offscreen
 // platform (no display needed) and puts the layer in scripted mode. Safe to
 // call more than once.

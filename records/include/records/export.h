@@ -1,11 +1,13 @@
 // The records as CSV, for a spreadsheet: UTF-8, a header row, one row a run
-// in the order the runs were written.
+// in the order the runs were written, fields quoted as RFC 4180 has it
+// where they hold a comma, a quote or a line break.
 //
 //   started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended
-//   2026-12-20T09:15:02Z,drill,1,2,101,,33,3,21500,83,1,1,typed
+//   2026-12-20T18:15:02+09:00,drill,1,2,101,,33,3,21500,83,1,1,typed
 //
-// started is UTC (ISO 8601); level is empty for a run without one; passed
-// and finished are 1 or 0. The per-key figures stay in the database.
+// started is the local time with its offset from UTC (ISO 8601); level is
+// empty for a run without one; passed and finished are 1 or 0. The per-key
+// figures stay in the database.
 #pragma once
 
 #include <string>
@@ -21,10 +23,17 @@ struct export_result {
 };
 
 // The header row and one row a run of the database at db_path (none when
-// there is no file there) into csv_path, which is replaced only once the
-// whole file has been written. A link there is written through; anything
-// but a plain file (a device, a pipe, a folder) is refused and left as it is.
+// there is no file there), which is only read, into csv_path, which is
+// replaced only once the whole file has been written. A link there is
+// written through; anything but a plain file (a device, a pipe, a folder)
+// and a file the user may not write are refused and left as they are.
 export_result export_records_csv(const std::string& db_path, const std::string& csv_path);
+
+// One field as the file holds it: in quotes, its quotes doubled, when it
+// holds a comma, a quote or a line break (RFC 4180); as it is otherwise.
+std::string csv_field(const std::string& text);
 
 // "2026-12-20T09:15:02Z" for seconds since the epoch.
 std::string utc_timestamp(long long seconds);
+// "2026-12-20T18:15:02+09:00": the same moment in the local time zone.
+std::string local_timestamp(long long seconds);

@@ -74,6 +74,12 @@ constexpr int MAX_RUN_KEYS = 256;
 // hundred kana at most), the rest would go unlisted.
 constexpr int MAX_RUN_KANA = 256;
 
+// Whether a number read back is a key code, which indexes tables of
+// MAX_RUN_KEYS keys.
+constexpr bool is_key_code(std::int64_t value) {
+  return value >= 0 && value < MAX_RUN_KEYS;
+}
+
 struct run_record {
   std::int64_t started = 0;  // seconds since the epoch, UTC
   run_kind kind = RUN_DRILL;

@@ -39,6 +39,8 @@ enum class store_error {
   corrupt,        // not a database, or damaged
   full,           // the disk (or the file's limit) is full
   too_new,        // written by a later version of the program
+  foreign,        // another program's database in its place
+  side_file,      // one of SQLite's side files beside it is not a plain file
   other,
 };
 
@@ -49,6 +51,12 @@ class records_store {
   // detail gets SQLite's own message.
   static std::unique_ptr<records_store> open(const std::string& path, store_error* error,
                                              std::string* detail = nullptr);
+  // Opens an existing file only to read it, changing nothing in it (SQLite
+  // may leave its empty side files beside it): a file or folder that may
+  // not be written is read too, and one of an older version is read
+  // through a migrated copy in memory.
+  static std::unique_ptr<records_store> open_to_read(const std::string& path, store_error* error,
+                                                     std::string* detail = nullptr);
   ~records_store();
   records_store(const records_store&) = delete;
   records_store& operator=(const records_store&) = delete;
@@ -61,8 +69,10 @@ class records_store {
   }
 
   // Every run in the order written; with details, per_key and confusions
-  // are filled in too. Stops early when the callback returns false.
-  void for_each_run(bool details, const std::function<bool(const run_record&)>& callback) const;
+  // are filled in too. Stops early when the callback returns false. False
+  // when the rows could not all be read (*error says why).
+  bool for_each_run(bool details, const std::function<bool(const run_record&)>& callback,
+                    store_error* error = nullptr, std::string* detail = nullptr) const;
   // The last run that did not end by being left, into *run; false when none.
   bool last_ended_run(run_record* run) const;
   std::int64_t run_count() const;
@@ -84,3 +94,7 @@ class records_store {
 
 // The store error an SQLite result code stands for.
 store_error store_error_from_sqlite(int code);
+
+// A run's numbers brought into the ranges the program writes: the file is
+// outside input, and a row edited by hand must not make a figure overflow.
+void keep_in_range(run_record& run);
