@@ -33,9 +33,16 @@ std::string name_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string reason(int error_number) {
-  return std::strerror(error_number);
+}  // namespace
+
+// In English whatever the locale: the reason goes to the terminal of a
+// command and into the program's own English texts.
+std::string error_text(int error_number) {
+  const char* text = strerrordesc_np(error_number);
+  return text != nullptr ? text : "error " + std::to_string(error_number);
 }
+
+namespace {
 
 // The folder's lock, taken for the moment it takes to tidy the folder and
 // make a temporary. A write that cannot have it goes ahead without tidying.
@@ -84,16 +91,16 @@ void remove_abandoned_temporaries(const std::string& target) {
 std::string check_target(const std::string& path, std::string& target, struct stat& info, bool& exists) {
   target = path;
   exists = false;
-  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? "" : reason(errno);
+  if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT ? "" : error_text(errno);
   if (S_ISLNK(info.st_mode)) {
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr) return reason(errno);
+    if (::realpath(path.c_str(), resolved) == nullptr) return error_text(errno);
     target = resolved;
-    if (::stat(target.c_str(), &info) != 0) return reason(errno);
+    if (::stat(target.c_str(), &info) != 0) return error_text(errno);
   }
-  if (S_ISDIR(info.st_mode)) return reason(EISDIR);
+  if (S_ISDIR(info.st_mode)) return error_text(EISDIR);
   if (!S_ISREG(info.st_mode)) return "not a plain file";
-  if (!user_may_write(info)) return reason(EACCES);
+  if (!user_may_write(info)) return error_text(EACCES);
   exists = true;
   return "";
 }
@@ -185,7 +192,7 @@ std::string file_replacement::begin(const std::string& path) {
   int fd = ::mkstemp(temporary_.data());
   if (fd < 0) {
     temporary_.clear();
-    return reason(errno);
+    return error_text(errno);
   }
   // Held until the temporary is closed: the mark of a writer still at work.
   ::flock(fd, LOCK_EX | LOCK_NB);
@@ -194,13 +201,13 @@ std::string file_replacement::begin(const std::string& path) {
     int error_number = errno;
     ::close(fd);
     abandon();
-    return reason(error_number);
+    return error_text(error_number);
   }
   return "";
 }
 
 std::string file_replacement::finish() {
-  if (stream_ == nullptr) return reason(EBADF);
+  if (stream_ == nullptr) return error_text(EBADF);
   bool ok = std::fflush(stream_) == 0 && ::fsync(::fileno(stream_)) == 0;
   int error_number = errno;
   if (std::fclose(stream_) != 0 && ok) {
@@ -217,7 +224,7 @@ std::string file_replacement::finish() {
     if (ok) temporary_.clear();
   }
   abandon();
-  return ok ? "" : reason(error_number);
+  return ok ? "" : error_text(error_number);
 }
 
 void file_replacement::abandon() {

@@ -145,7 +145,7 @@ export_result export_records_csv(const std::string& db_path, const std::string& 
                               },
                               &error, &detail);
   if (!read) return failed(true, error, detail);
-  if (!written) return failed(false, store_error::none, std::strerror(error_number));
+  if (!written) return failed(false, store_error::none, error_text(error_number));
   std::string not_placed = file.finish();
   if (!not_placed.empty()) return failed(false, store_error::none, not_placed);
   return result;

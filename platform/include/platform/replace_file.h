@@ -18,6 +18,9 @@ bool user_may_write(const struct stat& info);
 // a dot and six letters or digits (mkstemp's pattern).
 bool is_temporary_of(const std::string& name, const std::string& file);
 
+// The system's text for an errno value, in English whatever the locale.
+std::string error_text(int error_number);
+
 // An exclusive lock (flock) on the descriptor, waited for two seconds at
 // most: a file system whose locks hang must not freeze the program. False
 // when it was not had.
