@@ -566,6 +566,7 @@ TEST(japanese_records, every_run_is_recorded_as_a_japanese_run_with_its_misses) 
   EXPECT_EQ(run.keys, ja.keys);
   EXPECT_EQ(run.misses, 1);
   EXPECT_EQ(run.speed, ja.key_speed);
+  EXPECT_EQ(run.kana_per_minute, ja.kana_speed) << "the figure its level was judged on";
   ASSERT_EQ(run.confusion_count, 1);
   EXPECT_EQ(run.confusions[0].asked, 'N');
   EXPECT_EQ(run.confusions[0].pressed, 'Y');
@@ -575,21 +576,48 @@ TEST(japanese_records, every_run_is_recorded_as_a_japanese_run_with_its_misses) 
   program.press(KEY_SPACE);
   platform_test::choose_menu_item(JAPANESE_KANA_COMMAND);
   settle();
+  platform_test::set_clock(1700000000);
   program.press(KEY_SPACE);
-  program.press('D');                     // し
-  program.press('Y');                     // ん
+  platform_test::advance_clock(1000);
+  program.press('D');  // し
+  platform_test::advance_clock(1000);
+  program.press('Y');  // ん
+  platform_test::advance_clock(1000);
   program.strike(keystroke('7', false));  // や where ゃ is not asked: right
   EXPECT_EQ(ja.misses, 0);
+  platform_test::advance_clock(1000);
   program.strike(keystroke('D', true));  // し with Shift: the key, not Shift, was wrong
   platform_test::choose_menu_item(PREVIOUS_COMMAND);
   settle();
   const run_record& left = record_current();
   EXPECT_EQ(left.ended, RUN_LEFT);
+  EXPECT_EQ(left.duration_ms, 4000);
+  EXPECT_EQ(left.kana_per_minute, 3 * 60000 / 4000) << "し ん や over the time it took";
   EXPECT_EQ(left.key_set, KEY_SET_KANA);
   EXPECT_EQ(left.misses, 1);
   ASSERT_EQ(left.confusion_count, 1);
   EXPECT_EQ(left.confusions[0].asked, 'D');
   EXPECT_EQ(left.confusions[0].pressed, VK_RSHIFT) << "the Shift a touch typist holds for D, none told";
+}
+
+// 学校 (が っ こ う) ten times, a tick before each: 40 kana and 50 keys in 10
+// seconds. The record, the result line and the CSV hold its kana a minute.
+TEST(japanese_records, a_run_keeps_its_kana_a_minute_in_its_record_result_line_and_csv) {
+  std::string script = "course kana\n";
+  for (int i = 0; i < 10; ++i) script += "tick\n" + kana_script("か゛っこう");
+  replay_result r =
+      run_replay(script + "state\nrecords\ndialog export out.csv\n", course_options("学校\tがっこう\n"));
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  std::vector<json> records = r.records();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]["kana_per_minute"].as_int(), 40 * 60 / 10);
+  EXPECT_EQ(records[0]["speed"].as_int(), 50 * 60 / 10);
+  EXPECT_EQ(r.last_state()["last_result"].as_string(),
+            "前回：日本語(かな入力) レベル 0 ― 50打 ミス0回 240字/分（300打/分） 合格");
+  std::string csv = read_file(r.work_path("out.csv"));
+  EXPECT_NE(csv.find(",ended,kana_per_minute\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",japanese,7,0,202,0,50,0,"), std::string::npos) << csv;
+  EXPECT_EQ(csv.substr(csv.size() - 5), ",240\n") << csv;
 }
 
 const run_key_stat* stat_of(const run_record& r, int vk) {

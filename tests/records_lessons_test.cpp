@@ -230,17 +230,20 @@ void type_game_text(lesson_driver& d, int characters) {
     d.key(char_to_vk(game_text[text_cursor]));
 }
 
-TEST(lesson_records, a_game_run_keeps_the_speed_its_screen_showed_and_its_level) {
+// The record holds the speed the verdict took, the one of the statistics'
+// last repaint, so that it agrees with 合格 or 不合格.
+TEST(lesson_records, a_game_run_records_the_speed_its_verdict_took_and_its_level) {
   struct game_case {
     const char* name;
     int level;
-    int ticks;  // seconds counted before the last key
+    int ticks;  // seconds counted before the last key; 0: as many as the text's characters
     bool passed;
   };
   const game_case cases[] = {
       {"fast enough for level 0", 0, 10, true},
       {"too slow for level 10", 10, 100, false},
       {"at MAX the accuracy alone passes", 11, 100, true},
+      {"60 a minute over the whole text, 59 at the last repaint: below level 0's 60", 0, 0, false},
   };
   for (const game_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -252,8 +255,9 @@ TEST(lesson_records, a_game_run_keeps_the_speed_its_screen_showed_and_its_level)
     // The decision takes the figures of the last repaint, a tick before the
     // last key.
     int length = static_cast<int>(std::strlen(game_text));
+    int ticks = c.ticks != 0 ? c.ticks : length;
     type_game_text(d, length - 1);
-    d.tick(c.ticks);
+    d.tick(ticks);
     type_game_text(d, 1);
     auto runs = stored_runs();
     ASSERT_EQ(runs.size(), 1u);
@@ -268,7 +272,7 @@ TEST(lesson_records, a_game_run_keeps_the_speed_its_screen_showed_and_its_level)
     EXPECT_EQ(r.confusions[0].pressed, shift_of_other_hand(r.confusions[0].asked))
         << "a Shift whose side the keyboard did not tell is the touch typist's";
     EXPECT_EQ(r.keys - r.misses, length);
-    EXPECT_EQ(r.speed, length * 60 / c.ticks) << "as the result screen shows it";
+    EXPECT_EQ(r.speed, (length - 1) * 60 / ticks) << "as the verdict took it";
     EXPECT_EQ(r.passed, c.passed);
     EXPECT_EQ(r.ended, RUN_TYPED);
     EXPECT_EQ(r.duration_ms, (length + 1) * KEY_WAIT_MS);
@@ -318,13 +322,13 @@ TEST(result_line, names_the_run_its_part_counts_speed_and_verdict) {
       {RUN_GAME, 5, 0, 11, KEYSET_LETTERS_DIGITS, RUN_TYPED, true,
        "前回：スピードアップ！ レベル MAX ― 30打 ミス3回 92打/分 合格"},
       {RUN_JAPANESE, 7, 0, 2, KEY_SET_KANA, RUN_TYPED, false,
-       "前回：日本語(かな入力) レベル 2 ― 30打 ミス3回 92打/分 不合格"},
+       "前回：日本語(かな入力) レベル 2 ― 30打 ミス3回 40字/分（92打/分） 不合格"},
       {RUN_JAPANESE, 7, 0, 0, KEY_SET_ROMAJI, RUN_LEFT, false,
-       "前回：日本語(ローマ字入力) レベル 0 ― 30打 ミス3回 92打/分 中断"},
+       "前回：日本語(ローマ字入力) レベル 0 ― 30打 ミス3回 40字/分（92打/分） 中断"},
       {RUN_JAPANESE, 7, 0, 9, KEY_SET_ROMAJI, RUN_TYPED, true,
-       "前回：日本語(ローマ字入力) レベル 9 ― 30打 ミス3回 92打/分 合格"},
+       "前回：日本語(ローマ字入力) レベル 9 ― 30打 ミス3回 40字/分（92打/分） 合格"},
       {RUN_JAPANESE, 7, 0, 10, KEY_SET_KANA, RUN_TYPED, true,
-       "前回：日本語(かな入力) レベル MAX ― 30打 ミス3回 92打/分 合格"},
+       "前回：日本語(かな入力) レベル MAX ― 30打 ミス3回 40字/分（92打/分） 合格"},
   };
   for (const line_case& c : cases) {
     auto run = std::make_unique<run_record>();
@@ -336,6 +340,7 @@ TEST(result_line, names_the_run_its_part_counts_speed_and_verdict) {
     run->keys = 33;
     run->misses = 3;
     run->speed = 92;
+    if (c.kind == RUN_JAPANESE) run->kana_per_minute = 40;
     run->ended = c.ending;
     run->passed = c.passed;
     EXPECT_EQ(sjis_to_utf8(result_line(run.get())), c.line);

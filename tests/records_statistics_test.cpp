@@ -15,6 +15,7 @@
 #include "records/statistics.h"
 #include "records/store.h"
 #include "records/weak_keys.h"
+#include "resources/ids.h"
 #include "support/files.h"
 #include "support/time_zone.h"
 #include "tools/history.h"
@@ -203,8 +204,9 @@ TEST_F(statistics, the_totals_are_the_sums_of_the_rows_of_every_run) {
   plan.days = 9;
   ASSERT_TRUE(write_history(*store, plan));
   expect_totals_add_up_the_rows(*store);
-  EXPECT_EQ(one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_kana"),
-            one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM kana_totals"));
+  EXPECT_EQ(
+      one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_kana"),
+      one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM kana_totals"));
   EXPECT_GT(one_number(*store, "SELECT count(*) FROM run_kana"), 0);
   EXPECT_EQ(one_number(*store, "SELECT count(DISTINCT day) FROM day_totals"), 9);
 }
@@ -256,6 +258,112 @@ TEST_F(statistics, a_steps_summary_has_its_best_and_its_recent_finished_runs) {
   EXPECT_EQ(read_run_progress(*store, ALL_STEPS, 1)[0].speed, 50);
   EXPECT_EQ(read_summary(*store, day - 1).today_runs, 0);
   EXPECT_EQ(read_summary(*store, day + 86399).today_runs, 14);
+}
+
+// The clock set back a year before the last two runs: the recent runs are
+// the last ten recorded, and the chart by run is in that order too.
+TEST_F(statistics, the_recent_runs_are_the_last_recorded_whatever_the_clock_said) {
+  auto store = records_store::open(dir_.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
+  auto r = std::make_unique<run_record>();
+  const std::int64_t day = 1700006400, year = 365 * 86400;
+  for (int i = 0; i < 12; ++i) {
+    std::int64_t started = i < 10 ? day + i : day - year + i;
+    ASSERT_TRUE(store->write(*typed_run(r.get(), started, 1, 100 + 10 * i, 30, 0), nullptr));
+  }
+  // The last ten recorded: speeds 120..210.
+  EXPECT_EQ(read_step_summary(*store, 1).recent_speed, 165);
+  EXPECT_EQ(read_step_summary(*store, ALL_STEPS).recent_speed, 165);
+  std::vector<progress_point> last = read_run_progress(*store, 1, 2);
+  ASSERT_EQ(last.size(), 2u);
+  EXPECT_EQ(last[0].speed, 200);
+  EXPECT_EQ(last[1].speed, 210);
+}
+
+run_record* japanese_run(run_record* r, std::int64_t started, int key_set, int speed, int kana_speed) {
+  typed_run(r, started, 7, speed, 60, 3);
+  r->kind = RUN_JAPANESE;
+  r->stage = 0;
+  r->key_set = key_set;
+  r->kana_per_minute = kana_speed;
+  r->key_count = 1;
+  r->per_key[0] = run_key_stat{'K', 57, 3, 50, 15000};
+  r->confusion_count = 1;
+  r->confusions[0] = run_confusion{'K', 'L', 3};
+  return r;
+}
+
+// Romaji and kana input apart in every figure, kana a minute kept per run
+// and its mean per day.
+TEST_F(statistics, the_japanese_courses_input_methods_are_apart_with_their_kana_a_minute) {
+  auto store = records_store::open(dir_.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
+  auto r = std::make_unique<run_record>();
+  const std::int64_t day = 1700006400;
+  ASSERT_TRUE(store->write(*japanese_run(r.get(), day, KEY_SET_ROMAJI, 120, 50), nullptr));
+  ASSERT_TRUE(store->write(*japanese_run(r.get(), day + 10, KEY_SET_KANA, 71, 40), nullptr));
+  ASSERT_TRUE(store->write(*japanese_run(r.get(), day + 20, KEY_SET_KANA, 80, 45), nullptr));
+  std::vector<std::int64_t> runs;
+  store->for_each_run(false, [&](const run_record& run) {
+    runs.push_back(run.kana_per_minute);
+    return true;
+  });
+  EXPECT_EQ(runs, (std::vector<std::int64_t>{50, 40, 45}));
+
+  const run_selection romaji(JAPANESE_STEP, KEY_SET_ROMAJI), kana(JAPANESE_STEP, KEY_SET_KANA);
+  step_summary k = read_step_summary(*store, kana);
+  EXPECT_EQ(k.runs, 2);
+  EXPECT_EQ(k.best_speed, 80);
+  EXPECT_EQ(k.best_kana_speed, 45);
+  EXPECT_EQ(k.recent_kana_speed, 42);
+  EXPECT_EQ(read_step_summary(*store, romaji).best_kana_speed, 50);
+  EXPECT_EQ(read_step_summary(*store, JAPANESE_STEP).runs, 3) << "the step holds both";
+  EXPECT_EQ(read_key_totals(*store, kana)[0].presses, 114);
+  EXPECT_EQ(read_key_totals(*store, romaji)[0].presses, 57);
+  EXPECT_EQ(read_confusions(*store, kana, 5)[0].count, 6);
+  std::vector<progress_point> days = read_day_progress(*store, kana);
+  ASSERT_EQ(days.size(), 1u);
+  EXPECT_EQ(days[0].kana_speed, 42) << "the mean of the day's runs";
+  EXPECT_EQ(read_run_progress(*store, kana, 5)[1].kana_speed, 45);
+  EXPECT_EQ(read_day_progress(*store, 1).size(), 0u);
+}
+
+// The version 3 fixture, brought up to date: the drills' totals as they
+// were, the Japanese ones summed again by input method, no kana speeds for
+// the runs of before.
+TEST_F(statistics, a_version_3_database_keeps_its_totals_and_splits_the_japanese_ones) {
+  std::string path = dir_.file("records.sqlite3");
+  ASSERT_TRUE(load_sql(path, read_file(fixture(3))));
+  store_error error = store_error::none;
+  auto store = records_store::open(path, &error);
+  ASSERT_NE(store, nullptr) << static_cast<int>(error);
+  EXPECT_EQ(store->version(), records_store::current_version());
+  const run_selection romaji(JAPANESE_STEP, KEY_SET_ROMAJI), kana(JAPANESE_STEP, KEY_SET_KANA);
+  auto all_numbers = [](const std::vector<key_total>& keys) {
+    std::vector<std::vector<std::int64_t>> out;
+    for (const key_total& k : keys) out.push_back(numbers(k));
+    return out;
+  };
+  EXPECT_EQ(all_numbers(read_key_totals(*store, 1)),
+            (std::vector<std::vector<std::int64_t>>{{65, 20, 2, 19, 5700}, {83, 10, 0, 10, 2800}}));
+  EXPECT_EQ(all_numbers(read_key_totals(*store, romaji)),
+            (std::vector<std::vector<std::int64_t>>{{65, 40, 2, 39, 20000}, {75, 17, 1, 17, 9000}}));
+  EXPECT_EQ(all_numbers(read_key_totals(*store, kana)),
+            (std::vector<std::vector<std::int64_t>>{
+                {65, 30, 4, 29, 25000}, {75, 7, 1, 6, 4000}, {160, 15, 1, 0, 0}}));
+  EXPECT_EQ(read_confusions(*store, kana, 5).size(), 3u);
+  EXPECT_EQ(read_confusions(*store, romaji, 5).size(), 2u);
+  EXPECT_EQ(read_step_summary(*store, kana).runs, 2);
+  EXPECT_EQ(read_step_summary(*store, kana).finished, 1);
+  EXPECT_EQ(read_step_summary(*store, romaji).duration_ms, 30000);
+  EXPECT_EQ(read_step_summary(*store, kana).best_kana_speed, 0) << "not known for the runs of before";
+  EXPECT_EQ(read_summary(*store, 1700090000).runs, 4);
+  EXPECT_EQ(read_day_progress(*store, kana)[0].kana_speed, NO_KANA_SPEED);
+  expect_totals_add_up_the_rows(*store);
+  store->for_each_run(false, [](const run_record& run) {
+    EXPECT_EQ(run.kana_per_minute, NO_KANA_SPEED);
+    return true;
+  });
 }
 
 }  // namespace

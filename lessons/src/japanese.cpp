@@ -303,7 +303,7 @@ void end_run(HDC surface) {
     write_setting_number(japanese_level_key[method_index()], course_level + 1);
   }
   ja.state = JA_RESULT;
-  record_end(RUN_TYPED, run_passed(ja.result_kind, ja.miss_rate), ja.key_speed);
+  record_end(RUN_TYPED, run_passed(ja.result_kind, ja.miss_rate), ja.key_speed, ja.kana_speed);
   invalidate_all(surface);
 }
 

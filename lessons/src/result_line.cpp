@@ -50,14 +50,26 @@ const char* verdict(const run_record& run) {
   }
 }
 
+// Keys a minute; for the Japanese course the kana a minute its levels
+// count first, the keys after them.
+std::string speed_part(const run_record& run) {
+  char speed[64];
+  if (run.kana_per_minute != NO_KANA_SPEED) {
+    std::snprintf(speed, sizeof speed, SJ("%d字/分（%d打/分）"), run.kana_per_minute, run.speed);
+  } else {
+    std::snprintf(speed, sizeof speed, SJ("%d打/分"), run.speed);
+  }
+  return speed;
+}
+
 }  // namespace
 
 std::string result_line(const run_record* run) {
   if (run == nullptr) return "";
   std::string part = run_part(*run);
   char line[256];
-  std::snprintf(line, sizeof line, SJ("前回：%s%s%s ― %d打 ミス%d回 %d打/分 %s"), run_name(*run),
-                part.empty() ? "" : " ", part.c_str(), run->keys - run->misses, run->misses, run->speed,
-                verdict(*run));
+  std::snprintf(line, sizeof line, SJ("前回：%s%s%s ― %d打 ミス%d回 %s %s"), run_name(*run),
+                part.empty() ? "" : " ", part.c_str(), run->keys - run->misses, run->misses,
+                speed_part(*run).c_str(), verdict(*run));
   return line;
 }

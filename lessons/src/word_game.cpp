@@ -474,10 +474,9 @@ void paint_result(HDC surface, int) {
 void end_run(HDC surface) {
   stop_timer();
   result_kind = judge_run(game_ladder, level, run_speed, run_miss_rate);
-  // The speed is recorded as the result screen shows it, over the whole text;
-  // the decision took the one its last repaint had worked out.
-  record_end(RUN_TYPED, run_passed(result_kind, run_miss_rate),
-             remaining_seconds != 0 ? speed_now() : run_speed);
+  // The speed recorded is the one the decision took, so that the record and
+  // the result line agree with 合格 or 不合格.
+  record_end(RUN_TYPED, run_passed(result_kind, run_miss_rate), run_speed);
   if (is_level_up(result_kind)) {
     level += 1;
     write_setting_number("Level", level);

@@ -46,6 +46,10 @@ const csv_column csv_columns[] = {
     {"passed", [](const run_record& r) { return number(r.passed ? 1 : 0); }},
     {"finished", [](const run_record& r) { return number(r.finished() ? 1 : 0); }},
     {"ended", [](const run_record& r) { return std::string(run_ending_names[r.ended]); }},
+    {"kana_per_minute",
+     [](const run_record& r) {
+       return r.kana_per_minute == NO_KANA_SPEED ? std::string() : number(r.kana_per_minute);
+     }},
 };
 
 // ---------------------------------------------------------------------------

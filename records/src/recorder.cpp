@@ -120,6 +120,7 @@ void record_start(const run_start& start) {
   r.keys = r.misses = 0;
   r.duration_ms = 0;
   r.speed = 0;
+  r.kana_per_minute = NO_KANA_SPEED;
   r.passed = false;
   r.ended = RUN_LEFT;
   r.key_count = r.confusion_count = r.kana_count = 0;
@@ -130,6 +131,7 @@ void record_start(const run_start& start) {
   live.kana_keyed = false;
   live.open = true;
 }
+
 
 void record_key(int asked_vk, int pressed_vk) {
   if (!live.open) return;
@@ -219,7 +221,21 @@ void write_pending();
 
 }  // namespace
 
-void record_end(run_ending ending, bool passed, int speed) {
+namespace {
+
+int kana_typed(const run_record& r) {
+  std::int64_t kana = 0;
+  for (int i = 0; i < r.kana_count; ++i) kana += r.per_kana[i].presses;
+  return static_cast<int>(kana);
+}
+
+int per_minute(std::int64_t count, std::int64_t duration_ms) {
+  return duration_ms > 0 ? static_cast<int>(count * 60000 / duration_ms) : 0;
+}
+
+}  // namespace
+
+void record_end(run_ending ending, bool passed, int speed, int kana_speed) {
   if (!live.open) return;
   live.open = false;
   run_record& r = live.record;
@@ -229,11 +245,9 @@ void record_end(run_ending ending, bool passed, int speed) {
   r.duration_ms = std::max<std::int64_t>(0, end_ms - live.start_ms);
   r.ended = ending;
   r.passed = passed && ending == RUN_TYPED;
-  if (speed != SPEED_FROM_CLOCK) {
-    r.speed = speed;
-  } else {
-    r.speed = r.duration_ms > 0 ? static_cast<int>((r.keys - r.misses) * 60000LL / r.duration_ms) : 0;
-  }
+  r.speed = speed != SPEED_FROM_CLOCK ? speed : per_minute(r.keys - r.misses, r.duration_ms);
+  if (r.kind == RUN_JAPANESE)
+    r.kana_per_minute = kana_speed != SPEED_FROM_CLOCK ? kana_speed : per_minute(kana_typed(r), r.duration_ms);
   if (ending != RUN_LEFT) keep_result(r);
   if (pending_count == PENDING_LIMIT) write_pending();
   pending[pending_count] = r;

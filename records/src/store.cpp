@@ -434,15 +434,16 @@ namespace {
 
 constexpr const char* insert_run_sql =
     "INSERT INTO runs (started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, "
-    "ended) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+    "ended, kana_per_minute) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
 constexpr const char* insert_key_sql =
     "INSERT INTO run_keys (run, vk, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* insert_confusion_sql =
     "INSERT INTO run_confusions (run, asked, pressed, count) VALUES (?1, ?2, ?3, ?4)";
 constexpr const char* add_key_total_sql =
-    "INSERT INTO key_totals (kind, step, vk, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, "
-    "?6, ?7) "
-    "ON CONFLICT (kind, step, vk) DO UPDATE SET presses = presses + excluded.presses, misses = misses + "
+    "INSERT INTO key_totals (kind, step, vk, presses, misses, timed, total_ms, key_set) VALUES (?1, ?2, ?3, "
+    "?4, ?5, ?6, ?7, ?8) "
+    "ON CONFLICT (kind, step, key_set, vk) DO UPDATE SET presses = presses + excluded.presses, misses = "
+    "misses + "
     "excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
 constexpr const char* insert_kana_sql =
     "INSERT INTO run_kana (run, kana, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
@@ -452,16 +453,19 @@ constexpr const char* add_kana_total_sql =
     "ON CONFLICT (kind, step, key_set, kana) DO UPDATE SET presses = presses + excluded.presses, misses = "
     "misses + excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
 constexpr const char* add_confusion_total_sql =
-    "INSERT INTO confusion_totals (kind, step, asked, pressed, count) VALUES (?1, ?2, ?3, ?4, ?5) "
-    "ON CONFLICT (kind, step, asked, pressed) DO UPDATE SET count = count + excluded.count";
+    "INSERT INTO confusion_totals (kind, step, asked, pressed, count, key_set) VALUES (?1, ?2, ?3, ?4, ?5, "
+    "?6) "
+    "ON CONFLICT (kind, step, key_set, asked, pressed) DO UPDATE SET count = count + excluded.count";
 // The day is the learner's own, as the migration that made the table took it.
 constexpr const char* add_day_total_sql =
     "INSERT INTO day_totals (day, kind, step, runs, duration_ms, finished, finished_keys, finished_misses, "
-    "finished_ms) VALUES (date(?1, 'unixepoch', 'localtime'), ?2, ?3, 1, ?4, ?5, ?6, ?7, ?8) "
-    "ON CONFLICT (day, kind, step) DO UPDATE SET runs = runs + 1, duration_ms = duration_ms + "
+    "finished_ms, key_set, kana_runs, kana_speed_sum) VALUES (date(?1, 'unixepoch', 'localtime'), ?2, ?3, 1, "
+    "?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11) "
+    "ON CONFLICT (day, kind, step, key_set) DO UPDATE SET runs = runs + 1, duration_ms = duration_ms + "
     "excluded.duration_ms, finished = finished + excluded.finished, finished_keys = finished_keys + "
     "excluded.finished_keys, finished_misses = finished_misses + excluded.finished_misses, finished_ms = "
-    "finished_ms + excluded.finished_ms";
+    "finished_ms + excluded.finished_ms, kana_runs = kana_runs + excluded.kana_runs, kana_speed_sum = "
+    "kana_speed_sum + excluded.kana_speed_sum";
 
 int done(int rc) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
@@ -493,19 +497,23 @@ class run_writer {
     int rc = insert_run(run);
     std::int64_t id = sqlite3_last_insert_rowid(db_);
     const char* kind = run_kind_names[run.kind];
+    // The totals keep the Japanese course's two input methods apart.
+    std::int64_t method = run.kind == RUN_JAPANESE ? run.key_set : 0;
     for (int i = 0; rc == SQLITE_OK && i < run.key_count; ++i) {
       const run_key_stat& k = run.per_key[i];
       rc = row(key_, {id, k.vk, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms)});
       if (rc == SQLITE_OK) {
-        rc = row(key_total_,
-                 {0, run.step, k.vk, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms)},
-                 kind, 1);
+        rc = row(
+            key_total_,
+            {0, run.step, k.vk, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms), method},
+            kind, 1);
       }
     }
     for (int i = 0; rc == SQLITE_OK && i < run.confusion_count; ++i) {
       const run_confusion& c = run.confusions[i];
       rc = row(confusion_, {id, c.asked, c.pressed, c.count});
-      if (rc == SQLITE_OK) rc = row(confusion_total_, {0, run.step, c.asked, c.pressed, c.count}, kind, 1);
+      if (rc == SQLITE_OK)
+        rc = row(confusion_total_, {0, run.step, c.asked, c.pressed, c.count, method}, kind, 1);
     }
     for (int i = 0; rc == SQLITE_OK && i < run.kana_count; ++i) {
       const run_kana_stat& k = run.per_kana[i];
@@ -521,9 +529,11 @@ class run_writer {
     }
     if (rc == SQLITE_OK) {
       bool typed = run.finished();
+      bool kana = typed && run.kana_per_minute != NO_KANA_SPEED;
       rc = row(day_total_,
                {run.started, 0, run.step, run.duration_ms, typed ? 1 : 0, typed ? run.keys : 0,
-                typed ? run.misses : 0, typed ? run.duration_ms : 0},
+                typed ? run.misses : 0, typed ? run.duration_ms : 0, method, kana ? 1 : 0,
+                kana ? run.kana_per_minute : 0},
                kind, 2);
     }
     return rc;
@@ -548,6 +558,11 @@ class run_writer {
     s.bind(10, run.speed);
     s.bind(11, run.passed ? 1 : 0);
     s.bind_text(12, run_ending_names[run.ended]);
+    if (run.kana_per_minute == NO_KANA_SPEED) {
+      s.bind_null(13);
+    } else {
+      s.bind(13, run.kana_per_minute);
+    }
     int rc = done(s.step());
     s.reset();
     return rc;
@@ -593,8 +608,8 @@ bool records_store::write(const run_record* runs, int count, store_error* error,
 namespace {
 
 constexpr const char* run_columns =
-    "SELECT id, started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, ended "
-    "FROM runs ";
+    "SELECT id, started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, ended, "
+    "kana_per_minute FROM runs ";
 
 // A number of the file as an int, however large it was made.
 int int_of(std::int64_t value) {
@@ -621,6 +636,7 @@ std::int64_t read_run_row(const statement& s, run_record* run) {
   run->passed = s.column(11) != 0;
   int ended = run_ending_from_name(s.column_text(12));
   run->ended = ended < 0 ? RUN_LEFT : static_cast<run_ending>(ended);
+  run->kana_per_minute = s.column_is_null(13) ? NO_KANA_SPEED : static_cast<int>(s.column(13));
   run->key_count = 0;
   run->confusion_count = 0;
   run->kana_count = 0;

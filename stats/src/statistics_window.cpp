@@ -14,11 +14,12 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QButtonGroup>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDateTimeAxis>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -39,6 +40,7 @@
 
 #include "host/host.h"
 #include "keyboard/key_tables.h"
+#include "lessons/japanese.h"
 #include "platform/sjis.h"
 #include "records/statistics.h"
 #include "records/store.h"
@@ -52,17 +54,27 @@
 namespace {
 
 // The selections, in the order of the window's list: every run, then each
-// step whose runs are recorded, by its short name, in the table's order.
+// step whose runs are recorded, by its short name, in the table's order; the
+// Japanese course once for each input method, whose key speeds are not
+// comparable.
 struct run_group {
   QString name;
   int step;
+  int key_set;
 };
 
 std::vector<run_group> run_groups() {
-  std::vector<run_group> groups = {{QString::fromUtf8("すべての練習"), ALL_STEPS}};
-  for (const course_step& row : all_steps())
-    if (row.recorded)
-      groups.push_back({QString::fromStdString(zv_sjis::sjis_to_utf8(step_short_name(row.id))), row.id});
+  std::vector<run_group> groups = {{QString::fromUtf8("すべての練習"), ALL_STEPS, 0}};
+  for (const course_step& row : all_steps()) {
+    if (!row.recorded) continue;
+    if (row.id == JAPANESE_STEP) {
+      for (input_mode mode : {input_mode::romaji, input_mode::kana})
+        groups.push_back({QString::fromStdString(zv_sjis::sjis_to_utf8(japanese_course_name(mode))), row.id,
+                          mode == input_mode::kana ? KEY_SET_KANA : KEY_SET_ROMAJI});
+    } else {
+      groups.push_back({QString::fromStdString(zv_sjis::sjis_to_utf8(step_short_name(row.id))), row.id, 0});
+    }
+  }
   return groups;
 }
 
@@ -85,13 +97,23 @@ struct shown_records {
   std::vector<confusion_total> confusions;
 };
 
+run_selection selection_of(const run_group& g) {
+  return {g.step, g.key_set};
+}
+
+// Kana a minute are what the Japanese course's levels count.
+bool counts_kana(const run_group& g) {
+  return g.step == JAPANESE_STEP;
+}
+
 shown_records read_records(const records_store* store, int group, bool by_day, long now) {
   shown_records r;
   if (store == nullptr) return r;
   r.readable = true;
-  int step = run_groups()[static_cast<std::size_t>(group)].step;
+  const std::vector<run_group> groups = run_groups();
+  run_selection step = selection_of(groups[static_cast<std::size_t>(group)]);
   r.summary = read_summary(*store, now);
-  for (const run_group& g : run_groups()) r.steps.push_back(read_step_summary(*store, g.step));
+  for (const run_group& g : groups) r.steps.push_back(read_step_summary(*store, selection_of(g)));
   r.progress = by_day ? read_day_progress(*store, step) : read_run_progress(*store, step, CHART_RUNS);
   r.keys = read_key_totals(*store, step);
   r.confusions = read_confusions(*store, step, LISTED_CONFUSIONS);
@@ -106,14 +128,23 @@ QString utf8(const char* text) {
   return QString::fromUtf8(text);
 }
 
+QString from_sjis(const std::string& text) {
+  return QString::fromStdString(zv_sjis::sjis_to_utf8(text));
+}
+
 QString key_label(int vk) {
-  return QString::fromStdString(zv_sjis::sjis_to_utf8(key_name(vk)));
+  return from_sjis(key_name(vk));
 }
 
 QString duration_text(std::int64_t ms) {
   std::int64_t minutes = ms / 60000;
   if (minutes < 60) return utf8("%1分").arg(minutes);
   return utf8("%1時間%2分").arg(minutes / 60).arg(minutes % 60);
+}
+
+// The Japanese course's speeds in kana a minute, the others' in keys.
+QString speed_text(bool kana, int kana_speed, int key_speed) {
+  return kana ? utf8("%1字/分").arg(kana_speed) : utf8("%1打/分").arg(key_speed);
 }
 
 QString per_mille_text(std::int64_t per_mille) {
@@ -178,7 +209,7 @@ std::vector<key_total> shown_keys(std::vector<key_total> keys) {
 
 }  // namespace
 
-std::string key_hover_text(const records_store& store, int step, int vk) {
+std::string key_hover_text(const records_store& store, run_selection step, int vk) {
   std::vector<key_total> keys = shown_keys(read_key_totals(store, step));
   const key_total* k = nullptr;
   for (const key_total& t : keys) {
@@ -243,7 +274,7 @@ class keyboard_view : public QWidget {
   }
 
   void show_keys(const std::vector<key_total>& keys, const std::vector<confusion_total>& confusions,
-                 key_measure measure, const records_store* store, int step) {
+                 key_measure measure, const records_store* store, run_selection step) {
     keys_ = shown_keys(keys);
     confusions_ = confusions;
     measure_ = measure;
@@ -342,7 +373,7 @@ class keyboard_view : public QWidget {
   std::vector<confusion_total> confusions_;
   key_measure measure_ = key_measure::misses;
   const records_store* store_ = nullptr;
-  int step_ = ALL_STEPS;
+  run_selection step_;
   heat_scale scale_;
   keyboard_picture picture_;
   QImage image_;
@@ -422,59 +453,107 @@ void clear_chart(QChart* chart) {
   }
 }
 
+// What a progress chart draws.
+enum class progress_value { key_speed, kana_speed, accuracy };
+
+// The step between labelled ticks (1, 2, 5, 10, 20, 50, ...) so that at most
+// `labels` stand over `span` whole units.
+int tick_step(int span, int labels) {
+  for (int step = 1;; step *= 10) {
+    for (int m : {1, 2, 5}) {
+      if (span / (step * m) < labels) return step * m;
+    }
+  }
+}
+
+constexpr int DAY_LABELS = 5;
+constexpr int RUN_LABELS = 6;
+
+// Whole days, each point on its day's label: the days from the first one,
+// labelled by date.
+QAbstractAxis* day_axis(const QDate& first, int last_day) {
+  auto* days = new QCategoryAxis();
+  days->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  days->setStartValue(-1);
+  bool one_year = first.year() == first.addDays(last_day).year();
+  int step = tick_step(last_day + 1, DAY_LABELS);
+  for (int d = 0; d <= last_day; d += step)
+    days->append(first.addDays(d).toString(one_year ? "M/d" : "yyyy/M/d"), d);
+  days->setRange(-0.5, last_day + 0.5);
+  return days;
+}
+
+// Whole run numbers, from the first run shown.
+QAbstractAxis* run_axis(int runs) {
+  auto* axis = new QValueAxis();
+  axis->setLabelFormat("%d");
+  axis->setTitleText(utf8("回"));
+  axis->setTickType(QValueAxis::TicksDynamic);
+  axis->setTickAnchor(0);
+  axis->setTickInterval(tick_step(runs, RUN_LABELS));
+  axis->setRange(0.5, runs + 0.5);
+  return axis;
+}
+
+// Speeds from 0 to a round figure above the fastest; accuracies from 0 to
+// 100%, never past it.
+QValueAxis* value_axis(progress_value value, double high) {
+  auto* axis = new QValueAxis();
+  axis->setLabelFormat("%d");
+  if (value == progress_value::accuracy) {
+    axis->setRange(0, 100);
+    axis->setTickCount(6);
+  } else {
+    int step = tick_step(static_cast<int>(high * 1.1) + 1, 5);
+    axis->setRange(0, std::max(1, (static_cast<int>(high * 1.1) / step + 1)) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+  }
+  return axis;
+}
+
+double value_of(const progress_point& p, progress_value value) {
+  switch (value) {
+    case progress_value::key_speed:
+      return p.speed;
+    case progress_value::kana_speed:
+      return p.kana_speed;
+    default:
+      return std::min(100.0, p.accuracy / 10.0);
+  }
+}
+
 // One line over time: by run the runs are numbered from the first shown,
-// by day the days are dates.
-void show_progress(QChart* chart, const std::vector<progress_point>& points, bool by_day, bool accuracy,
-                   const QColor& colour) {
+// by day the days are whole days from the first. Nothing to draw says so.
+void show_progress(QChart* chart, QLabel* empty, const std::vector<progress_point>& points, bool by_day,
+                   progress_value value, const QColor& colour) {
   clear_chart(chart);
+  std::vector<QPointF> line_points;
+  QDate first = points.empty() ? QDate() : QDateTime::fromSecsSinceEpoch(points[0].time).date();
+  int last_x = 0;
+  double high = 0;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    int x = by_day ? static_cast<int>(first.daysTo(QDateTime::fromSecsSinceEpoch(points[i].time).date()))
+                   : static_cast<int>(i + 1);
+    last_x = std::max(last_x, x);
+    if (value == progress_value::kana_speed && points[i].kana_speed == NO_KANA_SPEED) continue;
+    line_points.emplace_back(x, value_of(points[i], value));
+    high = std::max(high, line_points.back().y());
+  }
+  empty->setVisible(line_points.empty());
+  if (line_points.empty()) return;
   auto* line = new QLineSeries();
   line->setPen(QPen(colour, 2));
-  double low = 1e18, high = -1e18;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    double y = accuracy ? points[i].accuracy / 10.0 : points[i].speed;
-    double x = by_day ? double(points[i].time) * 1000.0 : double(i + 1);
-    line->append(x, y);
-    low = std::min(low, y);
-    high = std::max(high, y);
-  }
+  for (const QPointF& p : line_points) line->append(p);
   chart->addSeries(line);
-  QAbstractAxis* x_axis;
-  if (by_day) {
-    auto* dates = new QDateTimeAxis();
-    dates->setFormat(points.size() > 400 ? "yyyy/M" : "M/d");
-    dates->setTickCount(6);
-    if (points.empty()) {
-      QDateTime now = QDateTime::currentDateTime();
-      dates->setRange(now.addDays(-7), now);
-    } else if (points.size() == 1) {
-      QDateTime day = QDateTime::fromSecsSinceEpoch(points[0].time);
-      dates->setRange(day.addDays(-1), day.addDays(1));
-    }
-    x_axis = dates;
-  } else {
-    auto* runs = new QValueAxis();
-    runs->setLabelFormat("%d");
-    runs->setTitleText(utf8("回"));
-    runs->setRange(1, std::max<double>(2, double(points.size())));
-    runs->setTickCount(6);
-    x_axis = runs;
-  }
+  QAbstractAxis* x_axis = by_day ? day_axis(first, last_x) : run_axis(last_x);
   chart->addAxis(x_axis, Qt::AlignBottom);
   line->attachAxis(x_axis);
-  auto* y_axis = new QValueAxis();
-  y_axis->setLabelFormat("%d");
-  if (points.empty()) {
-    low = 0;
-    high = accuracy ? 100 : 100;
-  }
-  double floor_value = accuracy ? std::max(0.0, std::floor((low - 2) / 5) * 5)
-                                : std::max(0.0, std::floor(low * 0.8 / 10) * 10);
-  double ceiling = accuracy ? 100 : std::ceil(high * 1.1 / 10) * 10 + 10;
-  y_axis->setRange(floor_value, std::max(ceiling, floor_value + 10));
-  y_axis->applyNiceNumbers();
+  QValueAxis* y_axis = value_axis(value, high);
   chart->addAxis(y_axis, Qt::AlignLeft);
   line->attachAxis(y_axis);
-  if (points.size() == 1) line->setPointsVisible(true);
+  if (line_points.size() == 1) line->setPointsVisible(true);
 }
 
 // The key table leaves Space without a finger (the finger map colours it
@@ -508,8 +587,12 @@ QColor colour_of_finger(int finger) {
 
 // Each finger a bar of its own colour: one stacked set per finger, with its
 // value in its own column only.
-void show_fingers(QChart* chart, const std::vector<key_total>& keys) {
+void show_fingers(QChart* chart, QLabel* empty, const std::vector<key_total>& keys) {
   clear_chart(chart);
+  bool any =
+      std::any_of(keys.begin(), keys.end(), [](const key_total& k) { return k.presses + k.misses > 0; });
+  empty->setVisible(!any);
+  if (!any) return;
   std::int64_t presses[10] = {}, misses[10] = {};
   for (const key_total& k : keys) {
     int finger = finger_of(k.vk);
@@ -519,7 +602,6 @@ void show_fingers(QChart* chart, const std::vector<key_total>& keys) {
   }
   auto* bars = new QStackedBarSeries();
   QStringList names;
-  double low = 100;
   constexpr int columns = sizeof(finger_columns) / sizeof(finger_columns[0]);
   for (int i = 0; i < columns; ++i) {
     int f = finger_columns[i].finger;
@@ -527,7 +609,6 @@ void show_fingers(QChart* chart, const std::vector<key_total>& keys) {
     auto* set = new QBarSet(utf8(finger_columns[i].name));
     std::int64_t tries = presses[f] + misses[f];
     double accuracy = tries > 0 ? 100.0 * presses[f] / tries : 0;
-    if (tries > 0) low = std::min(low, accuracy);
     for (int j = 0; j < columns; ++j) set->append(j == i ? accuracy : 0);
     set->setColor(colour_of_finger(f));
     set->setBorderColor(colour_of_finger(f).darker(130));
@@ -542,8 +623,8 @@ void show_fingers(QChart* chart, const std::vector<key_total>& keys) {
   bars->attachAxis(x_axis);
   auto* y_axis = new QValueAxis();
   y_axis->setLabelFormat("%d%%");
-  y_axis->setRange(std::max(0.0, std::floor((low - 3) / 5) * 5), 100);
-  y_axis->applyNiceNumbers();
+  y_axis->setRange(0, 100);
+  y_axis->setTickCount(6);
   chart->addAxis(y_axis, Qt::AlignLeft);
   bars->attachAxis(y_axis);
 }
@@ -576,6 +657,18 @@ QTableWidget* new_table(const QStringList& headers) {
   table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   return table;
+}
+
+// A chart with a note over its middle, shown when it has nothing to draw.
+QWidget* with_note(QChartView* chart, QLabel** note) {
+  auto* holder = new QWidget();
+  auto* grid = new QGridLayout(holder);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(chart, 0, 0);
+  *note = new QLabel(utf8("まだ記録がありません"));
+  (*note)->setStyleSheet("color: #606060");
+  grid->addWidget(*note, 0, 0, Qt::AlignCenter);
+  return holder;
 }
 
 QGroupBox* group(const QString& title, QLayout* inside) {
@@ -637,8 +730,8 @@ class records_window : public QWidget {
     speed_ = new_chart_view(utf8("速さ（打/分）"));
     accuracy_ = new_chart_view(utf8("正確さ（%）"));
     auto* charts = new QHBoxLayout();
-    charts->addWidget(speed_);
-    charts->addWidget(accuracy_);
+    charts->addWidget(with_note(speed_, &speed_empty_));
+    charts->addWidget(with_note(accuracy_, &accuracy_empty_));
 
     keyboard_ = new keyboard_view();
     legend_ = new legend_bar();
@@ -663,7 +756,7 @@ class records_window : public QWidget {
     fingers_ = new_chart_view(QString());
     fingers_->setMinimumSize(240, 150);
     auto* finger_box = new QVBoxLayout();
-    finger_box->addWidget(fingers_);
+    finger_box->addWidget(with_note(fingers_, &fingers_empty_));
 
     // Three rows, each split in two: the summary beside the fingers, the two
     // charts, the keyboard beside the confusions.
@@ -700,14 +793,20 @@ class records_window : public QWidget {
       steps_->setItem(row, 0, cell(groups[static_cast<std::size_t>(i)].name, false));
       steps_->setItem(row, 1, cell(count_text(st.runs)));
       steps_->setItem(row, 2, cell(duration_text(st.duration_ms)));
-      steps_->setItem(row, 3, cell(any ? utf8("%1打/分").arg(st.best_speed) : utf8("―")));
-      steps_->setItem(row, 4, cell(any ? utf8("%1打/分").arg(st.recent_speed) : utf8("―")));
+      bool kana = counts_kana(groups[static_cast<std::size_t>(i)]) && st.best_kana_speed > 0;
+      steps_->setItem(row, 3, cell(any ? speed_text(kana, st.best_kana_speed, st.best_speed) : utf8("―")));
+      steps_->setItem(row, 4,
+                      cell(any ? speed_text(kana, st.recent_kana_speed, st.recent_speed) : utf8("―")));
       steps_->setItem(row, 5, cell(any ? per_mille_text(st.best_accuracy) : utf8("―")));
       steps_->setItem(row, 6, cell(any ? per_mille_text(st.recent_accuracy) : utf8("―")));
     }
     bool by_day = scale_->currentIndex() == 1;
-    show_progress(speed_->chart(), shown_.progress, by_day, false, QColor(31, 119, 180));
-    show_progress(accuracy_->chart(), shown_.progress, by_day, true, QColor(44, 160, 44));
+    bool kana = counts_kana(groups[static_cast<std::size_t>(selection_->currentIndex())]);
+    speed_->chart()->setTitle(kana ? utf8("速さ（字/分）") : utf8("速さ（打/分）"));
+    show_progress(speed_->chart(), speed_empty_, shown_.progress, by_day,
+                  kana ? progress_value::kana_speed : progress_value::key_speed, QColor(31, 119, 180));
+    show_progress(accuracy_->chart(), accuracy_empty_, shown_.progress, by_day, progress_value::accuracy,
+                  QColor(44, 160, 44));
     confusions_->setRowCount(static_cast<int>(shown_.confusions.size()));
     for (int i = 0; i < static_cast<int>(shown_.confusions.size()); ++i) {
       const confusion_total& c = shown_.confusions[i];
@@ -715,14 +814,14 @@ class records_window : public QWidget {
       confusions_->setItem(i, 1, cell(key_label(c.pressed), false));
       confusions_->setItem(i, 2, cell(count_text(c.count)));
     }
-    show_fingers(fingers_->chart(), shown_.keys);
+    show_fingers(fingers_->chart(), fingers_empty_, shown_.keys);
     show_keys();
   }
 
   void show_keys() {
     key_measure measure = miss_view_->isChecked() ? key_measure::misses : key_measure::time;
     keyboard_->show_keys(shown_.keys, shown_.confusions, measure, store_.get(),
-                         run_groups()[static_cast<std::size_t>(selection_->currentIndex())].step);
+                         selection_of(run_groups()[static_cast<std::size_t>(selection_->currentIndex())]));
     legend_->show_scale(keyboard_->scale(), measure);
   }
 
@@ -743,6 +842,9 @@ class records_window : public QWidget {
   QRadioButton* time_view_ = nullptr;
   QTableWidget* confusions_ = nullptr;
   QChartView* fingers_ = nullptr;
+  QLabel* speed_empty_ = nullptr;
+  QLabel* accuracy_empty_ = nullptr;
+  QLabel* fingers_empty_ = nullptr;
 };
 
 // ---------------------------------------------------------------------------

@@ -245,6 +245,7 @@ std::string record_json(const run_record& r) {
   o.number("misses", r.misses);
   o.number("duration_ms", static_cast<long>(r.duration_ms));
   o.number("speed", r.speed);
+  o.field("kana_per_minute", r.kana_per_minute == NO_KANA_SPEED ? "null" : json_number(r.kana_per_minute));
   o.boolean("passed", r.passed);
   o.boolean("finished", r.finished());
   o.text("ended", run_ending_names[r.ended]);

@@ -34,6 +34,10 @@
 //      Both do nothing when no run is open. A run left before its first key
 //      is dropped: nothing was typed.
 //
+// A Japanese run's kana a minute are worked out from the kana it typed
+// (record_kana_typed) over its duration, as the keys a minute are, unless
+// record_end is given them (its fourth argument).
+//
 // The times come from the platform's millisecond clock (platform_msec),
 // which tests and the scripted runner set by hand. The duration of a run is
 // from record_start to its last key; a run whose time ran out lasts until
@@ -70,7 +74,8 @@ void record_shift_held(int shift_vk);
 // Kana by their Shift-JIS code (run_kana_stat).
 void record_kana_typed(const std::uint16_t* kana, int count);
 void record_kana_miss(std::uint16_t kana);
-void record_end(run_ending ending, bool passed, int speed = SPEED_FROM_CLOCK);
+void record_end(run_ending ending, bool passed, int speed = SPEED_FROM_CLOCK,
+                int kana_speed = SPEED_FROM_CLOCK);
 void record_leave();
 bool record_is_open();
 // The run being typed, as gathered so far (its per-key lists are filled in

@@ -25,6 +25,8 @@ extern const char* const run_ending_names[RUN_ENDING_COUNT];
 
 // A run without a level (every kind but the game and the Japanese course).
 constexpr int NO_LEVEL = -1;
+// A run that types no kana (every kind but the Japanese course).
+constexpr int NO_KANA_SPEED = -1;
 
 // The key_set of a run: the practice-key setting for the drills (101 letters
 // and digits, 103 all keys, as the settings file has it), the input mode for
@@ -91,6 +93,9 @@ struct run_record {
   int misses = 0;  // those that were not the key asked
   std::int64_t duration_ms = 0;
   int speed = 0;  // keys per minute
+  // Kana per minute, for a Japanese run (its levels and targets count
+  // kana); NO_KANA_SPEED for the other runs.
+  int kana_per_minute = NO_KANA_SPEED;
   bool passed = false;
   run_ending ended = RUN_LEFT;
   bool finished() const { return ended == RUN_TYPED; }

@@ -6,13 +6,20 @@
 // Tables:
 //   runs              one row a run: started (seconds since the epoch, UTC),
 //                     kind, step, stage, key_set, level (NULL without one),
-//                     keys, misses, duration_ms, speed, passed, ended
+//                     keys, misses, duration_ms, speed, passed, ended,
 //   run_keys          per run and key asked: presses, misses, timed, total_ms
 //   run_confusions    per run and (asked, pressed) pair: count
-//   key_totals        (version 2) the run_keys of every run, by kind and step
-//   confusion_totals  (version 2) the run_confusions, by kind and step
-//   day_totals        (version 2) runs and time per local day, kind and step,
-//                     and the keys, misses and time of the finished ones
+//                     and (version 4) kana_per_minute (NULL but for the
+//                     Japanese course)
+//   key_totals        (version 2) the run_keys of every run, by kind, step
+//                     and (version 4) key_set: the Japanese course's input
+//                     method, 0 for every other run
+//   confusion_totals  (version 2) the run_confusions, by kind, step and
+//                     (version 4) key_set
+//   day_totals        (version 2) runs and time per local day, kind, step and
+//                     (version 4) key_set, the keys, misses and time of the
+//                     finished ones, and (version 4) how many of those have
+//                     a kana speed and the sum of their kana speeds
 //   run_kana          (version 3) per run and kana typed (the character, in
 //                     UTF-8): presses, misses, timed, total_ms
 //   kana_totals       (version 3) the run_kana, by kind, step and key_set

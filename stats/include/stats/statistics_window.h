@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "records/statistics.h"
 #include "records/store.h"
 #include "window/records_menu.h"
 
@@ -37,7 +38,7 @@ bool save_statistics_picture(const char* db_path, long now, const std::string& p
 // What hovering a key of the heat map tells (UTF-8): its presses and misses
 // with the miss rate, its mean key time, and the keys pressed instead.
 //   "F：1,234回 ミス40回（3.2%）\n平均 210ミリ秒\n代わりに押したキー：G 12回、D 5回"
-std::string key_hover_text(const records_store& store, int step, int vk);
+std::string key_hover_text(const records_store& store, run_selection selection, int vk);
 
 // How long the window takes from nothing to its first picture (the
 // benchmark): built, its records read and drawn once, offscreen.

@@ -1,0 +1,53 @@
+-- A records database of schema version 3, as the tutor wrote it before kana a
+-- minute were kept and the Japanese course's input methods were apart in the
+-- key, confusion and day totals: a drill, and runs by romaji input and by kana
+-- input, one left, on two days (UTC).
+CREATE TABLE confusion_totals (  kind TEXT NOT NULL,  step INTEGER NOT NULL,  asked INTEGER NOT NULL,  pressed INTEGER NOT NULL,  count INTEGER NOT NULL,  PRIMARY KEY (kind, step, asked, pressed)) WITHOUT ROWID;
+INSERT INTO "confusion_totals" VALUES('drill',1,65,83,2);
+INSERT INTO "confusion_totals" VALUES('japanese',7,65,83,5);
+INSERT INTO "confusion_totals" VALUES('japanese',7,75,76,2);
+INSERT INTO "confusion_totals" VALUES('japanese',7,160,57,1);
+CREATE TABLE day_totals (  day TEXT NOT NULL,  kind TEXT NOT NULL,  step INTEGER NOT NULL,  runs INTEGER NOT NULL,  duration_ms INTEGER NOT NULL,  finished INTEGER NOT NULL,  finished_keys INTEGER NOT NULL,  finished_misses INTEGER NOT NULL,  finished_ms INTEGER NOT NULL,  PRIMARY KEY (day, kind, step)) WITHOUT ROWID;
+INSERT INTO "day_totals" VALUES('2023-11-14','drill',1,1,9000,1,32,2,9000);
+INSERT INTO "day_totals" VALUES('2023-11-14','japanese',7,1,30000,1,60,3,30000);
+INSERT INTO "day_totals" VALUES('2023-11-15','japanese',7,2,45000,1,50,5,40000);
+CREATE TABLE kana_totals (  kind TEXT NOT NULL,  step INTEGER NOT NULL,  key_set INTEGER NOT NULL,  kana TEXT NOT NULL,  presses INTEGER NOT NULL,  misses INTEGER NOT NULL,  timed INTEGER NOT NULL,  total_ms INTEGER NOT NULL,  PRIMARY KEY (kind, step, key_set, kana)) WITHOUT ROWID;
+INSERT INTO "kana_totals" VALUES('japanese',7,201,'ち',40,2,39,20000);
+INSERT INTO "kana_totals" VALUES('japanese',7,202,'ち',30,4,29,25000);
+INSERT INTO "kana_totals" VALUES('japanese',7,202,'ょ',15,1,0,0);
+CREATE TABLE key_totals (  kind TEXT NOT NULL,  step INTEGER NOT NULL,  vk INTEGER NOT NULL,  presses INTEGER NOT NULL,  misses INTEGER NOT NULL,  timed INTEGER NOT NULL,  total_ms INTEGER NOT NULL,  PRIMARY KEY (kind, step, vk)) WITHOUT ROWID;
+INSERT INTO "key_totals" VALUES('drill',1,65,20,2,19,5700);
+INSERT INTO "key_totals" VALUES('drill',1,83,10,0,10,2800);
+INSERT INTO "key_totals" VALUES('japanese',7,65,70,6,68,45000);
+INSERT INTO "key_totals" VALUES('japanese',7,75,24,2,23,13000);
+INSERT INTO "key_totals" VALUES('japanese',7,160,15,1,0,0);
+CREATE TABLE run_confusions (  run INTEGER NOT NULL REFERENCES runs (id),  asked INTEGER NOT NULL,  pressed INTEGER NOT NULL,  count INTEGER NOT NULL,  PRIMARY KEY (run, asked, pressed)) WITHOUT ROWID;
+INSERT INTO "run_confusions" VALUES(1,65,83,2);
+INSERT INTO "run_confusions" VALUES(2,65,83,2);
+INSERT INTO "run_confusions" VALUES(2,75,76,1);
+INSERT INTO "run_confusions" VALUES(3,65,83,3);
+INSERT INTO "run_confusions" VALUES(3,160,57,1);
+INSERT INTO "run_confusions" VALUES(4,75,76,1);
+CREATE TABLE run_kana (  run INTEGER NOT NULL REFERENCES runs (id),  kana TEXT NOT NULL,  presses INTEGER NOT NULL,  misses INTEGER NOT NULL,  timed INTEGER NOT NULL,  total_ms INTEGER NOT NULL,  PRIMARY KEY (run, kana)) WITHOUT ROWID;
+INSERT INTO "run_kana" VALUES(2,'ち',40,2,39,20000);
+INSERT INTO "run_kana" VALUES(3,'ち',30,4,29,25000);
+INSERT INTO "run_kana" VALUES(3,'ょ',15,1,0,0);
+CREATE TABLE run_keys (  run INTEGER NOT NULL REFERENCES runs (id),  vk INTEGER NOT NULL,  presses INTEGER NOT NULL,  misses INTEGER NOT NULL,  timed INTEGER NOT NULL,  total_ms INTEGER NOT NULL,  PRIMARY KEY (run, vk)) WITHOUT ROWID;
+INSERT INTO "run_keys" VALUES(1,65,20,2,19,5700);
+INSERT INTO "run_keys" VALUES(1,83,10,0,10,2800);
+INSERT INTO "run_keys" VALUES(2,65,40,2,39,20000);
+INSERT INTO "run_keys" VALUES(2,75,17,1,17,9000);
+INSERT INTO "run_keys" VALUES(3,65,30,4,29,25000);
+INSERT INTO "run_keys" VALUES(3,160,15,1,0,0);
+INSERT INTO "run_keys" VALUES(4,75,7,1,6,4000);
+CREATE TABLE runs (  id INTEGER PRIMARY KEY,  started INTEGER NOT NULL,  kind TEXT NOT NULL,  step INTEGER NOT NULL,  stage INTEGER NOT NULL,  key_set INTEGER NOT NULL,  level INTEGER,  keys INTEGER NOT NULL,  misses INTEGER NOT NULL,  duration_ms INTEGER NOT NULL,  speed INTEGER NOT NULL,  passed INTEGER NOT NULL,  ended TEXT NOT NULL);
+INSERT INTO "runs" VALUES(1,1700000000,'drill',1,1,101,NULL,32,2,9000,200,1,'typed');
+INSERT INTO "runs" VALUES(2,1700000500,'japanese',7,0,201,2,60,3,30000,114,1,'typed');
+INSERT INTO "runs" VALUES(3,1700090000,'japanese',7,0,202,1,50,5,40000,67,0,'typed');
+INSERT INTO "runs" VALUES(4,1700090600,'japanese',7,0,202,1,8,1,5000,84,0,'left');
+CREATE INDEX runs_by_time ON runs (started);
+CREATE INDEX runs_by_kind ON runs (kind, step, started);
+CREATE INDEX runs_by_step ON runs (step, started);
+CREATE INDEX runs_best_speed ON runs (step, speed) WHERE ended = 'typed';
+CREATE INDEX runs_best_accuracy ON runs (step, (keys - misses) * 1000 / keys)  WHERE ended = 'typed' AND keys > 0;
+PRAGMA user_version = 3;
