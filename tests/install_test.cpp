@@ -373,6 +373,27 @@ TEST_F(on_a_desktop, keys_and_the_clock_repaint_the_window) {
   close_and_expect_a_clean_end();
 }
 
+// The window comes back where it was and as large; closed maximised it comes
+// back maximised, and restored it has the place and size it had before.
+TEST_F(on_a_desktop, the_window_comes_back_in_its_place_and_maximised_when_it_was) {
+  start("[nobody]\nWindow=40 30 500 400\n");
+  EXPECT_FALSE(screen->maximized(window));
+  ASSERT_TRUE(screen->set_maximized(window, true));
+  EXPECT_TRUE(eventually([&] { return screen->maximized(window); }));
+  close_and_expect_a_clean_end();
+  EXPECT_TRUE(contains(program->settings(), "Window=40 30 500 400\nMaximized=on\n")) << program->settings();
+
+  copy = program->start();
+  window = program->wait_for_window(copy, "^Zorvanta$");
+  ASSERT_FALSE(window.empty()) << program->errors();
+  EXPECT_TRUE(eventually([&] { return screen->maximized(window); })) << "it comes back maximised";
+  ASSERT_TRUE(screen->set_maximized(window, false));
+  EXPECT_TRUE(eventually([&] { return !screen->maximized(window) && screen->grab(window).width < 800; }))
+      << "restored, narrower than the screen";
+  close_and_expect_a_clean_end();
+  EXPECT_TRUE(contains(program->settings(), "Window=40 30 500 400\nMaximized=off\n")) << program->settings();
+}
+
 // A second copy says so in a box of its own and ends once it is closed; the
 // first goes on.
 TEST_F(on_a_desktop, a_second_copy_says_so_in_a_box_and_ends_when_it_is_closed) {

@@ -193,4 +193,26 @@ TEST(settings, the_window_place_is_taken_only_when_it_fits) {
   stop_program();
 }
 
+// "Maximized" = "on" maximises the window at start; its normal place stays
+// the one "Window" gives. (A desktop test closes it maximised and restored.)
+TEST(settings, the_window_starts_maximised_when_it_was_closed_so) {
+  struct maximised_case {
+    const char* line;
+    UINT shown;
+  } cases[] = {{"Maximized=on\n", SW_SHOWMAXIMIZED}, {"Maximized=off\n", SW_SHOWNORMAL}, {"", SW_SHOWNORMAL}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    temp_dir dir;
+    write_file(dir.file("ZORVAN.INI"), std::string("[nobody]\nWindow=100 120 900 700\n") + c.line);
+    start_program(dir.path());
+    WINDOWPLACEMENT place{};
+    ASSERT_TRUE(GetWindowPlacement(main_window, &place));
+    EXPECT_EQ(place.showCmd, c.shown);
+    const RECT& normal = place.rcNormalPosition;
+    EXPECT_EQ((std::vector<int>{normal.left, normal.top, normal.right, normal.bottom}),
+              (std::vector<int>{100, 120, 1000, 820}));
+    stop_program();
+  }
+}
+
 }  // namespace

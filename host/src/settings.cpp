@@ -82,13 +82,27 @@ bool read_window_place(int& x, int& y, int& width, int& height, int min_width, i
   return true;
 }
 
+bool read_window_maximized() {
+  char value[8];
+  GetPrivateProfileString(SECTION, "Maximized", "off", value, sizeof value, settings_file);
+  return std::strcmp(value, "on") == 0;
+}
+
+// A maximised window keeps the place and size it had before in "Window",
+// where a reader that knows nothing of "Maximized" finds a plain window.
 void write_window_place(HWND window) {
   RECT outer;
-  if (!GetWindowRect(window, &outer)) return;
+  WINDOWPLACEMENT place{};
+  place.length = sizeof place;
+  if (!GetWindowRect(window, &outer) || !GetWindowPlacement(window, &place)) return;
+  const RECT& normal = place.rcNormalPosition;
   char value[64];
-  std::snprintf(value, sizeof value, "%d %d %d %d", outer.left, outer.top, outer.right - outer.left,
-                outer.bottom - outer.top);
+  std::snprintf(value, sizeof value, "%d %d %d %d", normal.left, normal.top, normal.right - normal.left,
+                normal.bottom - normal.top);
   write_setting("Window", value);
+  bool maximized = place.showCmd == SW_SHOWMAXIMIZED ||
+                   (place.showCmd == SW_SHOWMINIMIZED && (place.flags & WPF_RESTORETOMAXIMIZED) != 0);
+  write_setting("Maximized", maximized ? "on" : "off");
 }
 
 void write_setting(const char* key, const char* value) {

@@ -342,6 +342,9 @@ struct Window {
   int client_width = 0, client_height = 0;
   QRegion invalid;
   bool frame_adjusted = false;
+  // The normal rectangle (GetWindowPlacement), and the one before it: a
+  // window manager may resize a window it maximises before it says so.
+  QRect normal_place, previous_place;
   DialogState* dialog = nullptr;
   std::array<TransferMemo, 4> memos;  // the most recent ones
   uint64_t memo_stamp = 0;

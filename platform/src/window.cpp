@@ -247,14 +247,26 @@ void deliver_widget_size(Window* window) {
 
 namespace {
 
+constexpr Qt::WindowStates NOT_NORMAL = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+
+// The outer rectangle as the program knows it: the status line, the
+// layer's addition below the window the program made, left out, so that a
+// place kept and given back to CreateWindow stays the same size.
+QRect outer_place(const Window* window) {
+  QRect frame = window->top->frameGeometry();
+  int status = window->status_bar != nullptr ? window->status_bar->height() : 0;
+  return QRect(frame.left(), frame.top(), frame.width(), frame.height() - status);
+}
+
 class TopWindow : public QMainWindow {
  public:
   TopWindow(Window* window, QSize outer) : window_(window), outer_(outer) {}
 
-  // Taller by a bar added below the client area, which keeps its size.
+  // Taller by a bar added below the client area, which keeps its size;
+  // a maximised window keeps its size and gives the bar the room.
   void grow(int height) {
     outer_.setHeight(outer_.height() + height);
-    resize(width(), this->height() + height);
+    if ((windowState() & NOT_NORMAL) == 0) resize(width(), this->height() + height);
   }
 
  protected:
@@ -266,11 +278,14 @@ class TopWindow : public QMainWindow {
   }
 
   // The requested size is the outer one, frame and caption included; the
-  // frame is known only once the window manager has framed the window.
+  // frame is known only once the window manager has framed the window. A
+  // window that appears maximised gets its size once it is first restored.
   bool event(QEvent* event) override {
-    if (!window_->frame_adjusted && windowHandle() != nullptr &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-         event->type() == QEvent::WindowActivate)) {
+    const bool normal = (windowState() & NOT_NORMAL) == 0;
+    const bool placed = event->type() == QEvent::Move || event->type() == QEvent::Resize;
+    if (!window_->frame_adjusted && windowHandle() != nullptr && normal &&
+        (placed || event->type() == QEvent::Show || event->type() == QEvent::WindowActivate ||
+         event->type() == QEvent::WindowStateChange)) {
       QMargins frame = windowHandle()->frameMargins();
       if (!frame.isNull()) {
         window_->frame_adjusted = true;
@@ -278,9 +293,26 @@ class TopWindow : public QMainWindow {
                std::max(outer_.height() - frame.top() - frame.bottom(), 1));
       }
     }
+    if (placed && normal && isVisible()) keep_normal_place(outer_place(window_));
+    if (event->type() == QEvent::WindowStateChange && !normal) forget_maximised_place();
     return QMainWindow::event(event);
   }
 
+ private:
+  void keep_normal_place(const QRect& place) {
+    if (place == window_->normal_place) return;
+    window_->previous_place = window_->normal_place;
+    window_->normal_place = place;
+  }
+
+  // The window manager moved the window to its maximised place before it
+  // told of the new state: the place before that one was the normal one.
+  void forget_maximised_place() {
+    if (window_->normal_place == outer_place(window_) && !window_->previous_place.isEmpty())
+      window_->normal_place = window_->previous_place;
+  }
+
+ public:
  private:
   Window* window_;
   QSize outer_;
@@ -346,6 +378,8 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int x, int y
     window->menu = build_menu(window, resources, window_class->menu_name.c_str());
   top->resize(width, height);
   if (x != CW_USEDEFAULT) top->move(x, y);
+  window->normal_place =
+      QRect(x != CW_USEDEFAULT ? x : top->x(), x != CW_USEDEFAULT ? y : top->y(), width, height);
   layer().windows.push_back(window);
   MINMAXINFO limits{};
   SendMessage(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
@@ -380,10 +414,14 @@ BOOL SetStatusText(HWND window, const char* text) {
   return TRUE;
 }
 
-BOOL ShowWindow(HWND window, int) {
+BOOL ShowWindow(HWND window, int show) {
   if (!live_window(window) || window->top == nullptr) return FALSE;
   bool was_visible = window->top->isVisible();
   backend().show(window);
+  // Maximised once it is on the screen in its own place and size, which
+  // the window manager then gives back when it is restored (a window that
+  // appeared maximised came back at the screen's corner, as large).
+  if (show == SW_SHOWMAXIMIZED) window->top->setWindowState(window->top->windowState() | Qt::WindowMaximized);
   return was_visible ? TRUE : FALSE;
 }
 
@@ -414,12 +452,25 @@ BOOL UpdateWindow(HWND window) {
 BOOL GetWindowRect(HWND window, RECT* rect) {
   if (rect == nullptr || !live_window(window) || window->top == nullptr || !window->top->isVisible())
     return FALSE;
-  QRect frame = window->top->frameGeometry();
-  // The status line is the layer's addition below the window the program
-  // made: a place kept and given back to CreateWindow stays the same size.
-  int status = window->status_bar != nullptr ? window->status_bar->height() : 0;
-  *rect =
-      RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height() - status};
+  QRect place = outer_place(window);
+  *rect = RECT{place.left(), place.top(), place.left() + place.width(), place.top() + place.height()};
+  return TRUE;
+}
+
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement) {
+  if (placement == nullptr || !live_window(window) || window->top == nullptr) return FALSE;
+  Qt::WindowStates state = window->top->windowState();
+  QRect normal = window->normal_place;
+  if ((state & NOT_NORMAL) == 0 && window->top->isVisible()) normal = outer_place(window);
+  placement->flags =
+      (state & Qt::WindowMinimized) && (state & Qt::WindowMaximized) ? WPF_RESTORETOMAXIMIZED : 0;
+  placement->showCmd = (state & Qt::WindowMinimized)   ? SW_SHOWMINIMIZED
+                       : (state & Qt::WindowMaximized) ? SW_SHOWMAXIMIZED
+                                                       : SW_SHOWNORMAL;
+  placement->ptMinPosition = POINT{-1, -1};
+  placement->ptMaxPosition = POINT{-1, -1};
+  placement->rcNormalPosition =
+      RECT{normal.left(), normal.top(), normal.left() + normal.width(), normal.top() + normal.height()};
   return TRUE;
 }
 

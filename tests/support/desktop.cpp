@@ -192,6 +192,55 @@ bool virtual_screen::close(const std::string& window) const {
   return error == nullptr;
 }
 
+namespace {
+
+constexpr uint32_t NET_WM_STATE_REMOVE = 0, NET_WM_STATE_ADD = 1;
+
+}  // namespace
+
+// The request of the EWMH: a message to the root window naming the window.
+bool virtual_screen::set_maximized(const std::string& window, bool maximized) const {
+  connection x(display_);
+  if (!x.ok()) return false;
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(std::stoul(window));
+  event.type = atom(x.c, "_NET_WM_STATE");
+  event.data.data32[0] = maximized ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE;
+  event.data.data32[1] = atom(x.c, "_NET_WM_STATE_MAXIMIZED_VERT");
+  event.data.data32[2] = atom(x.c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  event.data.data32[3] = 1;  // asked by an application
+  xcb_generic_error_t* error = xcb_request_check(
+      x.c, xcb_send_event_checked(x.c, 0, x.root(),
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                  reinterpret_cast<const char*>(&event)));
+  free(error);
+  return error == nullptr;
+}
+
+bool virtual_screen::maximized(const std::string& window) const {
+  connection x(display_);
+  if (!x.ok()) return false;
+  xcb_get_property_reply_t* reply =
+      xcb_get_property_reply(x.c,
+                             xcb_get_property(x.c, 0, static_cast<xcb_window_t>(std::stoul(window)),
+                                              atom(x.c, "_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 32),
+                             nullptr);
+  if (reply == nullptr) return false;
+  const auto* states = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+  int count = xcb_get_property_value_length(reply) / 4;
+  xcb_atom_t vertical = atom(x.c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+             horizontal = atom(x.c, "_NET_WM_STATE_MAXIMIZED_HORZ");
+  bool has_vertical = false, has_horizontal = false;
+  for (int i = 0; i < count; ++i) {
+    has_vertical |= states[i] == vertical;
+    has_horizontal |= states[i] == horizontal;
+  }
+  free(reply);
+  return has_vertical && has_horizontal;
+}
+
 desktop_program::desktop_program(const installed_prefix& prefix, const virtual_screen& screen,
                                  const std::string& settings)
     : prefix_(prefix), screen_(screen) {

@@ -67,6 +67,10 @@ class virtual_screen {
   picture grab(const std::string& window) const;
   // What the title bar's Close sends: WM_DELETE_WINDOW.
   bool close(const std::string& window) const;
+  // What the title bar's maximise button asks the window manager for, and
+  // whether the window manager says the window is maximised.
+  bool set_maximized(const std::string& window, bool maximized) const;
+  bool maximized(const std::string& window) const;
 
  private:
   temp_dir scratch_;

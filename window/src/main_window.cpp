@@ -118,7 +118,7 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
   prepare_drawing();
   init_for_dialog(instance);
   show_resume_screen();
-  ShowWindow(main_window, show);
+  ShowWindow(main_window, read_window_maximized() ? SW_SHOWMAXIMIZED : show);
   UpdateWindow(main_window);
   PostMessage(main_window, WM_OPEN_RECORDS, 0, 0);
   return GO_ON_TO_LOOP;

@@ -30,7 +30,11 @@ void use_smooth_drawing(bool on);
 // "x y w h"); false when the file has none that fits, at least
 // `min_width` x `min_height`.
 bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height);
-// Keeps the window's place and outer size, when it is on the screen.
+// Whether the window was maximised when the last run closed it
+// ("Maximized" = "on"); its place and size before that are in "Window".
+bool read_window_maximized();
+// Keeps the window's place and outer size, and whether it is maximised,
+// when it is on the screen.
 void write_window_place(HWND window);
 // One write of a key of the section.
 void write_setting(const char* key, const char* value);

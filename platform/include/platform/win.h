@@ -90,6 +90,17 @@ struct RECT {
   int left, top, right, bottom;
 };
 
+// Where a window stands when it is neither maximised nor minimised, and in
+// which of those states it is (GetWindowPlacement).
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;    // WPF_RESTORETOMAXIMIZED: a minimised window comes back maximised
+  UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;  // the outer rectangle, as GetWindowRect gives it
+};
+
 struct MSG {
   HWND hwnd;
   UINT message;
@@ -201,6 +212,9 @@ constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
 
 constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr UINT WPF_RESTORETOMAXIMIZED = 2;
 
 constexpr int OPAQUE = 2;
 constexpr int TRANSPARENT = 1;
@@ -382,6 +396,11 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // itself below, left out); FALSE while the window is not on the screen
 // (never in scripted mode).
 BOOL GetWindowRect(HWND window, RECT* rect);
+// The window's state and its normal rectangle: the one GetWindowRect gives
+// while it is neither maximised nor minimised, else the one it had before
+// (or was made with). ShowWindow with SW_SHOWMAXIMIZED maximises a window,
+// one not yet on the screen as it appears; its normal rectangle stays.
+BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
 
 // The message loop. GetMessage waits; PeekMessage (remove = true) never does.
 // Posted messages come first, then WM_QUIT, then WM_PAINT while something is
