@@ -140,9 +140,26 @@ bool contains_any(const char* reading, const char* kana) {
 
 TEST(japanese_words, the_built_in_list_is_graded_and_every_reading_types_in_both_methods) {
   ASSERT_GE(builtin_japanese_word_count, 400);
+  // Each grade brings in what the one before it keeps out: grade 1 is
+  // written in kana and has none of these, and grades 2 to 4 each have
+  // their own and none of the later ones. Grade 5 is phrases, of any kana.
+  struct grade_rule {
+    const char* brings;  // kana each entry has one of; nullptr for none
+    const char* keeps_out;
+  };
   const char* voiced = SJ("がぎぐげござじずぜぞだぢづでどばびぶべぼぱぴぷぺぽヴ");
   const char* small = SJ("ぁぃぅぇぉゃゅょゎ");
   const char* sound_marks = SJ("んっー");
+  const std::string after_one = std::string(voiced) + sound_marks + small,
+                    after_two = std::string(sound_marks) + small;
+  const grade_rule rules[JAPANESE_GRADES + 1] = {
+      {},
+      {nullptr, after_one.c_str()},
+      {voiced, after_two.c_str()},
+      {sound_marks, small},
+      {small, ""},
+      {nullptr, ""},
+  };
   int per_grade[JAPANESE_GRADES + 1] = {};
   std::set<std::pair<std::string, std::string>> seen;
   int previous_grade = 1;
@@ -157,11 +174,10 @@ TEST(japanese_words, the_built_in_list_is_graded_and_every_reading_types_in_both
     EXPECT_TRUE(seen.insert({word.text, reading}).second) << "listed twice";
     EXPECT_TRUE(is_usable(input_mode::romaji, word.text, reading));
     EXPECT_TRUE(is_usable(input_mode::kana, word.text, reading));
-    // Each grade brings in what the one before it keeps out.
     EXPECT_TRUE(word.grade > 1 || word.reading == nullptr) << "grade 1 is written in kana";
-    EXPECT_TRUE(word.grade > 1 || !contains_any(reading, voiced));
-    EXPECT_TRUE(word.grade > 2 || !contains_any(reading, sound_marks));
-    EXPECT_TRUE(word.grade > 3 || !contains_any(reading, small));
+    const grade_rule& rule = rules[word.grade];
+    EXPECT_TRUE(rule.brings == nullptr || contains_any(reading, rule.brings)) << "what its grade brings in";
+    EXPECT_FALSE(contains_any(reading, rule.keeps_out)) << "what a later grade brings in";
   }
   for (int grade = 1; grade <= JAPANESE_GRADES; ++grade) EXPECT_GE(per_grade[grade], 40) << grade;
 }
@@ -469,6 +485,92 @@ TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_wi
   EXPECT_FALSE(menu_item_greyed(JAPANESE_KANA_COMMAND));
   EXPECT_TRUE(platform_test::choose_menu_item(JAPANESE_KANA_COMMAND));
   EXPECT_EQ(current_step, JAPANESE_STEP);
+}
+
+// The list's lines that a method cannot use are told in one message, once
+// while the program runs, on the introduction of whichever method is
+// entered first: no run is going while the box is open, and the key-up of
+// the key that closed it reaches only the introduction.
+TEST(japanese_words, unusable_lines_are_told_once_on_the_introduction_before_any_run) {
+  struct told_case {
+    const char* words;
+    std::vector<std::string> told;  // UTF-8
+  };
+  const told_case cases[] = {
+      {"日本\nねこ\n１２３\n",
+       {"words-ja.txt の 1 行目は、ローマ字入力でもかな入力でも打てないので使いません。"}},
+      {"ねこ\n１２３\n", {"words-ja.txt の 2 行目は、かな入力では打てないので使いません。"}},
+      {"１２３\n", {"1 行目は、かな入力では", "かな入力では使える行がないので、内蔵の単語で練習します。"}},
+  };
+  for (const told_case& c : cases) {
+    SCOPED_TRACE(c.words);
+    course_program program(c.words);
+    struct moment {
+      int state;
+      bool recording;
+    };
+    std::vector<moment> shown;
+    platform_test::on_message_box([&](const platform_test::MessageBoxRecord&) {
+      shown.push_back({ja.state, record_is_open()});
+    });
+    platform_test::choose_menu_item(JAPANESE_ROMAJI_COMMAND);
+    settle();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].state, JA_INTRO);
+    EXPECT_FALSE(shown[0].recording);
+    std::string text = zv_sjis::sjis_to_utf8(platform_test::message_boxes().back().text);
+    for (const std::string& part : c.told) EXPECT_NE(text.find(part), std::string::npos) << text;
+    EXPECT_EQ(text.find("ローマ字入力では打てない"), std::string::npos) << text;
+    for (int key : {KEY_SPACE, 13})
+      platform_test::key_up(key);  // the key that closed the box: Space or Enter
+    settle();
+    EXPECT_EQ(ja.state, JA_INTRO);
+    program.press(KEY_SPACE);
+    EXPECT_EQ(ja.state, JA_RUNNING);
+    EXPECT_EQ(ja.keys, 0);
+    EXPECT_EQ(ja.misses, 0);
+    // Neither method tells it again.
+    for (int command : {JAPANESE_KANA_COMMAND, JAPANESE_ROMAJI_COMMAND}) program.begin(command);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(ja.state, JA_RUNNING);
+    platform_test::on_message_box({});
+  }
+}
+
+// Every entry once before any comes again, and never one twice in a row,
+// from bag to bag; a pool of other entries starts a bag of its own.
+TEST(japanese_words, a_run_draws_its_phrases_from_a_shuffled_bag) {
+  const char* texts[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"};
+  const std::vector<const char*> eleven(std::begin(texts), std::end(texts));
+  for (unsigned seed : {1u, 7u, 4242u}) {
+    platform_srand(seed);
+    entry_bag bag;
+    std::size_t last = eleven.size();
+    for (int round = 0; round < 20; ++round) {
+      std::set<std::size_t> one_bag;
+      for (std::size_t i = 0; i < eleven.size(); ++i) {
+        std::size_t drawn = bag.draw(eleven);
+        ASSERT_LT(drawn, eleven.size());
+        EXPECT_NE(drawn, last) << "seed " << seed << ", round " << round;
+        last = drawn;
+        one_bag.insert(drawn);
+      }
+      EXPECT_EQ(one_bag.size(), eleven.size()) << "seed " << seed << ", round " << round;
+    }
+    const std::vector<const char*> two(eleven.begin(), eleven.begin() + 2);
+    std::set<std::size_t> first_two = {bag.draw(two), bag.draw(two)};
+    EXPECT_EQ(first_two.size(), 2u) << "a new pool, a new bag";
+  }
+  // A run of 11 words of 3 kana: 14 phrases, the first 11 all different.
+  course_program program(
+      "さかな\nつくえ\nくるま\nさくら\nあたま\nこころ\nうしろ\nみなみ\nあした\nとけい\nさいふ\n");
+  program.begin(JAPANESE_ROMAJI_COMMAND);
+  ASSERT_EQ(ja.phrases.size(), 14u);
+  std::set<std::string> first;
+  for (std::size_t i = 0; i < 11; ++i) first.insert(ja.phrases[i].text);
+  EXPECT_EQ(first.size(), 11u);
+  for (std::size_t i = 1; i < ja.phrases.size(); ++i)
+    EXPECT_STRNE(ja.phrases[i].text, ja.phrases[i - 1].text) << i;
 }
 
 TEST(japanese_screen, the_next_key_is_lit_with_the_hand_on_it_and_shift_with_a_shifted_kana) {

@@ -97,15 +97,27 @@ int japanese_course_level() {
 
 namespace {
 
-// words-ja.txt is read at the first run of the program, as words.txt is;
-// each method warns once about the lines it cannot use.
+// words-ja.txt is read when the course is first entered, as words.txt is at
+// the game's first run. The lines that a method cannot use are told once
+// while the program runs, in one message for both methods, on the course's
+// introduction: before any run, so that no key that closes the message box
+// reaches one.
 struct own_list {
   bool loaded = false;
   bool found = false;
   std::vector<listed_word> words;
-  bool warned[JAPANESE_METHODS] = {};
+  bool told = false;
 };
 own_list own;
+
+// The phrases drawn from, run after run.
+entry_bag bag;
+
+void load_own_list() {
+  if (own.loaded) return;
+  own.loaded = true;
+  own.found = read_own_word_list(own.words);
+}
 
 // The grade of the built-in words a level draws from: two levels a grade,
 // every grade at MAX.
@@ -122,40 +134,80 @@ std::vector<japanese_phrase> builtin_pool(int grade) {
   return pool;
 }
 
-// One message names the first line the method cannot use; the others are
-// skipped quietly.
-void warn_unusable_line(int line, bool none_left) {
-  char text[512];
-  std::snprintf(text, sizeof text,
-                SJ("%s の %d 行目は、%sでは打てないので使いません。\n"
-                   "打てない文字がある行と、%d 文字より長い行は飛ばします。%s"),
-                OWN_WORD_LIST, line, method().method, MAX_WORD_CHARS,
-                none_left ? SJ("\n使える行がないので、内蔵の単語で練習します。") : "");
-  MessageBox(nullptr, text, method_name(), MB_OK);
+bool usable_in(input_mode mode, const listed_word& word) {
+  return word.converted && is_usable(mode, word.text.c_str(), word.reading.c_str());
+}
+
+// The first line of the list a method cannot use (0 when it can use all),
+// and whether it can use none.
+struct unusable_lines {
+  int first = 0;
+  bool all = true;
+};
+
+unusable_lines unusable_in(input_mode mode) {
+  unusable_lines lines;
+  for (const listed_word& word : own.words) {
+    if (usable_in(mode, word)) {
+      lines.all = false;
+    } else if (lines.first == 0) {
+      lines.first = word.line;
+    }
+  }
+  return lines;
+}
+
+// One message names the first line each method cannot use; the others are
+// skipped quietly. True when it was shown.
+bool tell_unusable_lines() {
+  load_own_list();
+  if (!own.found || own.told) return false;
+  const input_mode modes[JAPANESE_METHODS] = {input_mode::romaji, input_mode::kana};
+  unusable_lines lines[JAPANESE_METHODS];
+  for (int m = 0; m < JAPANESE_METHODS; ++m) lines[m] = unusable_in(modes[m]);
+  if (lines[0].first == 0 && lines[1].first == 0) return false;
+  own.told = true;
+  char part[256];
+  std::string text;
+  if (lines[0].first == lines[1].first) {
+    std::snprintf(part, sizeof part, SJ("%s の %d 行目は、%sでも%sでも打てないので使いません。\n"),
+                  OWN_WORD_LIST, lines[0].first, methods[0].method, methods[1].method);
+    text += part;
+  } else {
+    for (int m = 0; m < JAPANESE_METHODS; ++m) {
+      if (lines[m].first == 0) continue;
+      std::snprintf(part, sizeof part, SJ("%s の %d 行目は、%sでは打てないので使いません。\n"), OWN_WORD_LIST,
+                    lines[m].first, methods[m].method);
+      text += part;
+    }
+  }
+  std::snprintf(part, sizeof part, SJ("打てない文字がある行と、%d 文字より長い行は飛ばします。"),
+                MAX_WORD_CHARS);
+  text += part;
+  if (lines[0].all && lines[1].all) {
+    text += SJ("\n使える行がないので、内蔵の単語で練習します。");
+  } else {
+    for (int m = 0; m < JAPANESE_METHODS; ++m) {
+      if (!lines[m].all) continue;
+      std::snprintf(part, sizeof part, SJ("\n%sでは使える行がないので、内蔵の単語で練習します。"),
+                    methods[m].method);
+      text += part;
+    }
+  }
+  MessageBox(nullptr, text.c_str(), method_name(), MB_OK);
+  return true;
 }
 
 std::vector<japanese_phrase> own_pool() {
   std::vector<japanese_phrase> pool;
-  int first_unusable = 0;
   for (const listed_word& word : own.words) {
-    if (word.converted && is_usable(ja.mode, word.text.c_str(), word.reading.c_str())) {
-      pool.push_back({word.text.c_str(), word.reading.c_str()});
-    } else if (first_unusable == 0) {
-      first_unusable = word.line;
-    }
-  }
-  if (first_unusable != 0 && !own.warned[method_index()]) {
-    own.warned[method_index()] = true;
-    warn_unusable_line(first_unusable, pool.empty());
+    if (usable_in(ja.mode, word)) pool.push_back({word.text.c_str(), word.reading.c_str()});
   }
   return pool;
 }
 
 std::vector<japanese_phrase> word_pool() {
-  if (!own.loaded) {
-    own.loaded = true;
-    own.found = read_own_word_list(own.words);
-  }
+  load_own_list();
   if (own.found) {
     std::vector<japanese_phrase> pool = own_pool();
     if (!pool.empty()) return pool;
@@ -163,18 +215,17 @@ std::vector<japanese_phrase> word_pool() {
   return builtin_pool(grade_for(japanese_course_level()));
 }
 
-// Phrases at random, never the same twice in a row when there is a choice.
+// Phrases from the bag until the run has its kana.
 void draw_phrases(const std::vector<japanese_phrase>& pool) {
   platform_srand(static_cast<unsigned>(platform_time() & 0xFFFF));
   ja.phrases.clear();
   ja.run_kana = 0;
-  int last = -1;
+  std::vector<const char*> texts;
+  for (const japanese_phrase& phrase : pool) texts.push_back(phrase.text);
   while (ja.run_kana < RUN_KANA && static_cast<int>(ja.phrases.size()) < RUN_MAX_PHRASES) {
-    int pick = static_cast<int>(static_cast<long>(pool.size()) * platform_rand() / 32768);
-    if (pool.size() > 1 && pick == last) continue;
-    last = pick;
-    ja.phrases.push_back(pool[static_cast<std::size_t>(pick)]);
-    ja.run_kana += reading_length(pool[static_cast<std::size_t>(pick)].reading);
+    const japanese_phrase& pick = pool[bag.draw(texts)];
+    ja.phrases.push_back(pick);
+    ja.run_kana += reading_length(pick.reading);
   }
 }
 
@@ -277,7 +328,15 @@ void record_typed_kana(int kana_before, bool taken) {
     record_kana_typed(&kana[static_cast<std::size_t>(kana_before)], kana_after - kana_before);
 }
 
+void enter_intro(HDC surface);
+
+// A run starts only once the list's unusable lines have been told, on the
+// introduction.
 void start_run(HDC surface) {
+  if (tell_unusable_lines()) {
+    enter_intro(surface);
+    return;
+  }
   draw_phrases(word_pool());
   ja.state = JA_RUNNING;
   ja.done = ja.kana = ja.keys = ja.misses = 0;
@@ -521,6 +580,7 @@ void start(HDC surface, int command) {
   if (command == JAPANESE_ROMAJI_COMMAND) ja.mode = input_mode::romaji;
   if (command == JAPANESE_KANA_COMMAND) ja.mode = input_mode::kana;
   enter_intro(surface);
+  tell_unusable_lines();
 }
 
 // Previous from the introduction goes back to the step the course's row
@@ -563,4 +623,5 @@ void japanese_step(HDC surface, int event, int key) {
 void reset_japanese_state() {
   ja = japanese_course{};
   own = own_list{};
+  bag = entry_bag{};
 }

@@ -3,9 +3,11 @@
 //
 // Sections:
 //   1. The built-in list, grade by grade
-//   2. Which entries a run can use
+//   2. Which entries a run can use, and in which order
 //   3. words-ja.txt
 #include "lessons/japanese_words.h"
+
+#include <utility>
 
 #include "kana/typing.h"
 #include "platform/sjis.h"
@@ -45,7 +47,8 @@ const japanese_word builtin_japanese_words[] = {
     {1, SJ("しる")}, {1, SJ("つくる")}, {1, SJ("つかう")}, {1, SJ("はしる")}, {1, SJ("すわる")},
     {1, SJ("トマト")}, {1, SJ("メモ")}, {1, SJ("ホテル")}, {1, SJ("テニス")}, {1, SJ("カメラ")},
     {1, SJ("タオル")}, {1, SJ("ネクタイ")}, {1, SJ("トイレ")}, {1, SJ("ミルク")}, {1, SJ("ハム")},
-    {1, SJ("アイス")}, {1, SJ("ナイフ")},
+    {1, SJ("アイス")}, {1, SJ("ナイフ")}, {1, SJ("まいあさ")}, {1, SJ("りか")}, {1, SJ("こたえ")},
+    {1, SJ("すなはま")}, {1, SJ("ゆうやけ")}, {1, SJ("おいわい")}, {1, SJ("きせつ")},
 
     // Grade 2: Voiced and semi-voiced kana (が, ぱ)
     {2, SJ("食べる"), SJ("たべる")}, {2, SJ("風"), SJ("かぜ")}, {2, SJ("水"), SJ("みず")},
@@ -78,11 +81,12 @@ const japanese_word builtin_japanese_words[] = {
     {2, SJ("踊り"), SJ("おどり")}, {2, SJ("花火"), SJ("はなび")}, {2, SJ("お土産"), SJ("おみやげ")},
     {2, SJ("壁"), SJ("かべ")}, {2, SJ("扉"), SJ("とびら")}, {2, SJ("鍵穴"), SJ("かぎあな")},
     {2, SJ("鉄道"), SJ("てつどう")}, {2, SJ("渋谷"), SJ("しぶや")}, {2, SJ("池袋"), SJ("いけぶくろ")},
-    {2, SJ("掃除機"), SJ("そうじき")}, {2, SJ("毎朝"), SJ("まいあさ")},
+    {2, SJ("掃除機"), SJ("そうじき")},
     {2, SJ("言葉遣い"), SJ("ことばづかい")}, {2, SJ("ガラス")}, {2, SJ("ゴミ"), SJ("ごみ")},
     {2, SJ("ピアノ")}, {2, SJ("ドア")}, {2, SJ("バス")}, {2, SJ("ゴルフ")}, {2, SJ("ラジオ")},
     {2, SJ("テレビ")}, {2, SJ("ビデオ")}, {2, SJ("ガム")}, {2, SJ("パズル")}, {2, SJ("ドラマ")},
-    {2, SJ("ベルト")},
+    {2, SJ("ベルト")}, {2, SJ("英語"), SJ("えいご")}, {2, SJ("国語"), SJ("こくご")},
+    {2, SJ("雪だるま"), SJ("ゆきだるま")}, {2, SJ("サラダ")},
 
     // Grade 3: ん, っ and the long vowel ー
     {3, SJ("本"), SJ("ほん")}, {3, SJ("日本"), SJ("にほん")}, {3, SJ("電話"), SJ("でんわ")},
@@ -111,12 +115,10 @@ const japanese_word builtin_japanese_words[] = {
     {3, SJ("三本"), SJ("さんぼん")}, {3, SJ("北海道"), SJ("ほっかいどう")}, {3, SJ("気分"), SJ("きぶん")},
     {3, SJ("散歩"), SJ("さんぽ")}, {3, SJ("絵本"), SJ("えほん")}, {3, SJ("元気"), SJ("げんき")},
     {3, SJ("時間"), SJ("じかん")}, {3, SJ("今晩"), SJ("こんばん")}, {3, SJ("安心"), SJ("あんしん")},
-    {3, SJ("心配"), SJ("しんぱい")}, {3, SJ("日本語"), SJ("にほんご")}, {3, SJ("英語"), SJ("えいご")},
-    {3, SJ("国語"), SJ("こくご")}, {3, SJ("算数"), SJ("さんすう")}, {3, SJ("理科"), SJ("りか")},
-    {3, SJ("答え"), SJ("こたえ")}, {3, SJ("問題"), SJ("もんだい")}, {3, SJ("質問"), SJ("しつもん")},
-    {3, SJ("雪だるま"), SJ("ゆきだるま")}, {3, SJ("砂浜"), SJ("すなはま")},
+    {3, SJ("心配"), SJ("しんぱい")}, {3, SJ("日本語"), SJ("にほんご")}, 
+    {3, SJ("算数"), SJ("さんすう")}, {3, SJ("問題"), SJ("もんだい")}, {3, SJ("質問"), SJ("しつもん")},
     {3, SJ("引っ越し"), SJ("ひっこし")}, {3, SJ("真っ白"), SJ("まっしろ")}, {3, SJ("真ん中"), SJ("まんなか")},
-    {3, SJ("夕焼け"), SJ("ゆうやけ")}, {3, SJ("パン")}, {3, SJ("ペン")}, {3, SJ("コーヒー")},
+    {3, SJ("パン")}, {3, SJ("ペン")}, {3, SJ("コーヒー")},
     {3, SJ("ケーキ")}, {3, SJ("ノート")}, {3, SJ("スーパー")}, {3, SJ("カレー")}, {3, SJ("ラーメン")},
     {3, SJ("ビール")}, {3, SJ("バター")}, {3, SJ("チーズ")}, {3, SJ("テーブル")}, {3, SJ("カーテン")},
     {3, SJ("エレベーター")}, {3, SJ("スプーン")}, {3, SJ("ボールペン")}, {3, SJ("ハンカチ")},
@@ -125,7 +127,7 @@ const japanese_word builtin_japanese_words[] = {
     {3, SJ("ピンク")}, {3, SJ("オレンジ")}, {3, SJ("グリーン")}, {3, SJ("キッチン")},
     {3, SJ("インターネット")}, {3, SJ("メール")}, {3, SJ("パソコン")}, {3, SJ("ホームページ")},
     {3, SJ("デザイン")}, {3, SJ("アンケート")}, {3, SJ("イベント")}, {3, SJ("コンサート")},
-    {3, SJ("レストラン")}, {3, SJ("ハンバーガー")}, {3, SJ("サラダ")}, {3, SJ("アイスクリーム")},
+    {3, SJ("レストラン")}, {3, SJ("ハンバーガー")}, {3, SJ("アイスクリーム")},
     {3, SJ("ドーナツ")}, {3, SJ("タクシー")}, {3, SJ("ゲーム")},
 
     // Grade 4: Small kana (きゃ, しゅ, ティ, ファ)
@@ -152,10 +154,10 @@ const japanese_word builtin_japanese_words[] = {
     {4, SJ("就職"), SJ("しゅうしょく")}, {4, SJ("趣味"), SJ("しゅみ")}, {4, SJ("準備"), SJ("じゅんび")},
     {4, SJ("招待"), SJ("しょうたい")}, {4, SJ("紹介"), SJ("しょうかい")}, {4, SJ("蝶"), SJ("ちょう")},
     {4, SJ("新宿"), SJ("しんじゅく")}, {4, SJ("中学校"), SJ("ちゅうがっこう")},
-    {4, SJ("小学校"), SJ("しょうがっこう")}, {4, SJ("お祝い"), SJ("おいわい")},
+    {4, SJ("小学校"), SJ("しょうがっこう")},
     {4, SJ("朝食"), SJ("ちょうしょく")}, {4, SJ("昼食"), SJ("ちゅうしょく")},
     {4, SJ("夕食"), SJ("ゆうしょく")}, {4, SJ("食堂"), SJ("しょくどう")}, {4, SJ("写真家"), SJ("しゃしんか")},
-    {4, SJ("季節"), SJ("きせつ")}, {4, SJ("正月"), SJ("しょうがつ")}, {4, SJ("お客様"), SJ("おきゃくさま")},
+    {4, SJ("正月"), SJ("しょうがつ")}, {4, SJ("お客様"), SJ("おきゃくさま")},
     {4, SJ("表情"), SJ("ひょうじょう")}, {4, SJ("成長"), SJ("せいちょう")}, {4, SJ("キャベツ")},
     {4, SJ("ジュース")}, {4, SJ("シャツ")}, {4, SJ("ジャケット")}, {4, SJ("チョコレート")},
     {4, SJ("ニュース")}, {4, SJ("メニュー")}, {4, SJ("コンピューター")}, {4, SJ("パーティー")},
@@ -236,13 +238,46 @@ const char* reading_of(const japanese_word& word) {
 }
 
 // ---------------------------------------------------------------------------
-// 2. Which entries a run can use
+// 2. Which entries a run can use, and in which order
 // ---------------------------------------------------------------------------
 
 bool is_usable(input_mode mode, const char* text, const char* reading) {
   if (static_cast<int>(sjis_chars(text).size()) > MAX_WORD_CHARS) return false;
   if (static_cast<int>(sjis_chars(reading).size()) > MAX_WORD_CHARS) return false;
   return is_typable(mode, reading);
+}
+
+namespace {
+
+// 0 to n - 1 from the program's generator, whose numbers run to 32767.
+std::size_t random_below(std::size_t n) {
+  return n * static_cast<std::size_t>(platform_rand()) / 32768;
+}
+
+}  // namespace
+
+std::size_t entry_bag::draw(const std::vector<const char*>& entries) {
+  if (entries != entries_) {
+    entries_ = entries;
+    order_.clear();
+    next_ = 0;
+    drawn_ = false;
+  }
+  if (entries_.empty()) return 0;
+  if (next_ >= order_.size()) refill();
+  last_ = order_[next_++];
+  drawn_ = true;
+  return last_;
+}
+
+// A new bag in a random order, whose first is not the last one drawn.
+void entry_bag::refill() {
+  const std::size_t n = entries_.size();
+  order_.resize(n);
+  for (std::size_t i = 0; i < n; ++i) order_[i] = i;
+  for (std::size_t i = n; i > 1; --i) std::swap(order_[i - 1], order_[random_below(i)]);
+  if (n > 1 && drawn_ && order_[0] == last_) std::swap(order_[0], order_[1 + random_below(n - 1)]);
+  next_ = 0;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // words of plain kana to phrases, and a list of one's own, words-ja.txt.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,3 +44,21 @@ constexpr const char* OWN_WORD_LIST = "words-ja.txt";
 constexpr int OWN_WORD_LIST_LIMIT = 256 * 1024;  // bytes read, at most
 // Reads words-ja.txt from the current folder; false when there is none.
 bool read_own_word_list(std::vector<listed_word>& words);
+
+// The order a run takes the entries of its pool in: a shuffled bag, every
+// entry once before any comes again, and never the same one twice in a
+// row, from one bag to the next too. A pool of other entries starts a new
+// bag; the same pool goes on with the bag from one run to the next.
+class entry_bag {
+ public:
+  // The index of the next entry; `entries` names them (their texts).
+  std::size_t draw(const std::vector<const char*>& entries);
+
+ private:
+  void refill();
+  std::vector<const char*> entries_;
+  std::vector<std::size_t> order_;
+  std::size_t next_ = 0;
+  std::size_t last_ = 0;
+  bool drawn_ = false;  // last_ holds an entry drawn from this pool
+};
