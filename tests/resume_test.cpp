@@ -5,9 +5,12 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/settings.h"
+#include "lessons/japanese.h"
 #include "lessons/lessons.h"
 #include "panels/panels.h"
 #include "platform/sjis.h"
+#include "resources/ids.h"
 #include "screen/metrics.h"
 #include "support/program.h"
 #include "support/replay.h"
@@ -27,6 +30,7 @@ class resume_events : public testing::Test {
     use_steps(nullptr, 0);
     current_step = 0;
     unlocked_step = 0;
+    last_japanese_method = STEPS_PRACTISED;
   }
 };
 
@@ -45,6 +49,28 @@ TEST_F(resume_events, any_key_next_or_previous_enters_the_highest_open_step) {
     resume_step(nullptr, c.event, c.key);
     EXPECT_EQ(current_step, 3);
     EXPECT_EQ(take_events(), (event_list{{3, EV_START, 0, true}}));
+  }
+}
+
+// The Japanese course practised last, once it is open, is entered at its
+// introduction with the command of its item; otherwise the step is.
+TEST_F(resume_events, a_key_enters_the_japanese_course_when_it_was_practised_last) {
+  struct course_case {
+    int unlocked, method;
+    event_list entered;
+  } cases[] = {
+      {5, 1, {{JAPANESE_STEP, EV_START, JAPANESE_KANA_COMMAND, true}}},
+      {5, 0, {{JAPANESE_STEP, EV_START, JAPANESE_ROMAJI_COMMAND, true}}},
+      {4, 1, {{4, EV_START, 0, true}}},
+      {5, STEPS_PRACTISED, {{5, EV_START, 0, true}}},
+  };
+  for (const course_case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.unlocked) + " " + std::to_string(c.method));
+    unlocked_step = c.unlocked;
+    last_japanese_method = c.method;
+    current_step = RESUME_STEP;
+    resume_step(nullptr, EV_KEYDOWN, 32);
+    EXPECT_EQ(take_events(), c.entered);
   }
 }
 
@@ -87,6 +113,48 @@ TEST_F(resume_page, names_the_step_to_resume) {
   EXPECT_GT(count_color(0, 480 / 3, 640, 480, DARK_BLUE), 0);
 }
 
+// The Japanese course practised last is named as its menu item with its
+// level, in a sentence of its own; the steps' sentence stays as it is.
+TEST_F(resume_page, names_the_japanese_course_with_its_level_when_it_was_practised_last) {
+  open_window(640, 480);
+  struct named_case {
+    int unlocked, method, course_level;
+    const char* body;
+  } cases[] = {
+      {5, 1, 3,
+       SJ("あなたが練習しているのは「日本語(かな入力)」のレベル 3 です。\n\n\nこの練習を続けます。\n\n\n"
+          "何かキーを押すと、練習を開始します。")},
+      {5, 0, 10,
+       SJ("あなたが練習しているのは「日本語(ローマ字入力)」のレベル MAX "
+          "です。\n\n\nこの練習を続けます。\n\n\n"
+          "何かキーを押すと、練習を開始します。")},
+      {4, 1, 3,
+       SJ("あなたが練習しているステップは「数字の練習(1234...)"
+          "」です。\n\n\nこのステップの練習を続けます。\n\n\n"
+          "何かキーを押すと、練習を開始します。")},
+  };
+  for (const named_case& c : cases) {
+    SCOPED_TRACE(c.body);
+    unlocked_step = c.unlocked;
+    last_japanese_method = c.method;
+    japanese_level[c.method] = c.course_level;
+    clear();
+    resume_step(surface, EV_PAINT, 0);
+    const auto page = pixels(0, 0, client_width, client_height);
+    clear();
+    HFONT displaced = SelectObject(surface, kana_font);
+    draw_title(surface, SJ("練習を始めましょう"));
+    SetTextColor(surface, DARK_BLUE);
+    RECT body = {30, 480 / 3, 640 - 30, 480};
+    DrawText(surface, c.body, -1, &body, DT_CENTER);
+    SelectObject(surface, displaced);
+    EXPECT_EQ(page, pixels(0, 0, client_width, client_height));
+    japanese_level[c.method] = 0;
+  }
+  unlocked_step = 0;
+  last_japanese_method = STEPS_PRACTISED;
+}
+
 TEST_F(resume_page, start_asks_for_a_paint) {
   open_window(640, 480);
   settle();
@@ -117,4 +185,28 @@ TEST(resume_screen, start_with_progress_waits_for_a_key) {
   }
   const replay_result fresh = run_replay("state\n", {});
   EXPECT_EQ(fresh.last_state()["current_step"].as_int(), 0) << "no progress, no page";
+}
+
+// What was practised last is kept in the settings file when a run starts,
+// and the next start's page leads there.
+TEST(resume_screen, the_next_start_resumes_what_was_practised_last) {
+  replay_options japanese;
+  japanese.ini = "[nobody]\nStep=5\n";
+  replay_result practised = run_replay("course kana\nstate\n", japanese);
+  ASSERT_EQ(practised.exit_status, 0) << practised.errors;
+  EXPECT_NE(practised.ini().find("Last=kana"), std::string::npos) << practised.ini();
+
+  replay_options resumed;
+  resumed.ini = "[nobody]\nStep=5\nKanaLevel=3\nLast=kana\n";
+  replay_result next = run_replay("state\nkey 32\nstate\nmenu 5\nkey 32\nstate\n", resumed);
+  ASSERT_EQ(next.exit_status, 0) << next.errors;
+  const auto states = next.states();
+  ASSERT_EQ(states.size(), 3u);
+  EXPECT_EQ(states[0]["current_step"].as_int(), RESUME_STEP);
+  EXPECT_EQ(states[1]["current_step"].as_int(), JAPANESE_STEP);
+  EXPECT_EQ(states[1]["ja_mode"].as_string(), "kana");
+  EXPECT_EQ(states[1]["ja_state"].as_int(), JA_INTRO) << "the course starts at its introduction";
+  EXPECT_EQ(states[1]["ja_level"].as_int(), 3);
+  // A run of the word game afterwards: the steps again.
+  EXPECT_NE(next.ini().find("Last=step"), std::string::npos) << next.ini();
 }

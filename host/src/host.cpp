@@ -221,6 +221,11 @@ int select_item(int command) {
   return current_step;
 }
 
+bool item_is_open(int command) {
+  const course_step* row = step_of_command(command);
+  return row != nullptr && is_open(*row);
+}
+
 // ---------------------------------------------------------------------------
 // 4. The step menu and the resume screen
 // ---------------------------------------------------------------------------

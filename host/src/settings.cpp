@@ -15,10 +15,15 @@ int practice_key_set = KEYSET_LETTERS_DIGITS;
 int level = 0;
 int japanese_level[JAPANESE_METHODS] = {};
 const char* const japanese_level_key[JAPANESE_METHODS] = {"JaLevel", "KanaLevel"};
+int last_japanese_method = STEPS_PRACTISED;
 
 namespace {
 
 constexpr const char* SECTION = "nobody";
+
+// The values of "Last": the steps, then the Japanese methods in their order.
+constexpr const char* LAST_KEY = "Last";
+const char* const practised_values[JAPANESE_METHODS + 1] = {"step", "romaji", "kana"};
 
 // A text value as the program sees it: at most 7 characters, so a longer
 // value is cut and then never equals "on". A missing key is `missing`.
@@ -59,6 +64,19 @@ void load_settings(HWND window) {
     japanese_level[method] = read_setting_number(japanese_level_key[method]);
     if (japanese_level[method] < 0) japanese_level[method] = 0;
   }
+
+  char practised[8];
+  GetPrivateProfileString(settings_section, LAST_KEY, "", practised, sizeof practised, settings_file);
+  last_japanese_method = STEPS_PRACTISED;
+  for (int method = 0; method < JAPANESE_METHODS; ++method) {
+    if (std::strcmp(practised, practised_values[method + 1]) == 0) last_japanese_method = method;
+  }
+}
+
+void remember_practised(int japanese_method) {
+  if (japanese_method == last_japanese_method) return;
+  last_japanese_method = japanese_method;
+  write_setting(LAST_KEY, practised_values[japanese_method + 1]);
 }
 
 void use_smooth_drawing(bool on) {
@@ -132,4 +150,5 @@ void reset_settings_state() {
   practice_key_set = KEYSET_LETTERS_DIGITS;
   level = 0;
   for (int& method_level : japanese_level) method_level = 0;
+  last_japanese_method = STEPS_PRACTISED;
 }

@@ -6,6 +6,7 @@
 #include "records/recorder.h"
 
 void start_drill_record(int step, int stage) {
+  remember_practised(STEPS_PRACTISED);
   record_start({stage == TIMED_STAGE ? RUN_TIMED : RUN_DRILL, step, stage, NO_LEVEL, practice_key_set});
 }
 

@@ -87,6 +87,14 @@ const char* japanese_course_name(input_mode mode) {
   return item_name(methods[method_index(mode)].command);
 }
 
+input_mode japanese_method_mode(int method) {
+  return method == method_index(input_mode::kana) ? input_mode::kana : input_mode::romaji;
+}
+
+int japanese_course_command(input_mode mode) {
+  return methods[method_index(mode)].command;
+}
+
 int japanese_course_level() {
   return japanese_level[method_index()];
 }
@@ -348,6 +356,7 @@ void start_run(HDC surface) {
   remaining_seconds = 0;
   start_timer(TICK_MILLISECONDS);
   record_run_start();
+  remember_practised(method_index());
   invalidate_all(surface);
 }
 

@@ -237,6 +237,7 @@ void start_run(HDC surface, int new_state) {
     run_keystrokes = 0;
     start_timer(1000);
     record_start({RUN_GAME, WORD_GAME_STEP, 0, level, practice_key_set});
+    remember_practised(STEPS_PRACTISED);
   }
   invalidate_all(surface);
 }

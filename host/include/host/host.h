@@ -129,6 +129,8 @@ void show_resume_screen();
 // key (the Japanese course learns its input method from it). Returns
 // current_step afterwards.
 int select_item(int command);
+// Whether the item's step is open (unlocked_step has reached it).
+bool item_is_open(int command);
 
 // The rows' items put into the ステップ menu, in front of 終了; once, after the
 // window is made.

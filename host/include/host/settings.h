@@ -18,6 +18,15 @@ extern int level;
 constexpr int JAPANESE_METHODS = 2;
 extern int japanese_level[JAPANESE_METHODS];
 extern const char* const japanese_level_key[JAPANESE_METHODS];
+// What was practised last, for the resume screen at the next start: one of
+// the Japanese course's methods (the key "Last" = "romaji" or "kana"), or
+// STEPS_PRACTISED when a step was practised after it, or never ("step", or
+// no key).
+constexpr int STEPS_PRACTISED = -1;
+extern int last_japanese_method;
+// Keeps it when a run starts: a Japanese method or STEPS_PRACTISED, written
+// only when it changes.
+void remember_practised(int japanese_method);
 
 inline constexpr const char* settings_file = "ZORVAN.INI";
 

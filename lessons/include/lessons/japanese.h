@@ -51,6 +51,10 @@ void japanese_step(HDC surface, int event, int key);
 
 // The course's name for the input method, its menu item's text (Shift-JIS).
 const char* japanese_course_name(input_mode mode);
+// The input method of a method index (0 romaji, 1 kana: the order of the
+// settings' japanese_level), and the menu command of its item.
+input_mode japanese_method_mode(int method);
+int japanese_course_command(input_mode mode);
 // The level of the course's input method.
 int japanese_course_level();
 // The phrase shown (text and reading, Shift-JIS), "" when there is none.
