@@ -25,6 +25,7 @@
 #include "resources/ids.h"
 #include "support/files.h"
 #include "support/time_zone.h"
+#include "window/records_menu.h"
 
 namespace {
 
@@ -355,12 +356,15 @@ TEST_F(recorder, an_unusable_database_is_told_once_and_the_runs_go_on_unrecorded
 
     EXPECT_FALSE(records_open(path.c_str()));
     EXPECT_FALSE(records_are_open());
+    EXPECT_TRUE(platform_test::message_boxes().empty()) << "the recorder itself tells nothing";
+    // The window's commit after each message tells the learner, once.
     for (int run = 0; run < 2; ++run) {
       record_start(drill_stage_two);
       type({{100, VK_A, VK_A}});
       record_end(RUN_TYPED, true);
-      EXPECT_TRUE(record_commit());
+      EXPECT_TRUE(commit_records());
     }
+    EXPECT_EQ(take_records_problem(), store_error::none) << "the problem is handed out once";
     EXPECT_EQ(sjis_to_utf8(result_line(last_result_run())),
               "前回：中段の練習 練習2 ― 1打 ミス0回 600打/分 合格");
     std::vector<std::string> texts = message_texts();
@@ -386,7 +390,7 @@ TEST_F(recorder, a_full_disk_at_a_commit_is_told_once_and_the_runs_before_it_sta
     record_start(drill_stage_two);
     for (int vk = 48; vk < 90; ++vk) type({{100, vk, vk + 1}, {100, vk, vk}});
     record_end(RUN_TYPED, false);
-    record_commit();
+    commit_records();
     if (platform_test::message_boxes().empty()) written += 1;
   }
   ASSERT_EQ(message_texts().size(), 1u);
@@ -396,7 +400,7 @@ TEST_F(recorder, a_full_disk_at_a_commit_is_told_once_and_the_runs_before_it_sta
   record_start(drill_stage_two);
   type({{100, VK_A, VK_A}});
   record_end(RUN_TYPED, true);
-  record_commit();
+  commit_records();
   EXPECT_EQ(message_texts().size(), 1u);
   EXPECT_EQ(static_cast<int>(stored_runs(path_).size()), written);
 }

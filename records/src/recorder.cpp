@@ -5,7 +5,7 @@
 //   1. State
 //   2. The run being typed (the key path)
 //   3. Ending a run
-//   4. The database: opening, writing, the one message
+//   4. The database: opening, writing, the problem that ended recording
 //   5. The last result
 #include "records/recorder.h"
 
@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/sjis.h"
 #include "platform/win.h"
 #include "records/store.h"
 
@@ -49,7 +48,10 @@ run_record pending[PENDING_LIMIT];
 int pending_count = 0;
 
 std::unique_ptr<records_store> store;
-bool failure_told = false;
+// The first problem that ended recording, until the program's top takes it
+// to tell the learner; taken once.
+store_error problem = store_error::none;
+bool problem_taken = false;
 std::string open_path;
 
 // The last run that ended by itself, for the result line; null for none.
@@ -265,39 +267,10 @@ void record_leave() {
 
 namespace {
 
-constexpr const char* records_caption = "Zorvanta";
-
-struct failure_text {
-  store_error error;
-  const char* text;
-};
-
-// What the learner is told, once, when the records cannot be kept. Opening
-// and writing share the texts: both end recording for this session.
-const failure_text failure_texts[] = {
-    {store_error::cannot_create, SJ("成績を記録するファイルを作れませんでした。")},
-    {store_error::read_only, SJ("成績の記録ファイルに書き込めません（読み取り専用です）。")},
-    {store_error::locked, SJ("成績の記録ファイルをほかのプログラムが使っています。")},
-    {store_error::corrupt,
-     SJ("成績の記録ファイルが壊れているため、使えません。ファイルはそのまま残してあります。")},
-    {store_error::full, SJ("ディスクがいっぱいのため、成績を記録できません。")},
-    {store_error::too_new,
-     SJ("成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。")},
-    {store_error::foreign, SJ("成績の記録ファイルの場所に、ほかのプログラムのデータベースがあります。ファイル"
-                              "はそのまま残してあります。")},
-    {store_error::side_file, SJ("成績の記録ファイルの作業用ファイル（-journal、-wal、-"
-                                "shm）が普通のファイルではないため、使えません。")},
-    {store_error::other, SJ("成績の記録ファイルを使えませんでした。")},
-};
-const char* const carry_on_text = SJ("練習はこのまま続けられますが、今回の成績は記録されません。");
-
-void tell_failure(store_error error) {
-  if (failure_told) return;
-  failure_told = true;
-  std::string text = std::string(records_failure_text(error)) + "\n" + carry_on_text;
-  std::string path;
-  if (zv_sjis::utf8_to_sjis(open_path, path)) text += "\n\n" + path;
-  MessageBox(nullptr, text.c_str(), records_caption, MB_OK);
+// Recording ends for the session at the first problem; only that one is
+// kept to tell.
+void keep_problem(store_error error) {
+  if (problem == store_error::none && !problem_taken) problem = error;
 }
 
 void write_pending() {
@@ -305,7 +278,7 @@ void write_pending() {
     store_error error = store_error::none;
     if (!store->write(pending[i], &error)) {
       store.reset();
-      tell_failure(error);
+      keep_problem(error);
     }
   }
   pending_count = 0;
@@ -318,11 +291,11 @@ std::string& default_path() {
 
 }  // namespace
 
-const char* records_failure_text(store_error error) {
-  for (const failure_text& f : failure_texts) {
-    if (f.error == error) return f.text;
-  }
-  return failure_texts[std::size(failure_texts) - 1].text;
+store_error take_records_problem() {
+  store_error taken = problem;
+  if (taken != store_error::none) problem_taken = true;
+  problem = store_error::none;
+  return taken;
 }
 
 const char* records_path() {
@@ -345,7 +318,7 @@ bool records_open(const char* path) {
   store_error error = store_error::none;
   store = records_store::open(open_path, &error);
   if (store == nullptr) {
-    tell_failure(error);
+    keep_problem(error);
     return false;
   }
   auto last = std::make_unique<run_record>();
@@ -383,7 +356,8 @@ void reset_recorder_state() {
   clear_slots();
   live.record.key_count = live.record.confusion_count = live.record.kana_count = 0;
   pending_count = 0;
-  failure_told = false;
+  problem = store_error::none;
+  problem_taken = false;
   open_path.clear();
   last_result.reset();
   result_changed = false;

@@ -272,7 +272,7 @@ std::string record_json(const run_record& r) {
 
 // Every run in the database, oldest first, after what has just ended.
 void print_records() {
-  record_commit();
+  commit_records();
   auto store = records_store::open(records_path(), nullptr);
   if (store == nullptr) return;
   store->for_each_run(true, [](const run_record& run) {
@@ -500,7 +500,7 @@ void run_command(const script_line& line) {
         line.words.size() == 4 ? static_cast<int>(parse_number(line.words[2], 200, MAX_SIZE)) : STATS_WIDTH;
     int h =
         line.words.size() == 4 ? static_cast<int>(parse_number(line.words[3], 200, MAX_SIZE)) : STATS_HEIGHT;
-    record_commit();
+    commit_records();
     if (!save_statistics_picture(records_path(), platform_time(), line.words[1], w, h))
       throw script_error{"cannot write " + line.words[1]};
   } else {

@@ -77,6 +77,7 @@ constexpr UINT WM_OPEN_RECORDS = WM_USER + 1;
 
 void open_records() {
   records_open();
+  tell_records_problem();
   show_last_result();
 }
 
@@ -133,7 +134,7 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
 void dispatch_one(MSG& msg) {
   // No character translation: the lessons work on key codes only.
   if (!TranslateAccelerator(main_window, key_accel, &msg)) DispatchMessage(&msg);
-  if (record_commit()) {
+  if (commit_records()) {
     show_last_result();
     tell_statistics_window();
   }
@@ -155,6 +156,7 @@ void app_shutdown() {
   stop_timer();
   close_statistics_window_if_open();
   records_close();
+  tell_records_problem();
   free_dialog_procs();
   close_word_list();
 }

@@ -27,6 +27,30 @@ std::string suggested_path() {
   return folder + "/zorvanta-records.csv";
 }
 
+struct failure_text {
+  store_error error;
+  const char* text;
+};
+
+// What the learner is told, once, when the records cannot be kept. Opening
+// and writing share the texts: both end recording for this session.
+const failure_text failure_texts[] = {
+    {store_error::cannot_create, SJ("成績を記録するファイルを作れませんでした。")},
+    {store_error::read_only, SJ("成績の記録ファイルに書き込めません（読み取り専用です）。")},
+    {store_error::locked, SJ("成績の記録ファイルをほかのプログラムが使っています。")},
+    {store_error::corrupt,
+     SJ("成績の記録ファイルが壊れているため、使えません。ファイルはそのまま残してあります。")},
+    {store_error::full, SJ("ディスクがいっぱいのため、成績を記録できません。")},
+    {store_error::too_new,
+     SJ("成績の記録ファイルは、このバージョンより新しいゾルヴァンタで作られています。")},
+    {store_error::foreign, SJ("成績の記録ファイルの場所に、ほかのプログラムのデータベースがあります。ファイル"
+                              "はそのまま残してあります。")},
+    {store_error::side_file, SJ("成績の記録ファイルの作業用ファイル（-journal、-wal、-"
+                                "shm）が普通のファイルではないため、使えません。")},
+    {store_error::other, SJ("成績の記録ファイルを使えませんでした。")},
+};
+const char* const carry_on_text = SJ("練習はこのまま続けられますが、今回の成績は記録されません。");
+
 std::string export_failure(const export_result& result) {
   std::string text = SJ("記録を書き出せませんでした。");
   if (result.database_failed)
@@ -35,6 +59,27 @@ std::string export_failure(const export_result& result) {
 }
 
 }  // namespace
+
+const char* records_failure_text(store_error error) {
+  for (const failure_text& f : failure_texts) {
+    if (f.error == error) return f.text;
+  }
+  return failure_texts[std::size(failure_texts) - 1].text;
+}
+
+void tell_records_problem() {
+  store_error problem = take_records_problem();
+  if (problem == store_error::none) return;
+  std::string text =
+      std::string(records_failure_text(problem)) + "\n" + carry_on_text + shown_path(records_path());
+  MessageBox(nullptr, text.c_str(), caption, MB_OK);
+}
+
+bool commit_records() {
+  bool changed = record_commit();
+  tell_records_problem();
+  return changed;
+}
 
 void show_statistics(HWND window) {
   if (statistics_window.open != nullptr) statistics_window.open(window, records_path());
@@ -52,7 +97,7 @@ void export_records(HWND window) {
   char path[PATH_SIZE];
   if (!ChooseSaveFile(window, SJ("記録を書き出す"), suggested_path().c_str(), path, sizeof path)) return;
   // What has ended is in the file before it is read.
-  record_commit();
+  commit_records();
   export_result result = export_records_csv(records_path(), path);
   std::string text;
   if (result.runs < 0) {

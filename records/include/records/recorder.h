@@ -51,7 +51,9 @@
 // returns the run survives whatever happens to the program.
 //
 // Recording without a database (none opened, or it failed) still keeps the
-// last result, so the result line works the same.
+// last result, so the result line works the same. The recorder never talks
+// to the learner: the problem that ended recording is handed to the
+// program's top (take_records_problem), which tells it.
 #pragma once
 
 #include "records/run.h"
@@ -85,9 +87,9 @@ const run_record& record_current();
 // ---- for the program's top (start-up, the message loop, shutdown) ----
 
 // Opens (creating it when missing) the database at path, or the default
-// place (records_default_path) for nullptr. False when it cannot be used;
-// the learner has then been told once, with one message box, and the course
-// goes on without recording.
+// place (records_default_path) for nullptr. False when it cannot be used:
+// the course goes on without recording, and the problem waits to be told
+// (take_records_problem).
 bool records_open(const char* path = nullptr);
 bool records_are_open();
 // Writes every run that has ended since the last call. True when a run was
@@ -101,8 +103,11 @@ void records_close();
 // temporary database) without a home folder.
 const char* records_default_path();
 
-// What the learner is told (Shift-JIS) when the records cannot be used.
-const char* records_failure_text(store_error error);
+// Why recording ended (the database could not be opened, or a write
+// failed), for the program's top to tell the learner once: the first
+// problem of the session, returned by the first call after it;
+// store_error::none otherwise. Nothing here talks to the learner.
+store_error take_records_problem();
 // The database the recorder writes (or tried to): the path records_open
 // was given, else the default.
 const char* records_path();
