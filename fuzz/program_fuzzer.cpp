@@ -192,8 +192,23 @@ enum opcode {
 
 // The commands a menu event picks from: 0 to 13 by their own numbers, then
 // the Japanese course's two.
-constexpr int menu_commands[] = {
-    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, JAPANESE_ROMAJI_COMMAND, JAPANESE_KANA_COMMAND};
+constexpr int menu_commands[] = {0,
+                                 1,
+                                 2,
+                                 3,
+                                 4,
+                                 5,
+                                 6,
+                                 7,
+                                 8,
+                                 9,
+                                 10,
+                                 11,
+                                 12,
+                                 13,
+                                 JAPANESE_ROMAJI_COMMAND,
+                                 JAPANESE_KANA_COMMAND,
+                                 SYMBOLS_COMMAND};
 constexpr unsigned MENU_COMMAND_COUNT = sizeof menu_commands / sizeof menu_commands[0];
 
 bool program_quit = false;
@@ -425,9 +440,15 @@ void check_invariants() {
   expect(ja.misses >= 0 && ja.misses <= ja.keys, "Japanese misses within the keys", ja.misses);
   expect(practice_cursor >= 0 && practice_cursor <= PRACTICE_LENGTH, "practice_cursor in 0..30",
          practice_cursor);
+  const key_plan* plan = current_key_plan();
+  bool plan_draws_underscore = false;
+  if (plan != nullptr)
+    for (const key_group& group : plan->groups)
+      for (int key : group.keys) plan_draws_underscore = plan_draws_underscore || key == 34;
   for (int entry : practice_string) {
     expect(entry >= 0 && entry < PRACTICE_KEY_COUNT, "practice_string entry in 0..47", entry);
-    expect(entry != 34, "practice_string holds no \"_\" (34)", entry);
+    expect(entry != 34 || plan_draws_underscore,
+           "practice_string holds no \"_\" (34) but in the symbols drill", entry);
   }
   // Once the window is closed its timer is gone with it; the shutdown
   // stops the program's side.

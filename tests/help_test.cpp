@@ -121,13 +121,13 @@ std::vector<int> row_numbers(const std::string& page, const std::string& header)
 // and the Japanese course's.
 // The menu chapter's table names each item as the bar shows it: the
 // mnemonic in parentheses, without the step items' glosses such as
-// "(asdf...)" and without the accelerator after the tab. The settings
+// "(asdf...)" or "(!"#$...)" and without the accelerator after the tab. The settings
 // file's table has a row for every key the program keeps there.
 TEST(help, every_menu_item_and_every_key_of_the_settings_file_is_in_the_page) {
   std::string page = help_page();
   temp_dir dir;
   start_program(dir.path());
-  const std::regex gloss("\\([a-z0-9]+\\.\\.\\.\\)"), mnemonic("&"), accelerator("\t.*");
+  const std::regex gloss("\\([^()&]+\\.\\.\\.\\)"), mnemonic("&"), accelerator("\t.*");
   int items = 0;
   for (int popup = 0; popup < 4; ++popup) {
     for (const std::string& item : platform_test::popup_items(popup)) {
@@ -139,7 +139,7 @@ TEST(help, every_menu_item_and_every_key_of_the_settings_file_is_in_the_page) {
     }
   }
   stop_program();
-  EXPECT_EQ(items, 16);
+  EXPECT_EQ(items, 17);
   for (const char* key :
        {"Sound", "Smooth", "Window", "Maximized", "Symbol", "Step", "Level", "JaLevel", "KanaLevel", "Last"})
     EXPECT_NE(page.find(std::string("<tr><td>") + key + "</td>"), std::string::npos) << key;

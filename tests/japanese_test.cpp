@@ -471,6 +471,8 @@ TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_wi
                                           "日本語(ローマ字入力)(&R)",
                                           "日本語(かな入力)(&K)",
                                           "-",
+                                          "記号の練習(!\"#$...)(&Y)",
+                                          "-",
                                           "終了(&X)"};
   EXPECT_EQ(platform_test::popup_items(0), items);
   EXPECT_TRUE(menu_item_greyed(JAPANESE_ROMAJI_COMMAND));

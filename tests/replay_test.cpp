@@ -35,7 +35,9 @@ TEST(replay, the_state_line_has_every_field_in_order) {
       // The records'.
       "last_result",
       // Smooth drawing's.
-      "smooth_on", "smooth_checked"};
+      "smooth_on", "smooth_checked",
+      // The symbols drill's.
+      "symbols_phase", "symbols_passed", "symbols_menu_enabled"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);

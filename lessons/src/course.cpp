@@ -51,18 +51,48 @@ constexpr course_step resume_row() {
   return row;
 }
 
+// A step beside the course: entered from its item once the word game is
+// open, back to the word game by Previous at its start; it changes no
+// "Step". Its runs are recorded.
+constexpr course_step beside_course_row(int id, step_item item, menu_group group, step_handler handler) {
+  course_step row;
+  row.id = id;
+  row.items[0] = item;
+  row.group = group;
+  row.opens_at = WORD_GAME_STEP;
+  row.back_to = WORD_GAME_STEP;
+  row.handler = handler;
+  row.recorded = true;
+  return row;
+}
+
 // One step with an item for each input method; the command chosen tells the
 // course which.
 constexpr course_step japanese_row() {
-  course_step row;
-  row.id = JAPANESE_STEP;
-  row.items[0] = {JAPANESE_ROMAJI_COMMAND, SJ("日本語(ローマ字入力)(&R)")};
+  course_step row =
+      beside_course_row(JAPANESE_STEP, {JAPANESE_ROMAJI_COMMAND, SJ("日本語(ローマ字入力)(&R)")},
+                        menu_group::japanese, japanese_step);
   row.items[1] = {JAPANESE_KANA_COMMAND, SJ("日本語(かな入力)(&K)")};
-  row.group = menu_group::japanese;
-  row.opens_at = WORD_GAME_STEP;
-  row.back_to = WORD_GAME_STEP;
-  row.handler = japanese_step;
-  row.recorded = true;
+  return row;
+}
+
+// The symbols a JIS keyboard types with Shift: the number row's, then the
+// punctuation's, in the order the drill's retries walk them.
+constexpr int symbol_keys[] = {
+    35, 36, 37, 38, 39, 40, 41, 42, 43, 45, 46, 47,  // ! " # $ % & ' ( ) = ~ |
+    22, 23, 9,  10, 11, 31, 32, 33, 34,              // ` { + * } < > ? _
+};
+constexpr key_group symbol_groups[] = {{symbol_keys, 30}};
+// The symbols are the point: the letters-and-digits setting leaves them in.
+constexpr key_plan symbols_plan = {symbol_keys, symbol_groups, false, true};
+
+// A drill beside the course of the symbols Shift types.
+constexpr course_step symbols_row() {
+  course_step row = beside_course_row(SYMBOLS_STEP, {SYMBOLS_COMMAND, SJ("記号の練習(!\"#$...)(&Y)")},
+                                      menu_group::drills, symbols_step);
+  row.title = SJ("記号のキータイプの練習");
+  row.labels = ALL_ROWS;
+  row.plan = &symbols_plan;
   return row;
 }
 
@@ -85,6 +115,7 @@ const course_step course_steps[] = {
     game_row(),
     resume_row(),
     japanese_row(),
+    symbols_row(),
 };
 const int course_step_count = sizeof(course_steps) / sizeof(course_steps[0]);
 

@@ -8,12 +8,10 @@
 
 namespace {
 
-bool is_row_step(int step) {
-  return step >= FIRST_ROW_STEP && step <= LAST_ROW_STEP;
-}
-
-int current_row_phase() {
-  return row_lessons[current_step - FIRST_ROW_STEP].lesson_phase;
+// The state of the current step when a lesson on the row machine runs it.
+const row_lesson_state* current_row_lesson() {
+  const row_lesson* lesson = row_lesson_of(current_step);
+  return lesson != nullptr ? &state_of(*lesson) : nullptr;
 }
 
 bool in_home_run() {
@@ -25,11 +23,11 @@ bool in_home_run() {
 bool in_practice_phase() {
   if (current_step == HOME_ROW_STEP && sub_step == HOME_DRILL_SUB_STEP)
     return is_home_drill_practice(home_drill_phase);
-  if (is_row_step(current_step)) return is_row_practice(current_row_phase());
+  if (const row_lesson_state* row = current_row_lesson()) return is_row_practice(row->lesson_phase);
   return in_home_run();
 }
 
 bool in_timed_phase() {
-  if (is_row_step(current_step)) return current_row_phase() == TIMED_PHASE;
+  if (const row_lesson_state* row = current_row_lesson()) return row->lesson_phase == TIMED_PHASE;
   return in_home_run();
 }

@@ -1,11 +1,14 @@
 // Step 3: the lower-row lesson (Z../ with the home and upper rows), on the
 // shared row machine.
+#include "lessons/drill_phases.h"
 #include "lessons/lessons.h"
 #include "lessons/row_lesson.h"
 #include "platform/sjis.h"
+#include "resources/ids.h"
 
 const row_lesson lower_row_lesson = {
-    .step = 3,
+    .step = LOWER_ROW_STEP,
+    .state = &row_lessons[LOWER_ROW_STEP - FIRST_ROW_STEP],
     .follows_current_step = false,
     .intro = SJ("下段のキー位置を覚え、正しい指で押す練習をしましょう\n\n "
                 "色が変わるキーを表示された指で押してください\n\n "

@@ -1,12 +1,15 @@
 // Step 4: the number lesson (all four rows), on the shared row machine. It
 // takes its key range, labels and title from the step tables by the current
 // step.
+#include "lessons/drill_phases.h"
 #include "lessons/lessons.h"
 #include "lessons/row_lesson.h"
 #include "platform/sjis.h"
+#include "resources/ids.h"
 
 const row_lesson number_lesson = {
-    .step = 4,
+    .step = NUMBER_STEP,
+    .state = &row_lessons[NUMBER_STEP - FIRST_ROW_STEP],
     .follows_current_step = true,
     .intro = SJ(
         "キー位置を覚え、正しい指で押す練習をしましょう\n\n 色が変わるキーを表示された指で押してください\n\n "

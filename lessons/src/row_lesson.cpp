@@ -27,7 +27,7 @@
 
 // ---- the lessons' state and their rows ----
 
-row_lesson_state row_lessons[3] = {};
+row_lesson_state row_lessons[ROW_LESSON_STATES] = {};
 
 namespace {
 
@@ -66,7 +66,7 @@ bool is_row_practice(int phase) {
 }
 
 row_lesson_state& state_of(const row_lesson& lesson) {
-  return row_lessons[lesson.step - FIRST_ROW_STEP];
+  return *lesson.state;
 }
 
 // ---- the phase tables and the messages ----
@@ -182,7 +182,12 @@ int next_phase(const row_lesson& lesson, HDC surface, int phase) {
     return to;
   }
   if (state_of(lesson).lesson_passed) {
-    complete_step();
+    // A drill beside the course opens nothing and stays: it starts over
+    // from its introduction.
+    if (complete_step() == lesson.step) {
+      enter_phase(lesson, surface, phase, 0);
+      return 0;
+    }
     return LEFT_TO_NEXT;
   }
   // Without a pass Next moves on only to a step already open; otherwise the
@@ -218,6 +223,32 @@ int fail_phase(const row_lesson& lesson, HDC surface, int phase) {
 
 namespace {
 
+// The lesson whose handler ran last, for the drills' phase questions.
+const row_lesson* active_lesson = nullptr;
+
+// The key to press above the keyboard, and in the guided stage lit with the
+// hand on it; a shifted plan's keys show what Shift gives, with the other
+// hand's Shift lit beside them.
+void show_drill_prompt(HDC surface, int key, bool guided) {
+  if (!practice_is_shifted()) {
+    show_prompt_key(surface, key, guided ? 1 : 0);
+    return;
+  }
+  show_prompt_char(surface, key, guided ? 1 : 0, shifted_char_of(key));
+  if (guided) press_shift_for(surface, key);
+}
+
+void clear_drill_marks(HDC surface, int key) {
+  clear_key_marks(surface, key);
+  if (practice_is_shifted()) release_shift_for(surface, key);
+}
+
+// A right key is the one the string asks for, struck with Shift in a
+// shifted plan. The records count Shift with its key as one keystroke.
+bool is_right_key(int key) {
+  return key == current_key() && (!practice_is_shifted() || GetKeyState(KEY_SHIFT) < 0);
+}
+
 void paint_lesson(const row_lesson& lesson, HDC surface) {
   row_lesson_state& state = state_of(lesson);
   draw_keyboard(surface);
@@ -235,7 +266,7 @@ void paint_lesson(const row_lesson& lesson, HDC surface) {
   }
   draw_title(surface, lesson_row(lesson).title);
   draw_message(surface, row_message(lesson, phase));
-  if (prompt != PROMPT_NONE) show_prompt_key(surface, current_key(), prompt == PROMPT_GUIDED ? 1 : 0);
+  if (prompt != PROMPT_NONE) show_drill_prompt(surface, current_key(), prompt == PROMPT_GUIDED);
 }
 
 void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
@@ -243,13 +274,13 @@ void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
   int phase = state.lesson_phase;
   phase_prompt prompt = row_phases[phase].prompt;
   record_drill_key(key);
-  if (key == current_key()) {
-    if (prompt == PROMPT_GUIDED) clear_key_marks(surface, key);
+  if (is_right_key(key)) {
+    if (prompt == PROMPT_GUIDED) clear_drill_marks(surface, key);
     if (advance_key() != 0) {
       if (prompt == PROMPT_STRIP) {
         draw_practice_strip(surface, 0);
       } else {
-        show_prompt_key(surface, current_key(), prompt == PROMPT_GUIDED ? 1 : 0);
+        show_drill_prompt(surface, current_key(), prompt == PROMPT_GUIDED);
       }
     } else {
       if (phase == TIMED_PHASE) stop_timer();
@@ -282,6 +313,9 @@ void key_down(const row_lesson& lesson, HDC surface, int key) {
   row_lesson_state& state = state_of(lesson);
   int phase = state.lesson_phase;
   if (!is_phase(phase)) return;
+  // In a shifted plan Shift types nothing: it is the state the next key is
+  // struck in.
+  if (key == KEY_SHIFT && practice_is_shifted() && is_row_practice(phase)) return;
   if (is_row_practice(phase)) {
     practice_key_down(lesson, surface, key);
   } else if (key == KEY_SPACE) {
@@ -292,6 +326,9 @@ void key_down(const row_lesson& lesson, HDC surface, int key) {
 void key_up(const row_lesson& lesson, HDC surface, int key) {
   if (state_of(lesson).lesson_phase == 1) {
     release_beside_target(surface, key, current_key());
+    // Letting go of Shift puts its image back; the guide's Shift is lit
+    // again.
+    if (practice_is_shifted()) press_shift_for(surface, current_key());
   } else {
     release_key(surface, key);
   }
@@ -340,7 +377,12 @@ void keyset_changed(const row_lesson& lesson, HDC surface) {
 
 }  // namespace
 
+const row_lesson* row_lesson_of(int step) {
+  return active_lesson != nullptr && active_lesson->step == step ? active_lesson : nullptr;
+}
+
 void row_lesson_step(const row_lesson& lesson, HDC surface, int event, int key) {
+  active_lesson = &lesson;
   row_lesson_state& state = state_of(lesson);
   switch (event) {
     case EV_PAINT:
@@ -374,5 +416,6 @@ void row_lesson_step(const row_lesson& lesson, HDC surface, int event, int key) 
 }
 
 void reset_row_lessons_state() {
+  active_lesson = nullptr;
   for (row_lesson_state& state : row_lessons) state = row_lesson_state{};
 }

@@ -1,9 +1,11 @@
 // Step 2: the upper-row lesson (Q..[ with the home row), on the shared row
 // machine. Its own rule for entering phases sets the labels only where they
 // change and repaints just the text area where the keyboard stays as it is.
+#include "lessons/drill_phases.h"
 #include "lessons/lessons.h"
 #include "lessons/row_lesson.h"
 #include "platform/sjis.h"
+#include "resources/ids.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ const phase_entry upper_row_entries[ROW_PHASE_COUNT] = {
 }  // namespace
 
 const row_lesson upper_row_lesson = {
-    .step = 2,
+    .step = UPPER_ROW_STEP,
+    .state = &row_lessons[UPPER_ROW_STEP - FIRST_ROW_STEP],
     .follows_current_step = false,
     .intro = SJ("上段のキー位置を覚え、正しい指で押す練習をしましょう\n\n "
                 "色が変わるキーを表示された指で押してください\n\n "

@@ -75,11 +75,15 @@ void draw_prompt_box(HDC surface, const char* text) {
 }
 
 void show_prompt_key(HDC surface, int key, int with_guide) {
+  show_prompt_char(surface, key, with_guide, vk_to_char(key));
+}
+
+void show_prompt_char(HDC surface, int key, int with_guide, char shown) {
   if (with_guide == 1) {
     press_key(surface, key);
     show_hand(surface, key);
   }
-  prompt_text[PROMPT_CHAR] = vk_to_char(key);
+  prompt_text[PROMPT_CHAR] = shown;
   SetTextColor(surface, DARK_BLUE);
   draw_prompt_box(surface, prompt_text);
 }

@@ -28,7 +28,7 @@ void draw_key_lines(HDC surface) {
     for (int group = 0; group < GROUPS; ++group) {
       char keys[GROUP_LENGTH];
       const int* entries = practice_string + row * ROW_LENGTH + group * GROUP_LENGTH;
-      for (int k = 0; k < GROUP_LENGTH; ++k) keys[k] = practice_char(entries[k]);
+      for (int k = 0; k < GROUP_LENGTH; ++k) keys[k] = practice_shown_char(entries[k]);
       TextOut(surface, group_x(group), key_line_y(row), keys, GROUP_LENGTH);
     }
 }
@@ -53,10 +53,10 @@ void draw_progress_lines(HDC surface, int wrong_key) {
       for (int place = 0; place < GROUP_LENGTH; ++place) {
         char c;
         if (i < practice_cursor) {
-          c = practice_char(practice_string[i]);
+          c = practice_shown_char(practice_string[i]);
         } else if (i == practice_cursor) {
           if (wrong_key != 0) {
-            c = practice_char(practice_index(wrong_key));
+            c = practice_shown_char(practice_index(wrong_key));
             SetTextColor(surface, CAPTION_RED);
           } else {
             c = '_';

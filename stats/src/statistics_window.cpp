@@ -209,6 +209,12 @@ std::vector<key_total> shown_keys(std::vector<key_total> keys) {
 
 }  // namespace
 
+std::vector<std::string> statistics_selections() {
+  std::vector<std::string> names;
+  for (const run_group& g : run_groups()) names.push_back(g.name.toStdString());
+  return names;
+}
+
 std::string key_hover_text(const records_store& store, run_selection step, int vk) {
   std::vector<key_total> keys = shown_keys(read_key_totals(store, step));
   const key_total* k = nullptr;

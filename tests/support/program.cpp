@@ -19,8 +19,8 @@ void record(HDC surface, int event, int key) {
 
 }  // namespace
 
-const step_handler recording_steps[STEP_COUNT] = {record<0>, record<1>, record<2>, record<3>,
-                                                  record<4>, record<5>, record<6>, record<7>};
+const step_handler recording_steps[STEP_COUNT] = {record<0>, record<1>, record<2>, record<3>, record<4>,
+                                                  record<5>, record<6>, record<7>, record<8>};
 
 void PrintTo(const recorded_event& e, std::ostream* out) {
   *out << "{step " << e.step << ", event " << e.event << ", key " << e.key

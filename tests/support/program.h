@@ -29,7 +29,7 @@
 #include "resources/ids.h"
 
 // The stored IDs a table of handlers covers.
-constexpr int STEP_COUNT = JAPANESE_STEP + 1;
+constexpr int STEP_COUNT = SYMBOLS_STEP + 1;
 
 // One call of a step handler.
 struct recorded_event {

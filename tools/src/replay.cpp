@@ -30,6 +30,7 @@
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
 #include "lessons/japanese.h"
+#include "lessons/row_lesson.h"
 #include "lessons/row_lessons.h"
 #include "lessons/word_game.h"
 #include "panels/panels.h"
@@ -130,8 +131,8 @@ void print_message_box(const platform_test::MessageBoxRecord& record) {
 template <typename F>
 std::string row_lesson_object(F to_json) {
   JsonObject object;
-  const char* keys[3] = {"2", "3", "4"};
-  for (int i = 0; i < 3; ++i) object.field(keys[i], to_json(row_lessons[i]));
+  for (const row_lesson* lesson : {&upper_row_lesson, &lower_row_lesson, &number_lesson})
+    object.field(std::to_string(lesson->step).c_str(), to_json(state_of(*lesson)));
   return object.str();
 }
 
@@ -214,6 +215,10 @@ std::string state_line() {
   // Smooth drawing, after the others.
   s.boolean("smooth_on", smooth_on);
   s.boolean("smooth_checked", menu_item_has(SMOOTH_COMMAND, MF_CHECKED));
+  // The symbols drill's, on the row machine.
+  s.number("symbols_phase", state_of(symbols_lesson).lesson_phase);
+  s.boolean("symbols_passed", state_of(symbols_lesson).lesson_passed);
+  s.boolean("symbols_menu_enabled", !menu_item_has(SYMBOLS_COMMAND, MF_GRAYED));
   return s.str();
 }
 

@@ -11,3 +11,4 @@ void number_step(HDC surface, int event, int key);
 void word_game_step(HDC surface, int event, int key);
 void resume_step(HDC surface, int event, int key);
 void japanese_step(HDC surface, int event, int key);
+void symbols_step(HDC surface, int event, int key);

@@ -55,6 +55,7 @@ extern const phase_entry every_entry_rule[ROW_PHASE_COUNT];
 
 struct row_lesson {
   int step;
+  row_lesson_state* state;
   // The number lesson reads its key range, labels and title from the step
   // tables with the current step, and sets the key range on every entry.
   bool follows_current_step;
@@ -69,8 +70,12 @@ struct row_lesson {
 extern const row_lesson upper_row_lesson;
 extern const row_lesson lower_row_lesson;
 extern const row_lesson number_lesson;
+extern const row_lesson symbols_lesson;
 
 row_lesson_state& state_of(const row_lesson& lesson);
+// The lesson on the row machine that runs the step, once its handler has
+// had an event; null for another step.
+const row_lesson* row_lesson_of(int step);
 void enter_phase(const row_lesson& lesson, HDC surface, int from, int to);
 int next_phase(const row_lesson& lesson, HDC surface, int phase);
 int prev_phase(const row_lesson& lesson, HDC surface, int phase);

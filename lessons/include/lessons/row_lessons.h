@@ -8,8 +8,11 @@ struct row_lesson_state {
   bool lesson_passed;
 };
 
-// Indexed by step - 2.
-extern row_lesson_state row_lessons[3];
+// The states of the lessons on the row machine: indexed by step - 2 for
+// steps 2 to 4, then the symbols drill's.
+constexpr int SYMBOLS_LESSON_STATE = 3;
+constexpr int ROW_LESSON_STATES = 4;
+extern row_lesson_state row_lessons[ROW_LESSON_STATES];
 
 // Their titles, labels and keys are their rows' in the table of course
 // steps (lessons/course.h).

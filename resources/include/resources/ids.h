@@ -29,6 +29,7 @@ constexpr int VERSION_COMMAND = 13;
 // course by romaji input and by JIS kana input, the symbols drill.
 constexpr int JAPANESE_ROMAJI_COMMAND = 20;
 constexpr int JAPANESE_KANA_COMMAND = 21;
+constexpr int SYMBOLS_COMMAND = 22;
 // The 成績 menu: the statistics window (also Ctrl+R) and the CSV export.
 constexpr int SHOW_RECORDS_COMMAND = 30;
 constexpr int EXPORT_RECORDS_COMMAND = 31;
@@ -60,6 +61,7 @@ constexpr int NUMBER_STEP = 4;
 constexpr int WORD_GAME_STEP = 5;
 constexpr int RESUME_STEP = 6;
 constexpr int JAPANESE_STEP = 7;
+constexpr int SYMBOLS_STEP = 8;
 // The course runs from the basics to the word game; "Step" holds the
 // furthest of them opened.
 constexpr int FIRST_COURSE_STEP = BASICS_STEP;

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "records/statistics.h"
 #include "records/store.h"
@@ -34,6 +35,10 @@ void close_statistics_window();
 // as a PNG (the runner's `stats FILE.png`). now is the clock's seconds, for
 // what "today" is. False when the picture cannot be written.
 bool save_statistics_picture(const char* db_path, long now, const std::string& png, int width, int height);
+
+// The window's list of what to show (表示する練習), UTF-8: every run, then
+// each step whose runs are recorded, by its short name.
+std::vector<std::string> statistics_selections();
 
 // What hovering a key of the heat map tells (UTF-8): its presses and misses
 // with the miss rate, its mean key time, and the keys pressed instead.
