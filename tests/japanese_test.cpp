@@ -774,7 +774,9 @@ TEST(japanese_records, a_right_shift_press_counts_for_the_shift_held_so_one_slip
     const run_key_stat* charged = stat_of(run, c.charged);
     ASSERT_NE(charged, nullptr);
     EXPECT_EQ(charged->misses, 1u);
-    if (c.charged != c.counted) EXPECT_EQ(stat_of(run, other)->presses, 0u);
+    if (c.charged != c.counted) {
+      EXPECT_EQ(stat_of(run, other)->presses, 0u);
+    }
     EXPECT_EQ(stat_of(run, '9')->presses, 14u);
     EXPECT_EQ(stat_of(run, '9')->misses, 0u) << "9 was struck right, its Shift was missing";
     ASSERT_EQ(run.confusion_count, 1);
