@@ -29,6 +29,7 @@
 #include "resources/ids.h"
 #include "screen/metrics.h"
 #include "support/files.h"
+#include "support/keystrokes.h"
 #include "support/program.h"
 #include "support/replay.h"
 
@@ -37,16 +38,6 @@ namespace {
 // ---------------------------------------------------------------------------
 // 1. Helpers
 // ---------------------------------------------------------------------------
-
-// Script lines that strike the keystrokes, Shift held around a shifted one.
-std::string strokes_script(const std::vector<int>& strokes) {
-  std::string script;
-  for (int stroke : strokes) {
-    std::string key = "key " + std::to_string(keystroke_key(stroke)) + "\n";
-    script += keystroke_shifted(stroke) ? "down 16\n" + key + "up 16\n" : key;
-  }
-  return script;
-}
 
 std::vector<int> romaji_strokes(const std::string& romaji) {
   std::vector<int> strokes;
@@ -719,9 +710,9 @@ TEST(japanese_records, a_run_keeps_its_kana_a_minute_in_its_record_result_line_a
   EXPECT_EQ(r.last_state()["last_result"].as_string(),
             "前回：日本語(かな入力) レベル 0 ― 50打 ミス0回 240字/分（300打/分） 合格");
   std::string csv = read_file(r.work_path("out.csv"));
-  EXPECT_NE(csv.find(",ended,kana_per_minute\n"), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",ended,kana_per_minute,source\n"), std::string::npos) << csv;
   EXPECT_NE(csv.find(",japanese,7,0,202,0,50,0,"), std::string::npos) << csv;
-  EXPECT_EQ(csv.substr(csv.size() - 5), ",240\n") << csv;
+  EXPECT_EQ(csv.substr(csv.size() - 10), ",240,list\n") << csv;
 }
 
 const run_key_stat* stat_of(const run_record& r, int vk) {

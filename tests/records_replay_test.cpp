@@ -76,7 +76,7 @@ TEST(records_replay, a_typed_drill_prints_its_record_and_shows_its_result_line) 
   const std::vector<std::string> fields = {"started",         "kind",   "step",     "stage",       "key_set",
                                            "level",           "keys",   "misses",   "duration_ms", "speed",
                                            "kana_per_minute", "passed", "finished", "ended",       "per_key",
-                                           "confusions"};
+                                           "confusions",      "source"};
   EXPECT_EQ(rec.keys(), fields);
   EXPECT_EQ(rec["started"].as_string(), "2023-11-14T22:13:20Z");
   EXPECT_EQ(rec["kind"].as_string(), "drill");
@@ -89,6 +89,7 @@ TEST(records_replay, a_typed_drill_prints_its_record_and_shows_its_result_line) 
   EXPECT_EQ(rec["duration_ms"].as_int(), 31 * WAIT_MS);
   EXPECT_EQ(rec["speed"].as_int(), 30 * 60000 / (31 * WAIT_MS));
   EXPECT_TRUE(rec["kana_per_minute"].is_null()) << "a drill types no kana";
+  EXPECT_TRUE(rec["source"].is_null()) << "only the Japanese course's words have a source";
   EXPECT_TRUE(rec["passed"].as_bool());
   EXPECT_TRUE(rec["finished"].as_bool());
   EXPECT_EQ(rec["ended"].as_string(), "typed");
@@ -148,9 +149,9 @@ TEST(records_replay, the_menu_exports_the_runs_as_csv_and_says_how_many) {
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   EXPECT_EQ(read_file(r.work_path("out.csv")),
             "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended,kana_"
-            "per_minute\n"
-            "2023-11-14T22:13:20+00:00,drill,1,1,101,,1,0,500,120,0,0,left,\n"
-            "2023-11-14T22:13:20+00:00,drill,1,1,101,,1,0,200,300,0,0,left,\n");
+            "per_minute,source\n"
+            "2023-11-14T22:13:20+00:00,drill,1,1,101,,1,0,500,120,0,0,left,,\n"
+            "2023-11-14T22:13:20+00:00,drill,1,1,101,,1,0,200,300,0,0,left,,\n");
   ASSERT_EQ(r.message_boxes().size(), 1u) << "a cancelled export says nothing";
   EXPECT_EQ(r.message_boxes()[0].text, "2 回分の記録を書き出しました。\n\nout.csv");
   EXPECT_NE(access(r.work_path("out.csv.part").c_str(), F_OK), 0);
@@ -174,8 +175,8 @@ TEST(records_replay, the_command_line_exports_without_a_display) {
   EXPECT_EQ(read_file(home.file("out.txt")), "zorvanta: 1 runs written to " + csv + "\n");
   EXPECT_EQ(read_file(csv),
             "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended,kana_"
-            "per_minute\n"
-            "2023-11-15T07:13:20+09:00,drill,1,1,101,,1,0,0,0,0,0,left,\n");
+            "per_minute,source\n"
+            "2023-11-15T07:13:20+09:00,drill,1,1,101,,1,0,0,0,0,0,left,,\n");
 }
 
 // What stops the command line's export is named: the records file and why

@@ -366,6 +366,35 @@ TEST_F(statistics, a_version_3_database_keeps_its_totals_and_splits_the_japanese
   });
 }
 
+// The version 4 fixture, brought up to date: its runs as they were, none
+// saying where its words came from; a run written now says it.
+TEST_F(statistics, a_version_4_database_keeps_its_runs_and_a_new_run_has_its_source) {
+  std::string path = dir_.file("records.sqlite3");
+  ASSERT_TRUE(load_sql(path, read_file(fixture(4))));
+  store_error error = store_error::none;
+  auto store = records_store::open(path, &error);
+  ASSERT_NE(store, nullptr) << static_cast<int>(error);
+  EXPECT_EQ(store->version(), records_store::current_version());
+  expect_totals_add_up_the_rows(*store);
+  auto run = std::make_unique<run_record>();
+  run->started = 1700100000;
+  run->kind = RUN_JAPANESE;
+  run->step = JAPANESE_STEP;
+  run->key_set = KEY_SET_ROMAJI;
+  run->keys = 10;
+  run->duration_ms = 5000;
+  run->source = SOURCE_OWN;
+  run->ended = RUN_TYPED;
+  ASSERT_TRUE(store->write(*run, nullptr));
+  std::vector<std::string> sources;
+  store->for_each_run(false, [&](const run_record& r) {
+    sources.push_back(run_source_names[r.source]);
+    EXPECT_EQ(run_source_from_name(run_source_names[r.source]), r.source);
+    return true;
+  });
+  EXPECT_EQ(sources, (std::vector<std::string>{"", "", "", "", "own"}));
+}
+
 }  // namespace
 
 namespace {

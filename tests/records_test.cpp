@@ -445,7 +445,7 @@ TEST(records_tables, key_names_are_ordered_by_code_and_name_every_key_of_the_key
 TEST(records_export, writes_through_a_link_and_leaves_what_is_not_a_plain_file_as_it_is) {
   const std::string header =
       "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended,kana_per_"
-      "minute\n";
+      "minute,source\n";
   temp_dir dir;
   const std::string no_database = dir.file("none.sqlite3");
 
@@ -507,7 +507,7 @@ namespace {
 
 const std::string csv_header =
     "started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended,kana_per_"
-    "minute\n";
+    "minute,source\n";
 
 // A records database with a drill run and a game run, as the tutor wrote
 // them.
@@ -539,8 +539,8 @@ void write_two_runs(const std::string& path) {
 
 // The two runs' rows in Tokyo, nine hours ahead of UTC.
 const std::string two_rows_in_tokyo = csv_header +
-                                      "2023-11-15T07:13:20+09:00,drill,1,2,101,,33,3,21500,83,1,1,typed,\n"
-                                      "2023-11-15T07:18:20+09:00,game,5,0,101,3,33,3,21500,83,0,0,time,\n";
+                                      "2023-11-15T07:13:20+09:00,drill,1,2,101,,33,3,21500,83,1,1,typed,,\n"
+                                      "2023-11-15T07:18:20+09:00,game,5,0,101,3,33,3,21500,83,0,0,time,,\n";
 
 TEST(records_export, times_are_local_with_their_offset) {
   temp_dir dir;

@@ -37,7 +37,9 @@ TEST(replay, the_state_line_has_every_field_in_order) {
       // Smooth drawing's.
       "smooth_on", "smooth_checked",
       // The symbols drill's.
-      "symbols_phase", "symbols_passed", "symbols_menu_enabled"};
+      "symbols_phase", "symbols_passed", "symbols_menu_enabled",
+      // A text of one's own in the Japanese course: its phrases and how far the runs have come.
+      "own_phrases", "own_done"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);

@@ -22,6 +22,7 @@
 #include "keyboard/key_tables.h"
 #include "keyboard/render.h"
 #include "lessons/japanese_words.h"
+#include "lessons/own_text.h"
 #include "panels/panels.h"
 #include "platform/sjis.h"
 #include "practice/timer.h"
@@ -49,6 +50,7 @@ struct method_texts {
   int command;         // the menu item, whose text names the course
   const char* method;  // the input method alone
   const char* intro;
+  const char* own_text_intro;  // on a text of one's own: its name, its phrases, the first of the run
 };
 
 const method_texts methods[JAPANESE_METHODS] = {
@@ -56,12 +58,20 @@ const method_texts methods[JAPANESE_METHODS] = {
      SJ("\n\nローマ字入力で、日本語の単語と短い文を打つ練習をしましょう\n"
         "表示された読みを、その下のローマ字の通りにタイプしてください\n"
         "「し」は shi でも si でも打てます。打った書き方に案内が合わせます\n"
+        "Spaceキーを押すと練習をスタートします\n\n\n"),
+     SJ("\n\n自分の文章を、ローマ字入力で打つ練習をしましょう\n"
+        "「%s」の %d 文を、%d 文目から文章の順に打ちます\n"
+        "表示された読みを、その下のローマ字の通りにタイプしてください\n"
         "Spaceキーを押すと練習をスタートします\n\n\n")},
     {JAPANESE_KANA_COMMAND, SJ("かな入力"),
      SJ("\n\nかな入力で、日本語の単語と短い文を打つ練習をしましょう\n"
         "表示された読みを、キーに書かれたかなの通りにタイプしてください\n"
         "濁点と半濁点は、かなの後に ゛ と ゜ のキーを押します\n"
         "小さい「ゃ」や「っ」は Shiftキーを押しながら打ちます\n"
+        "Spaceキーを押すと練習をスタートします\n\n\n"),
+     SJ("\n\n自分の文章を、かな入力で打つ練習をしましょう\n"
+        "「%s」の %d 文を、%d 文目から文章の順に打ちます\n"
+        "表示された読みを、キーに書かれたかなの通りにタイプしてください\n"
         "Spaceキーを押すと練習をスタートします\n\n\n")},
 };
 
@@ -214,11 +224,18 @@ std::vector<japanese_phrase> own_pool() {
   return pool;
 }
 
+// Where the run's phrases come from, for its record.
+run_source run_words = SOURCE_BUILTIN;
+
 std::vector<japanese_phrase> word_pool() {
+  run_words = SOURCE_BUILTIN;
   load_own_list();
   if (own.found) {
     std::vector<japanese_phrase> pool = own_pool();
-    if (!pool.empty()) return pool;
+    if (!pool.empty()) {
+      run_words = SOURCE_LIST;
+      return pool;
+    }
   }
   return builtin_pool(grade_for(japanese_course_level()));
 }
@@ -299,6 +316,7 @@ void start_phrase() {
 void record_run_start() {
   record_start({RUN_JAPANESE, JAPANESE_STEP, 0, japanese_course_level(),
                 ja.mode == input_mode::kana ? KEY_SET_KANA : KEY_SET_ROMAJI});
+  record_source(run_words);
 }
 
 // A key taken is right whichever spelling it follows, and so is the Shift
@@ -338,14 +356,26 @@ void record_typed_kana(int kana_before, bool taken) {
 
 void enter_intro(HDC surface);
 
+// A text of one's own is taken in order, the course's words at random.
+void take_phrases() {
+  if (!own_text_in_use()) {
+    draw_phrases(word_pool());
+    return;
+  }
+  ja.phrases = next_own_run();
+  run_words = SOURCE_OWN;
+  ja.run_kana = 0;
+  for (const japanese_phrase& p : ja.phrases) ja.run_kana += reading_length(p.reading);
+}
+
 // A run starts only once the list's unusable lines have been told, on the
-// introduction.
+// introduction; a text of one's own uses no list.
 void start_run(HDC surface) {
-  if (tell_unusable_lines()) {
+  if (!own_text_in_use() && tell_unusable_lines()) {
     enter_intro(surface);
     return;
   }
-  draw_phrases(word_pool());
+  take_phrases();
   ja.state = JA_RUNNING;
   ja.done = ja.kana = ja.keys = ja.misses = 0;
   ja.kana_speed = ja.key_speed = ja.miss_rate = 0;
@@ -378,6 +408,7 @@ void end_run(HDC surface) {
 void finish_phrase(HDC surface) {
   ja.kana += reading_length(ja.phrases[static_cast<std::size_t>(ja.done)].reading);
   ja.done += 1;
+  if (own_text_in_use()) own_phrase_typed();
   if (!has_phrase()) {
     end_run(surface);
     return;
@@ -525,9 +556,26 @@ void draw_phrase(HDC surface) {
   draw_centred_parts(surface, keys_font, row_height * 31 / 10, {{typed, TYPED_GREY}, {guide, DARK_BLUE}});
 }
 
+// A text of one's own is named by its first characters.
+std::string short_name(const std::string& name) {
+  constexpr std::size_t SHOWN = 12;
+  std::vector<sjis_char> chars = sjis_chars(name.c_str());
+  std::string shown;
+  for (std::size_t i = 0; i < chars.size() && i < SHOWN; ++i) append_sjis_char(shown, chars[i]);
+  return chars.size() > SHOWN ? shown + SJ("…") : shown;
+}
+
 void paint_intro(HDC surface, int) {
   draw_title(surface, method_name());
-  draw_centered_lines(surface, method().intro);
+  if (!own_text_in_use()) {
+    draw_centered_lines(surface, method().intro);
+    return;
+  }
+  int first = own_text_done() < own_text_size() ? own_text_done() + 1 : 1;
+  char intro[512];
+  std::snprintf(intro, sizeof intro, method().own_text_intro, short_name(own_text_name()).c_str(),
+                own_text_size(), first);
+  draw_centered_lines(surface, intro);
 }
 
 void paint_running(HDC surface, int) {
@@ -546,6 +594,12 @@ void paint_running(HDC surface, int) {
 void paint_result(HDC surface, int) {
   draw_title_with_level(surface, result_title_level(ja.result_kind, japanese_course_level()));
   draw_course_stats(surface);
+  // How far through a text of one's own the runs have come.
+  if (own_text_in_use()) {
+    char done[32];
+    std::snprintf(done, sizeof done, SJ("%d/%d 文"), own_text_done(), own_text_size());
+    draw_centred_parts(surface, medium_kana_font, row_height * 17 / 10, {{done, DARK_BLUE}});
+  }
   draw_result_message(surface, japanese_ladder, ja.result_kind, japanese_course_level());
 }
 
@@ -588,8 +642,9 @@ void count_second(HDC, int) {
 void start(HDC surface, int command) {
   if (command == JAPANESE_ROMAJI_COMMAND) ja.mode = input_mode::romaji;
   if (command == JAPANESE_KANA_COMMAND) ja.mode = input_mode::kana;
+  take_own_text();
   enter_intro(surface);
-  tell_unusable_lines();
+  if (!own_text_in_use()) tell_unusable_lines();
 }
 
 // Previous from the introduction goes back to the step the course's row
@@ -633,4 +688,5 @@ void reset_japanese_state() {
   ja = japanese_course{};
   own = own_list{};
   bag = entry_bag{};
+  reset_own_text_state();
 }

@@ -50,6 +50,7 @@ const csv_column csv_columns[] = {
      [](const run_record& r) {
        return r.kana_per_minute == NO_KANA_SPEED ? std::string() : number(r.kana_per_minute);
      }},
+    {"source", [](const run_record& r) { return std::string(run_source_names[r.source]); }},
 };
 
 // ---------------------------------------------------------------------------

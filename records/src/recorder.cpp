@@ -123,6 +123,7 @@ void record_start(const run_start& start) {
   r.duration_ms = 0;
   r.speed = 0;
   r.kana_per_minute = NO_KANA_SPEED;
+  r.source = SOURCE_NONE;
   r.passed = false;
   r.ended = RUN_LEFT;
   r.key_count = r.confusion_count = r.kana_count = 0;
@@ -133,7 +134,6 @@ void record_start(const run_start& start) {
   live.kana_keyed = false;
   live.open = true;
 }
-
 
 void record_key(int asked_vk, int pressed_vk) {
   if (!live.open) return;
@@ -186,6 +186,10 @@ void record_kana_miss(std::uint16_t kana) {
   if (!live.open) return;
   run_kana_stat* stat = kana_stat(kana);
   if (stat != nullptr) stat->misses += 1;
+}
+
+void record_source(run_source source) {
+  if (live.open) live.record.source = source;
 }
 
 bool record_is_open() {
@@ -249,7 +253,8 @@ void record_end(run_ending ending, bool passed, int speed, int kana_speed) {
   r.passed = passed && ending == RUN_TYPED;
   r.speed = speed != SPEED_FROM_CLOCK ? speed : per_minute(r.keys - r.misses, r.duration_ms);
   if (r.kind == RUN_JAPANESE)
-    r.kana_per_minute = kana_speed != SPEED_FROM_CLOCK ? kana_speed : per_minute(kana_typed(r), r.duration_ms);
+    r.kana_per_minute =
+        kana_speed != SPEED_FROM_CLOCK ? kana_speed : per_minute(kana_typed(r), r.duration_ms);
   if (ending != RUN_LEFT) keep_result(r);
   if (pending_count == PENDING_LIMIT) write_pending();
   pending[pending_count] = r;

@@ -170,6 +170,10 @@ const migration migrations[] = {
      "  GROUP BY 1, 2, 3, 4;"
      "DROP TABLE day_totals;"
      "ALTER TABLE day_totals_4 RENAME TO day_totals;"},
+    // Where a Japanese run's phrases came from: the built-in words, the
+    // learner's words-ja.txt, or a text of one's own. The runs before it
+    // were of the first two, which they did not say: NULL.
+    {5, "ALTER TABLE runs ADD COLUMN source TEXT;"},
 };
 
 const int migration_count = sizeof(migrations) / sizeof(migrations[0]);

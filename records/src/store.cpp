@@ -29,6 +29,7 @@
 
 const char* const run_kind_names[RUN_KIND_COUNT] = {"drill", "timed", "game", "japanese", "weak"};
 const char* const run_ending_names[RUN_ENDING_COUNT] = {"typed", "time", "stopped", "left"};
+const char* const run_source_names[RUN_SOURCE_COUNT] = {"", "builtin", "list", "own"};
 
 namespace {
 
@@ -48,6 +49,10 @@ int run_kind_from_name(const char* name) {
 
 int run_ending_from_name(const char* name) {
   return index_of(run_ending_names, RUN_ENDING_COUNT, name);
+}
+
+int run_source_from_name(const char* name) {
+  return index_of(run_source_names, RUN_SOURCE_COUNT, name);
 }
 
 std::string kana_utf8(std::uint16_t kana) {
@@ -434,7 +439,7 @@ namespace {
 
 constexpr const char* insert_run_sql =
     "INSERT INTO runs (started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, "
-    "ended, kana_per_minute) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13)";
+    "ended, kana_per_minute, source) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)";
 constexpr const char* insert_key_sql =
     "INSERT INTO run_keys (run, vk, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
 constexpr const char* insert_confusion_sql =
@@ -563,6 +568,11 @@ class run_writer {
     } else {
       s.bind(13, run.kana_per_minute);
     }
+    if (run.source == SOURCE_NONE) {
+      s.bind_null(14);
+    } else {
+      s.bind_text(14, run_source_names[run.source]);
+    }
     int rc = done(s.step());
     s.reset();
     return rc;
@@ -609,7 +619,7 @@ namespace {
 
 constexpr const char* run_columns =
     "SELECT id, started, kind, step, stage, key_set, level, keys, misses, duration_ms, speed, passed, ended, "
-    "kana_per_minute FROM runs ";
+    "kana_per_minute, source FROM runs ";
 
 // A number of the file as an int, however large it was made.
 int int_of(std::int64_t value) {
@@ -637,6 +647,8 @@ std::int64_t read_run_row(const statement& s, run_record* run) {
   int ended = run_ending_from_name(s.column_text(12));
   run->ended = ended < 0 ? RUN_LEFT : static_cast<run_ending>(ended);
   run->kana_per_minute = s.column_is_null(13) ? NO_KANA_SPEED : static_cast<int>(s.column(13));
+  int source = s.column_is_null(14) ? -1 : run_source_from_name(s.column_text(14));
+  run->source = source < 0 ? SOURCE_NONE : static_cast<run_source>(source);
   run->key_count = 0;
   run->confusion_count = 0;
   run->kana_count = 0;

@@ -30,10 +30,13 @@
 #include "keyboard/key_tables.h"
 #include "lessons/home_row.h"
 #include "lessons/japanese.h"
+#include "lessons/own_text.h"
 #include "lessons/row_lesson.h"
 #include "lessons/row_lessons.h"
 #include "lessons/word_game.h"
 #include "panels/panels.h"
+#include "phrases/course_phrases.h"
+#include "phrases/text_file.h"
 #include "platform/entry.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
@@ -219,6 +222,13 @@ std::string state_line() {
   s.number("symbols_phase", state_of(symbols_lesson).lesson_phase);
   s.boolean("symbols_passed", state_of(symbols_lesson).lesson_passed);
   s.boolean("symbols_menu_enabled", !menu_item_has(SYMBOLS_COMMAND, MF_GRAYED));
+  // The text of one's own handed to the Japanese course, after the others.
+  s.field("own_phrases", json_array(own_text_phrases().data(), static_cast<int>(own_text_phrases().size()),
+                                    [](const own_text_phrase& p) {
+                                      return "[" + json_string(sjis_to_utf8(p.text)) + "," +
+                                             json_string(sjis_to_utf8(p.reading)) + "]";
+                                    }));
+  s.number("own_done", own_text_done());
   return s.str();
 }
 
@@ -272,6 +282,7 @@ std::string record_json(const run_record& r) {
     }
     o.field("per_kana", per_kana + "}");
   }
+  o.field("source", r.source == SOURCE_NONE ? "null" : json_string(run_source_names[r.source]));
   return "{\"record\":" + o.str() + "}";
 }
 
@@ -427,6 +438,34 @@ void run_course(const script_line& line) {
   press(KEY_SPACE);
 }
 
+// Reads FILE as the window of one's own texts does (the same split and
+// readings, the phrases the method cannot type left out), hands it to the
+// course and starts its first run as `course` does. A file refused, or a
+// text with nothing to type, is told in a message box, as the window tells
+// it, and nothing starts.
+void run_own_text(const script_line& line) {
+  expect_words(line, 2, 2);
+  const std::string& method = line.words[2];
+  if (method != "romaji" && method != "kana") throw script_error{"expected 'owntext FILE romaji|kana'"};
+  input_mode mode = method == "romaji" ? input_mode::romaji : input_mode::kana;
+  auto tell = [](const std::string& utf8) {
+    std::string text, caption;
+    zv_sjis::utf8_to_sjis(utf8, text);
+    zv_sjis::utf8_to_sjis(OWN_TEXT_TITLE, caption);
+    event([&] { MessageBox(main_window, text.c_str(), caption.c_str(), MB_OK); });
+  };
+  text_file file = read_text_file(line.words[1]);
+  if (file.problem != text_file_problem::none) return tell(text_file_message(file.problem));
+  std::vector<own_text_phrase> phrases = phrases_for_course(mode, phrase_reader().read(file.utf8));
+  if (phrases.empty()) return tell(nothing_to_type_message(mode));
+  std::string name = phrases[0].text;
+  hand_over_own_text(name, std::move(phrases));
+  int command = own_text_command(mode);
+  event([command] { platform_test::choose_menu_item(command); });
+  if (current_step != JAPANESE_STEP) throw script_error{"the Japanese course is not open yet (Step below 5)"};
+  press(KEY_SPACE);
+}
+
 void run_command(const script_line& line) {
   const std::string& name = line.words[0];
   if (name == "size") {
@@ -478,6 +517,8 @@ void run_command(const script_line& line) {
     run_dialog(line);
   } else if (name == "course") {
     run_course(line);
+  } else if (name == "owntext") {
+    run_own_text(line);
   } else if (name == "show") {
     expect_words(line, 2, 2);
     int w = static_cast<int>(parse_number(line.words[1], 1, MAX_SHOWN));
@@ -514,10 +555,10 @@ void run_command(const script_line& line) {
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size",   "down",   "up",      "key",   "repeat",  "type",
-                                      "ctrl",   "menu",   "command", "quit",  "tick",    "clock",
-                                      "wait",   "dialog", "shot",    "state", "records", "course",
-                                      "smooth", "stats",  "show",    "window"};
+  static const char* const names[] = {"size",   "down",   "up",      "key",    "repeat",  "type",
+                                      "ctrl",   "menu",   "command", "quit",   "tick",    "clock",
+                                      "wait",   "dialog", "shot",    "state",  "records", "course",
+                                      "smooth", "stats",  "show",    "window", "owntext"};
   for (const char* n : names) {
     if (name == n) return true;
   }

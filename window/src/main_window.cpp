@@ -19,6 +19,7 @@
 #include "screen/metrics.h"
 #include "window/dialogs.h"
 #include "window/menu.h"
+#include "window/own_text_menu.h"
 #include "window/records_menu.h"
 
 namespace {
@@ -155,6 +156,7 @@ void app_shutdown() {
   delete_memory_dc();
   stop_timer();
   close_statistics_window_if_open();
+  close_own_text_window_if_open();
   records_close();
   tell_records_problem();
   free_dialog_procs();

@@ -9,6 +9,7 @@
 #include "records/recorder.h"
 #include "resources/ids.h"
 #include "window/dialogs.h"
+#include "window/own_text_menu.h"
 #include "window/records_menu.h"
 
 namespace {
@@ -109,6 +110,9 @@ void do_command(HDC surface, int command, HINSTANCE instance, HWND window) {
       break;
     case VERSION_COMMAND:
       open_dialog(instance, "VersionDialog", window, version_dlg_instance);
+      break;
+    case OWN_TEXT_COMMAND:
+      show_own_text_window(window);
       break;
     case SHOW_RECORDS_COMMAND:
       show_statistics(window);

@@ -2,12 +2,12 @@
 // in the order the runs were written, fields quoted as RFC 4180 has it
 // where they hold a comma, a quote or a line break.
 //
-//   started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended,kana_per_minute
-//   2026-12-20T18:15:02+09:00,drill,1,2,101,,33,3,21500,83,1,1,typed,
+//   started,kind,step,stage,key_set,level,keys,misses,duration_ms,speed,passed,finished,ended,kana_per_minute,source
+//   2026-12-20T18:15:02+09:00,drill,1,2,101,,33,3,21500,83,1,1,typed,,
 //
 // started is the local time with its offset from UTC (ISO 8601); level is
-// empty for a run without one, and kana_per_minute but for the Japanese
-// course; passed and finished are 1 or 0. The per-key figures stay in the
+// empty for a run without one, and kana_per_minute and source (builtin,
+// list, own) but for the Japanese course; passed and finished are 1 or 0. The per-key figures stay in the
 // database.
 #pragma once
 

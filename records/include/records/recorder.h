@@ -21,6 +21,8 @@
 //        record_shift_held(shift_vk);
 //      which is in the Shift's own figures only: the run's keys and misses
 //      count keystrokes, and Shift with its key is one.
+//      The Japanese course says, right after record_start, where its phrases
+//      come from (record_source).
 //      The Japanese course also tells, after record_key, which kana the key
 //      completed (record_kana_typed) or, for a key refused, which kana was
 //      being typed (record_kana_miss).
@@ -76,6 +78,7 @@ void record_shift_held(int shift_vk);
 // Kana by their Shift-JIS code (run_kana_stat).
 void record_kana_typed(const std::uint16_t* kana, int count);
 void record_kana_miss(std::uint16_t kana);
+void record_source(run_source source);
 void record_end(run_ending ending, bool passed, int speed = SPEED_FROM_CLOCK,
                 int kana_speed = SPEED_FROM_CLOCK);
 void record_leave();

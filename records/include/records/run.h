@@ -12,6 +12,13 @@ enum run_kind { RUN_DRILL, RUN_TIMED, RUN_GAME, RUN_JAPANESE, RUN_WEAK };
 constexpr int RUN_KIND_COUNT = 5;
 extern const char* const run_kind_names[RUN_KIND_COUNT];
 
+// Where the Japanese course's phrases came from ("builtin", "list" for
+// words-ja.txt, "own" for a text of one's own); the other runs have none
+// (SOURCE_NONE, stored as NULL).
+enum run_source { SOURCE_NONE, SOURCE_BUILTIN, SOURCE_LIST, SOURCE_OWN };
+constexpr int RUN_SOURCE_COUNT = 4;
+extern const char* const run_source_names[RUN_SOURCE_COUNT];  // "" for SOURCE_NONE
+
 // How it ended ("typed", "time", "stopped", "left"). Only a run typed to its
 // end is finished; the others are kept as well, never dropped.
 enum run_ending {
@@ -96,6 +103,7 @@ struct run_record {
   // Kana per minute, for a Japanese run (its levels and targets count
   // kana); NO_KANA_SPEED for the other runs.
   int kana_per_minute = NO_KANA_SPEED;
+  run_source source = SOURCE_NONE;
   bool passed = false;
   run_ending ended = RUN_LEFT;
   bool finished() const { return ended == RUN_TYPED; }
@@ -117,6 +125,7 @@ struct run_record {
 std::string kana_utf8(std::uint16_t kana);
 std::uint16_t kana_from_utf8(const char* text);
 
-// The kind or ending named so (-1 for none).
+// The kind, ending or source named so (-1 for none).
 int run_kind_from_name(const char* name);
 int run_ending_from_name(const char* name);
+int run_source_from_name(const char* name);

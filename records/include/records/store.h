@@ -10,7 +10,9 @@
 //   run_keys          per run and key asked: presses, misses, timed, total_ms
 //   run_confusions    per run and (asked, pressed) pair: count
 //                     and (version 4) kana_per_minute (NULL but for the
-//                     Japanese course)
+//                     Japanese course), (version 5) source (the Japanese
+//                     course's words: builtin, list, own; NULL for the
+//                     others and for earlier runs)
 //   key_totals        (version 2) the run_keys of every run, by kind, step
 //                     and (version 4) key_set: the Japanese course's input
 //                     method, 0 for every other run

@@ -30,6 +30,9 @@ constexpr int VERSION_COMMAND = 13;
 constexpr int JAPANESE_ROMAJI_COMMAND = 20;
 constexpr int JAPANESE_KANA_COMMAND = 21;
 constexpr int SYMBOLS_COMMAND = 22;
+// The window of one's own texts (自分の文章で練習...), after the Japanese
+// course's two items: a window, not a step.
+constexpr int OWN_TEXT_COMMAND = 24;
 // The 成績 menu: the statistics window (also Ctrl+R) and the CSV export.
 constexpr int SHOW_RECORDS_COMMAND = 30;
 constexpr int EXPORT_RECORDS_COMMAND = 31;
