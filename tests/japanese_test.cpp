@@ -193,6 +193,8 @@ TEST(japanese_words, words_ja_txt_lines_give_their_entries) {
       {"\x94\x4c\tねこ\n😀\tえ\nいぬ\n", {{1, false, "", ""}, {2, false, "", ""}, {3, true, "いぬ", "いぬ"}}},
       // ゔ, outside the code page, is read as ヴ.
       {"ゔぁいおりん\nゔ\tゔ\n", {{1, true, "ヴぁいおりん", "ヴぁいおりん"}, {2, true, "ヴ", "ヴ"}}},
+      // Nothing written before the tab: the reading is the written form.
+      {"\tねこ\n 　\tいぬ\n", {{1, true, "ねこ", "ねこ"}, {2, true, "いぬ", "いぬ"}}},
       {"", {}},
   };
   for (const list_case& c : cases) {
@@ -241,6 +243,28 @@ TEST(japanese_words, lines_a_method_cannot_type_are_skipped_with_one_message_nam
   ASSERT_EQ(r.message_boxes().size(), 1u);
   EXPECT_NE(r.message_boxes()[0].text.find("内蔵の単語"), std::string::npos);
   EXPECT_GT(r.last_state()["ja_phrases"].as_int(), 0);
+}
+
+// A list longer than the limit is read to the last whole line within it,
+// and the learner is told once which lines are left out, never that the
+// line the limit cut cannot be typed.
+TEST(japanese_words, a_list_past_the_limit_is_read_to_its_last_whole_line_and_says_so) {
+  const std::string line = "ねこ\n";  // 7 bytes
+  const int whole_lines = OWN_WORD_LIST_LIMIT / static_cast<int>(line.size());
+  ASSERT_NE(OWN_WORD_LIST_LIMIT % line.size(), 0u) << "the limit falls inside a line";
+  std::string words;
+  for (int i = 0; i < whole_lines + 50; ++i) words += line;
+  replay_result r = run_replay("clock 1000\ncourse kana\nstate\nctrl 78\nstate\n", course_options(words));
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  auto boxes = r.message_boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "words-ja.txt は初めの 256 KiB だけを読むので、" +
+                               std::to_string(whole_lines + 1) + " 行目から後は使いません。");
+  EXPECT_EQ(r.last_state()["ja_text"].as_string(), "ねこ");
+
+  // A list within the limit says nothing.
+  words.resize(static_cast<std::size_t>(OWN_WORD_LIST_LIMIT) / line.size() * line.size());
+  EXPECT_TRUE(run_replay("clock 1000\ncourse kana\nstate\n", course_options(words)).message_boxes().empty());
 }
 
 // ---------------------------------------------------------------------------

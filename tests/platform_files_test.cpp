@@ -6,6 +6,7 @@
 //   1. Reading profile files
 //   2. Writing profile files
 //   3. Plain files and text case
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -370,6 +371,25 @@ TEST(plain_files, read_in_pieces_until_the_end) {
   EXPECT_EQ(_lclose(file), 0);
   EXPECT_EQ(_lopen(dir.file("missing").c_str(), OF_READ), HFILE_ERROR);
   EXPECT_EQ(_lread(HFILE_ERROR, buffer, 8), 0xFFFFFFFFu);
+}
+
+// A library of the program's own is taken only from a plain file: dlopen
+// would wait for ever for a writer on a pipe, and a device or a folder is
+// no library either. A real one (the C library, by its path) loads.
+TEST(plain_files, a_library_is_loaded_only_from_a_plain_file) {
+  temp_dir dir;
+  ASSERT_EQ(mkfifo(dir.file("statistics.so").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("statistics.so", dir.file("link.so").c_str()), 0);
+  ASSERT_EQ(mkdir(dir.file("folder.so").c_str(), 0700), 0);
+  for (std::string path : {dir.file("statistics.so"), dir.file("link.so"), dir.file("folder.so"),
+                           std::string("/dev/zero"), dir.file("missing.so")}) {
+    EXPECT_EQ(LoadLibrary(path.c_str()), nullptr) << path;
+  }
+  Dl_info c_library{};
+  ASSERT_NE(dladdr(reinterpret_cast<void*>(&std::strlen), &c_library), 0);
+  HMODULE loaded = LoadLibrary(c_library.dli_fname);
+  EXPECT_NE(loaded, nullptr) << c_library.dli_fname;
+  EXPECT_NE(GetProcAddress(loaded, "strlen"), nullptr);
 }
 
 // Single-byte a-z only; the trail byte of a double-byte character is not a

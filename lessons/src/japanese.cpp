@@ -124,6 +124,7 @@ struct own_list {
   bool loaded = false;
   bool found = false;
   std::vector<listed_word> words;
+  int first_unread = 0;  // the first line past the size read, 0 for none
   bool told = false;
 };
 own_list own;
@@ -134,7 +135,7 @@ entry_bag bag;
 void load_own_list() {
   if (own.loaded) return;
   own.loaded = true;
-  own.found = read_own_word_list(own.words);
+  own.found = read_own_word_list(own.words, &own.first_unread);
 }
 
 // The grade of the built-in words a level draws from: two levels a grade,
@@ -175,18 +176,10 @@ unusable_lines unusable_in(input_mode mode) {
   return lines;
 }
 
-// One message names the first line each method cannot use; the others are
-// skipped quietly. True when it was shown.
-bool tell_unusable_lines() {
-  load_own_list();
-  if (!own.found || own.told) return false;
-  const input_mode modes[JAPANESE_METHODS] = {input_mode::romaji, input_mode::kana};
-  unusable_lines lines[JAPANESE_METHODS];
-  for (int m = 0; m < JAPANESE_METHODS; ++m) lines[m] = unusable_in(modes[m]);
-  if (lines[0].first == 0 && lines[1].first == 0) return false;
-  own.told = true;
+// The lines each method cannot use, added to the message.
+void add_unusable_lines(std::string& text, const unusable_lines* lines) {
   char part[256];
-  std::string text;
+  if (!text.empty()) text += "\n";
   if (lines[0].first == lines[1].first) {
     std::snprintf(part, sizeof part, SJ("%s の %d 行目は、%sでも%sでも打てないので使いません。\n"),
                   OWN_WORD_LIST, lines[0].first, methods[0].method, methods[1].method);
@@ -212,6 +205,28 @@ bool tell_unusable_lines() {
       text += part;
     }
   }
+}
+
+// One message names the line from which on the list is past the size read,
+// and the first line each method cannot use; the others are skipped
+// quietly. True when it was shown.
+bool tell_unusable_lines() {
+  load_own_list();
+  if (!own.found || own.told) return false;
+  const input_mode modes[JAPANESE_METHODS] = {input_mode::romaji, input_mode::kana};
+  unusable_lines lines[JAPANESE_METHODS];
+  for (int m = 0; m < JAPANESE_METHODS; ++m) lines[m] = unusable_in(modes[m]);
+  bool unusable = lines[0].first != 0 || lines[1].first != 0;
+  if (!unusable && own.first_unread == 0) return false;
+  own.told = true;
+  char part[256];
+  std::string text;
+  if (own.first_unread != 0) {
+    std::snprintf(part, sizeof part, SJ("%s は初めの %d KiB だけを読むので、%d 行目から後は使いません。"),
+                  OWN_WORD_LIST, OWN_WORD_LIST_LIMIT / 1024, own.first_unread);
+    text += part;
+  }
+  if (unusable) add_unusable_lines(text, lines);
   MessageBox(nullptr, text.c_str(), method_name(), MB_OK);
   return true;
 }

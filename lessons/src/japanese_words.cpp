@@ -7,6 +7,7 @@
 //   3. words-ja.txt
 #include "lessons/japanese_words.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kana/typing.h"
@@ -302,6 +303,9 @@ listed_word entry_of(int line, std::string_view content) {
   std::size_t tab = content.find('\t');
   std::string_view text = trimmed(content.substr(0, tab));
   std::string_view reading = tab == std::string_view::npos ? text : trimmed(content.substr(tab + 1));
+  // A reading with nothing written before it is written as it reads, as a
+  // line of kana alone is.
+  if (text.empty()) text = reading;
   listed_word word{line, true, "", ""};
   word.converted = kana_text_to_sjis(text, word.text) && kana_text_to_sjis(reading, word.reading);
   return word;
@@ -330,19 +334,41 @@ std::vector<listed_word> parse_word_list(std::string_view bytes) {
   return words;
 }
 
-bool read_own_word_list(std::vector<listed_word>& words) {
+namespace {
+
+// The lines a text holds, each ended by LF, CR LF or CR (the last one
+// maybe by nothing).
+int lines_in(std::string_view text) {
+  int lines = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) ++lines;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool read_own_word_list(std::vector<listed_word>& words, int* first_unread_line) {
+  if (first_unread_line != nullptr) *first_unread_line = 0;
   HFILE file = _lopen(OWN_WORD_LIST, OF_READ);
   if (file == HFILE_ERROR) return false;
+  // One byte past the limit tells whether the file goes on.
+  const std::size_t limit = static_cast<std::size_t>(OWN_WORD_LIST_LIMIT);
   std::string bytes;
   char chunk[4096];
   for (;;) {
     UINT n = _lread(file, chunk, sizeof chunk);
     if (n == 0xFFFFFFFFu || n == 0) break;
-    std::size_t room = static_cast<std::size_t>(OWN_WORD_LIST_LIMIT) - bytes.size();
-    bytes.append(chunk, n < room ? n : room);
-    if (bytes.size() >= static_cast<std::size_t>(OWN_WORD_LIST_LIMIT)) break;
+    bytes.append(chunk, std::min<std::size_t>(n, limit + 1 - bytes.size()));
+    if (bytes.size() > limit) break;
   }
   _lclose(file);
+  if (bytes.size() > limit) {
+    // Only whole lines are taken: the line the limit cuts is not used.
+    std::size_t end = bytes.find_last_of("\r\n", limit - 1);
+    bytes.resize(end == std::string::npos ? 0 : end + 1);
+    if (first_unread_line != nullptr) *first_unread_line = lines_in(bytes) + 1;
+  }
   words = parse_word_list(bytes);
   return true;
 }

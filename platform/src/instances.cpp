@@ -92,10 +92,16 @@ void report_missing_files(const Instance& instance) {
 }
 
 // Bound at once (RTLD_NOW), so that a function the library lacks makes the
-// load fail here rather than the program later.
+// load fail here rather than the program later. Only a plain file is taken,
+// as for every file from outside: dlopen would wait for ever on a pipe.
 HMODULE LoadLibrary(const char* file) {
   if (file == nullptr || file[0] == 0) return nullptr;
   std::string path = file[0] == '/' ? std::string(file) : executable_folder() + "/" + file;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fprintf(stderr, "zorvanta: cannot load %s: not a plain file\n", path.c_str());
+    return nullptr;
+  }
   void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) std::fprintf(stderr, "zorvanta: cannot load %s: %s\n", path.c_str(), ::dlerror());
   return static_cast<HMODULE>(library);

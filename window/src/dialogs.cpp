@@ -12,6 +12,7 @@
 #include "host/host.h"
 #include "host/settings.h"
 #include "resources/ids.h"
+#include "window/command_line.h"
 
 int saved_key_set = KEYSET_LETTERS_DIGITS;
 FARPROC prkey_dlg_instance = nullptr;
@@ -85,7 +86,7 @@ BOOL PRKEY_DLG_PROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
 // box stays open.
 BOOL VERSION_DLG_PROC(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_INITDIALOG) {
-    SetDlgItemText(dialog, VERSION_NUMBER_TEXT, "1.00");
+    SetDlgItemText(dialog, VERSION_NUMBER_TEXT, PROGRAM_VERSION);
     return TRUE;
   }
   if (message == WM_COMMAND && static_cast<int>(wParam) == OK_BUTTON) EndDialog(dialog, 1);

@@ -42,8 +42,10 @@ std::vector<listed_word> parse_word_list(std::string_view bytes);
 
 constexpr const char* OWN_WORD_LIST = "words-ja.txt";
 constexpr int OWN_WORD_LIST_LIMIT = 256 * 1024;  // bytes read, at most
-// Reads words-ja.txt from the current folder; false when there is none.
-bool read_own_word_list(std::vector<listed_word>& words);
+// Reads words-ja.txt from the current folder; false when there is none. Of
+// a file longer than the limit only the whole lines within it are read,
+// and *first_unread_line is the first line left out (0 when none is).
+bool read_own_word_list(std::vector<listed_word>& words, int* first_unread_line = nullptr);
 
 // The order a run takes the entries of its pool in: a shuffled bag, every
 // entry once before any comes again, and never the same one twice in a
