@@ -469,6 +469,54 @@ TEST(game_screen, what_a_key_redraws_is_what_a_whole_repaint_draws) {
   EXPECT_EQ(stats, band(0, text_top));
 }
 
+// A miss or a tick repaints the numbers it may change and nothing more of
+// the statistics, whatever their lengths: through 9 to 10 and 99 to 100
+// misses (a count of three digits begins a digit further left), a miss rate
+// falling from 100 % to one digit, over 100 seconds, with right keys
+// between that move the speed on. After each, the statistics are what a
+// whole repaint draws, and what went to the screen is a few cells of digits
+// and the progress, not the lines of the statistics.
+TEST(game_screen, a_miss_or_a_tick_repaints_only_the_numbers_at_every_length) {
+  game_program game(0);
+  game.press(KEY_SPACE);
+  const int text_top = 5 * row_height;
+  auto whole_repaint = [&] {
+    std::vector<COLORREF> shown = band(0, text_top);
+    HDC dc = GetDC(main_window);
+    invalidate_all(dc);
+    ReleaseDC(main_window, dc);
+    settle();
+    return shown == band(0, text_top);
+  };
+  auto sent = [] {
+    long long area = 0;
+    for (const RECT& r : platform_test::take_flushed_rects())
+      area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    return area;
+  };
+  // Four numbers of four cells, the two progress places and their blanks,
+  // each a cell of the statistics' font (the text's is no larger).
+  const long long cell = static_cast<long long>(key_width / 3 + 2) * (2 * row_height / 3);
+  const long long most = 4 * 5 * cell + 4 * cell;
+  int typed = 0;
+  for (int i = 1; i <= 110; ++i) {
+    SCOPED_TRACE("miss " + std::to_string(i));
+    if (i % 10 == 0) game.press(key_for(game_text[typed++]));
+    platform_test::take_flushed_rects();
+    game.press('1');  // the built-in words have no digits
+    EXPECT_LE(sent(), most);
+    ASSERT_TRUE(whole_repaint()) << "a miss left other statistics than a repaint draws";
+    if (i % 3 == 0) {
+      platform_test::take_flushed_rects();
+      game.tick();
+      EXPECT_LE(sent(), most);
+      ASSERT_TRUE(whole_repaint()) << "a tick left other statistics than a repaint draws";
+    }
+  }
+  EXPECT_EQ(run_misses, 110);
+  EXPECT_GE(remaining_seconds, 36);
+}
+
 TEST(game_run, result_screen_names_the_level_cleared_and_the_next_target) {
   game_program game(3, "ab\r\n");
   game.press(KEY_SPACE);

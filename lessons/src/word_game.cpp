@@ -271,12 +271,16 @@ int char_advance(HDC surface, char c) {
 // "回". There is room for two digits from 4.5 key widths; a longer number
 // (a slow beginner's run takes over 100 seconds) starts one digit further
 // left for each digit beyond two, so that its cells never cover the kanji.
-void draw_count(HDC surface, int y, int value) {
+int count_x(HDC surface, int value) {
   int digits = 1;
   for (int rest = value / 10; rest != 0; rest /= 10) ++digits;
   int x = key_width * 9 / 2;
   if (digits > 2) x -= (digits - 2) * char_advance(surface, '0');
-  draw_number(surface, x, y, value);
+  return x;
+}
+
+void draw_count(HDC surface, int y, int value) {
+  draw_number(surface, count_x(surface, value), y, value);
 }
 
 }  // namespace
@@ -382,8 +386,9 @@ void draw_progress_from(HDC surface, int first, int wrong_key) {
     const int line_start = LINE_LENGTH * k;
     const int line_end = line_start + LINE_LENGTH;  // exclusive
     // A line wholly before `first` stays as it is; places past the cursor
-    // draw nothing.
+    // draw nothing, and a line that begins past it has nothing to show.
     if (line_end <= first) continue;
+    if (line_start > text_cursor) break;
     const int y = (2 * k + 5) * row_height + row_height * 2 / 3;
     int advance = 0;
     for (int i = line_start; i < line_end && i <= text_cursor; ++i) {
@@ -409,23 +414,36 @@ void draw_progress_of_key(HDC surface, int changed_place, int wrong_key) {
   SelectObject(surface, displaced);
 }
 
+// The longest numbers the statistics show: a speed of 120 characters in a
+// second is 7200 a minute, a miss rate 100 %.
+constexpr int SPEED_DIGITS = 4;
+constexpr int RATE_DIGITS = 3;
+
 // The statistics a key or a tick may change: a tick, the elapsed seconds
 // and the speed; a miss, the speed (the cursor may have moved since the
-// last repaint), the miss count and the miss rate. Each is asked to be
-// repainted over the line of its label from where its number may begin
-// (a count of three or more digits begins further left, so from the
-// label's start) to the text area's right end; the paint draws everything
-// clipped to that, so what it leaves is what a repaint of the whole text
-// area would.
-void invalidate_stats(bool miss) {
-  const int right = client_width - key_width;
+// last repaint), the miss count and the miss rate. Each number is asked to
+// be repainted over the cells it may take, one more cell at its right for
+// what a glyph may leave over its edge: a count from where its new length
+// makes it begin (it only grows, and a longer one begins further left) to
+// the end of two digits, a speed or a rate over their longest. The paint
+// draws everything clipped to that, so what it leaves is what a repaint of
+// the whole text area would, and a miss puts a few digits on the screen,
+// not two lines.
+void invalidate_stats(HDC surface, bool miss) {
+  HFONT displaced = SelectObject(surface, medium_kana_font);
+  const int advance = char_advance(surface, '0');
+  const int height = 2 * row_height / 3;  // the cells of medium_kana_font
   const int time_y = row_height * 3 / 2, miss_y = row_height * 3;
+  const int count_end = key_width * 9 / 2 + 3 * advance;
+  auto number = [&](int x, int y, int end) { invalidate_rectangle(x, y, end, y + height); };
+  number(13 * key_width, time_y, 13 * key_width + (SPEED_DIGITS + 1) * advance);
   if (miss) {
-    invalidate_rectangle(13 * key_width, time_y, right, time_y + row_height);
-    invalidate_rectangle(key_width, miss_y, right, miss_y + row_height);
+    number(count_x(surface, run_misses), miss_y, count_end);
+    number(12 * key_width, miss_y, 12 * key_width + (RATE_DIGITS + 1) * advance);
   } else {
-    invalidate_rectangle(key_width, time_y, right, time_y + row_height);
+    number(count_x(surface, remaining_seconds), time_y, count_end);
   }
+  SelectObject(surface, displaced);
 }
 
 }  // namespace
@@ -507,7 +525,7 @@ void type_key(HDC surface, int key) {
   }
   run_misses += 1;
   draw_progress_of_key(surface, place, key);
-  invalidate_stats(true);
+  invalidate_stats(surface, true);
 }
 
 void enter_state(HDC surface, int state) {
@@ -534,9 +552,9 @@ void abandon_run(HDC surface, int key) {
   stop_timer();
   show_intro(surface, key);
 }
-void count_second(HDC, int) {
+void count_second(HDC surface, int) {
   remaining_seconds += 1;
-  invalidate_stats(false);
+  invalidate_stats(surface, false);
 }
 
 using game_action = void (*)(HDC surface, int key);

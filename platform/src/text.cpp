@@ -684,15 +684,17 @@ uint32_t mixed(uint32_t below, uint32_t ink, unsigned a) {
 }
 
 // Puts a character's ink in the colour with the pen at (x, baseline),
-// clipped to the canvas and to `bounds` when given; returns what it wrote.
-QRect put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, uint32_t argb,
-              const QRect* bounds) {
-  QRect written;
-  if (ink.runs.empty()) return written;
+// clipped to the canvas and to `bounds` when given; what it wrote inside
+// the clip's rectangle i is added to written[i].
+void put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, uint32_t argb,
+             const QRect* bounds, std::vector<QRect>& written) {
+  if (ink.runs.empty()) return;
   QRect box = ink.bounds.translated(x, baseline);
+  size_t clip_index = 0;
   canvas.for_each_rect([&](const QRect& clip) {
     QRect area = clip.intersected(box);
     if (bounds != nullptr) area = area.intersected(*bounds);
+    const size_t index = clip_index++;
     if (area.isEmpty()) return;
     size_t first_of_run = 0;  // where the run's coverage starts
     for (const GlyphInk::Run& run : ink.runs) {
@@ -713,9 +715,14 @@ QRect put_ink(const Canvas& canvas, const GlyphInk& ink, int x, int baseline, ui
         row[px] = a == 255 ? argb : mixed(row[px], argb, a);
       }
     }
-    written = written.united(area);
+    if (written.size() <= index) written.resize(index + 1);
+    written[index] = written[index].united(area);
   });
-  return written;
+}
+
+std::vector<QRect>& written_scratch() {
+  static auto* rects = new std::vector<QRect>();
+  return *rects;
 }
 
 // One run of text with its first cell's top-left at (x, y). Characters are
@@ -733,7 +740,11 @@ void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int 
 
   const uint32_t argb = to_argb(surface->text_color);
   if (smooth) rasterise_smooth_glyphs(face, text);
-  QRect written;
+  // What the run wrote, inside each rectangle of the clip on its own: a
+  // paint clipped to a few numbers on one line puts those on the screen,
+  // not the line between them.
+  std::vector<QRect>& written = written_scratch();
+  written.clear();
   int pen_x = x;
   int baseline = y + face.ascent;
   for (qsizetype i = 0; i < text.size(); ++i) {
@@ -750,11 +761,11 @@ void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int 
     if (code > ' ') {
       const GlyphInk& ink =
           smooth ? smooth_glyph_ink(face, code) : glyph_ink(face, code, pen_x, baseline, canvas);
-      written |= put_ink(canvas, ink, pen_x, baseline, argb, bounds);
+      put_ink(canvas, ink, pen_x, baseline, argb, bounds, written);
     }
     pen_x += advance;
   }
-  mark_dirty(surface, written);
+  for (const QRect& area : written) mark_dirty(surface, area);
 }
 
 }  // namespace
