@@ -18,10 +18,12 @@
 #include <string>
 #include <vector>
 
+#include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
 #include "kana/keystrokes.h"
 #include "keyboard/key_tables.h"
+#include "keyboard/render.h"
 #include "lessons/japanese_words.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
@@ -664,6 +666,64 @@ TEST(japanese_screen, a_shifted_kana_lights_the_shift_of_the_other_hand_alone) {
     EXPECT_FALSE(flag_set(KEY_SHIFT, pressed_flag));
     EXPECT_FALSE(lit(left_shift));
     EXPECT_FALSE(lit(right_shift));
+  }
+}
+
+// A key or a tick repaints only what it changed: the characters of the
+// lines whose character or colour changed, the struck key and the guide
+// where its release took it away. After each, in both methods, through
+// misses, right keys with Shift, new phrases and ticks, the window is what
+// a whole repaint draws; a miss, down and up, puts a few keys and a few
+// characters on the screen, not the lines above the keyboard.
+TEST(japanese_screen, a_key_or_a_tick_repaints_only_what_it_changed) {
+  auto sent = [] {
+    long long area = 0;
+    for (const RECT& r : platform_test::take_flushed_rects())
+      area += static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+    return area;
+  };
+  auto whole_repaint_agrees = [] {
+    const int w = platform_test::client_width(), h = platform_test::client_height();
+    std::vector<COLORREF> shown;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) shown.push_back(platform_test::client_pixel(x, y));
+    HDC dc = GetDC(main_window);
+    invalidate_all(dc);
+    ReleaseDC(main_window, dc);
+    settle();
+    for (int y = 0, i = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x, ++i)
+        if (shown[static_cast<size_t>(i)] != platform_test::client_pixel(x, y)) return false;
+    return true;
+  };
+  for (int command : {JAPANESE_ROMAJI_COMMAND, JAPANESE_KANA_COMMAND}) {
+    SCOPED_TRACE(command == JAPANESE_ROMAJI_COMMAND ? "romaji" : "kana");
+    // No digit and no kana of a digit key: 1 is always a miss.
+    course_program program("知識\tちしき\nちゃ\tちゃ\n");
+    program.begin(command);
+    ASSERT_EQ(ja.state, JA_RUNNING);
+    // The struck key lit and put back, the guide's key, and at most the
+    // line of figures when a number gains a digit.
+    const long long most =
+        3LL * key_width * row_height + 1LL * (client_width - 2 * key_width) * (2 * row_height / 5);
+    for (int i = 0; i < 30 && ja.state == JA_RUNNING; ++i) {
+      SCOPED_TRACE("event " + std::to_string(i));
+      platform_test::take_flushed_rects();
+      if (i % 3 == 0) {
+        program.press('1');
+        EXPECT_LE(sent(), most) << "a miss sent more than its keys and figures";
+      } else {
+        program.strike(ja.phrase.next_keystroke());
+      }
+      ASSERT_TRUE(whole_repaint_agrees()) << "a key left other pixels than a repaint draws";
+      if (i % 4 == 0) {
+        platform_test::fire_timer();
+        settle();
+        ASSERT_TRUE(whole_repaint_agrees()) << "a tick left other pixels than a repaint draws";
+      }
+    }
+    EXPECT_GE(ja.done, 2);
+    EXPECT_GE(ja.misses, 5);
   }
 }
 

@@ -306,11 +306,6 @@ void hide_guide(HDC surface) {
   ja.lit_stroke = -1;
 }
 
-// The texts between the title and the keyboard, repainted after each key.
-void invalidate_texts() {
-  invalidate_rectangle(key_width, row_height, client_width - key_width, keyboard_top - row_height);
-}
-
 void work_out_speeds(int seconds) {
   int kana = japanese_kana_typed();
   if (seconds > 0) {
@@ -318,6 +313,163 @@ void work_out_speeds(int seconds) {
     ja.key_speed = (ja.keys - ja.misses) * 60 / seconds;
   }
   if (ja.keys > 0) ja.miss_rate = static_cast<int>(static_cast<long>(ja.misses) * 100 / ja.keys);
+}
+
+// The texts between the title and the keyboard, repainted when the phrase
+// changes.
+void invalidate_texts() {
+  invalidate_rectangle(key_width, row_height, client_width - key_width, keyboard_top - row_height);
+}
+
+int text_width(HDC surface, const std::string& text) {
+  int width = 0;
+  for (sjis_char c : sjis_chars(text.c_str())) {
+    ABC abc{};
+    GetCharABCWidths(surface, c, c, &abc);
+    width += abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
+  }
+  return width;
+}
+
+// Parts of one line in their colours, centred between the side margins, in
+// the font given or in kana_font when the line is too wide for it.
+struct coloured_part {
+  std::string text;
+  COLORREF colour;
+};
+
+void draw_centred_parts(HDC surface, HFONT font, int y, const std::vector<coloured_part>& parts) {
+  HFONT displaced = SelectObject(surface, font);
+  int width = 0;
+  for (const coloured_part& part : parts) width += text_width(surface, part.text);
+  const int room = client_width - 2 * key_width;
+  if (width > room && font != kana_font) {
+    SelectObject(surface, kana_font);
+    width = 0;
+    for (const coloured_part& part : parts) width += text_width(surface, part.text);
+  }
+  int x = key_width + (room - width) / 2;
+  for (const coloured_part& part : parts) {
+    SetTextColor(surface, part.colour);
+    TextOut(surface, x, y, part.text.data(), static_cast<int>(part.text.size()));
+    x += text_width(surface, part.text);
+  }
+  SelectObject(surface, displaced);
+}
+
+// A line of the texts above the keyboard: its parts, centred, in a font,
+// with its cells' top at y.
+struct text_line {
+  HFONT font;
+  int y;
+  std::vector<coloured_part> parts;
+};
+
+text_line stats_line() {
+  char stats[160];
+  std::snprintf(stats, sizeof stats, SJ("経過 %d 秒　　毎分 %d 字・%d 打　　ミス %d 回（%d%%）　　%d / %d"),
+                remaining_seconds, ja.kana_speed, ja.key_speed, ja.misses, ja.miss_rate, ja.done,
+                static_cast<int>(ja.phrases.size()));
+  return {kana_font, row_height * 11 / 10, {{stats, CAPTION_RED}}};
+}
+
+// The phrase as written, its reading, and the keys: those typed in grey,
+// those still to type in dark blue.
+std::vector<text_line> phrase_lines() {
+  std::vector<text_line> lines;
+  lines.push_back({medium_kana_font, row_height * 17 / 10, {{japanese_text(), DARK_BLUE}}});
+  // A word written in kana is its own reading, shown once.
+  if (std::strcmp(japanese_text(), japanese_reading()) != 0)
+    lines.push_back({kana_font, row_height * 5 / 2, {{japanese_reading(), DARK_BLUE}}});
+  HFONT keys_font = ja.mode == input_mode::romaji ? medium_fixed_font : medium_kana_font;
+  std::string typed = japanese_typed_shown(), guide = japanese_guide_shown();
+  if (ja.mode == input_mode::kana && !typed.empty() && !guide.empty()) typed += " ";
+  lines.push_back({keys_font, row_height * 31 / 10, {{typed, TYPED_GREY}, {guide, DARK_BLUE}}});
+  return lines;
+}
+
+// Where a line's characters stand, as draw_centred_parts puts them.
+struct placed_char {
+  int x, width;
+  sjis_char code;
+  COLORREF colour;
+};
+struct placed_line {
+  int top = 0, bottom = 0;
+  std::vector<placed_char> chars;
+};
+
+placed_line place(HDC surface, const text_line& line) {
+  HFONT displaced = SelectObject(surface, line.font);
+  HFONT font = line.font;
+  int width = 0;
+  for (const coloured_part& part : line.parts) width += text_width(surface, part.text);
+  const int room = client_width - 2 * key_width;
+  if (width > room && font != kana_font) {
+    font = kana_font;
+    SelectObject(surface, font);
+    width = 0;
+    for (const coloured_part& part : line.parts) width += text_width(surface, part.text);
+  }
+  placed_line placed{line.y, line.y + font_cell_height(font), {}};
+  int x = key_width + (room - width) / 2;
+  for (const coloured_part& part : line.parts) {
+    for (sjis_char c : sjis_chars(part.text.c_str())) {
+      ABC abc{};
+      GetCharABCWidths(surface, c, c, &abc);
+      const int advance = abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
+      placed.chars.push_back({x, advance, c, part.colour});
+      x += advance;
+    }
+  }
+  SelectObject(surface, displaced);
+  return placed;
+}
+
+// The lines of a run's screen as its paint draws them: the speeds worked
+// out as the paint works them out.
+std::vector<placed_line> placed_lines(HDC surface) {
+  if (remaining_seconds > 0 || ja.keys > 0) work_out_speeds(remaining_seconds);
+  std::vector<placed_line> placed{place(surface, stats_line())};
+  for (const text_line& line : phrase_lines()) placed.push_back(place(surface, line));
+  return placed;
+}
+
+// Asks for the characters that differ between two placings of a line to be
+// repainted, with a margin for ink over a cell's edge: where every
+// character stands where it stood, those whose character or colour
+// changed; else the whole of both.
+void invalidate_changes(const placed_line& before, const placed_line& after) {
+  bool same_places =
+      before.chars.size() == after.chars.size() && before.top == after.top && before.bottom == after.bottom;
+  for (std::size_t i = 0; same_places && i < after.chars.size(); ++i)
+    same_places = before.chars[i].x == after.chars[i].x && before.chars[i].width == after.chars[i].width;
+  int left = client_width, right = 0;
+  auto take = [&](const placed_char& c) {
+    left = std::min(left, c.x);
+    right = std::max(right, c.x + c.width);
+  };
+  for (std::size_t i = 0; i < after.chars.size(); ++i) {
+    const placed_char &was = same_places ? before.chars[i] : after.chars[i], &is = after.chars[i];
+    if (!same_places || was.code != is.code || was.colour != is.colour) take(is);
+  }
+  if (!same_places)
+    for (const placed_char& c : before.chars) take(c);
+  if (left >= right) return;
+  const int margin = std::max(after.bottom - after.top, before.bottom - before.top) / 4 + 1;
+  invalidate_rectangle(std::max(key_width, left - margin), std::min(before.top, after.top),
+                       std::min(client_width - key_width, right + margin),
+                       std::max(before.bottom, after.bottom));
+}
+
+// What a key or a tick changed of the lines, from how they stood before it.
+void invalidate_line_changes(HDC surface, const std::vector<placed_line>& before) {
+  std::vector<placed_line> after = placed_lines(surface);
+  if (after.size() != before.size()) {
+    invalidate_texts();
+    return;
+  }
+  for (std::size_t i = 0; i < after.size(); ++i) invalidate_changes(before[i], after[i]);
 }
 
 void start_phrase() {
@@ -437,6 +589,7 @@ void finish_phrase(HDC surface) {
 // in. Every other key-down counts.
 void type_key(HDC surface, int key) {
   if (key == KEY_SHIFT) return;
+  std::vector<placed_line> before = placed_lines(surface);
   ja.keys += 1;
   int stroke = keystroke(key, GetKeyState(KEY_SHIFT) < 0);
   int asked = ja.phrase.next_keystroke();
@@ -456,7 +609,7 @@ void type_key(HDC surface, int key) {
     press_key(surface, key);
     play_miss_sound();
   }
-  invalidate_texts();
+  invalidate_line_changes(surface, before);
 }
 
 }  // namespace
@@ -506,42 +659,6 @@ int japanese_lit_key() {
 
 namespace {
 
-int text_width(HDC surface, const std::string& text) {
-  int width = 0;
-  for (sjis_char c : sjis_chars(text.c_str())) {
-    ABC abc{};
-    GetCharABCWidths(surface, c, c, &abc);
-    width += abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
-  }
-  return width;
-}
-
-// Parts of one line in their colours, centred between the side margins, in
-// the font given or in kana_font when the line is too wide for it.
-struct coloured_part {
-  std::string text;
-  COLORREF colour;
-};
-
-void draw_centred_parts(HDC surface, HFONT font, int y, const std::vector<coloured_part>& parts) {
-  HFONT displaced = SelectObject(surface, font);
-  int width = 0;
-  for (const coloured_part& part : parts) width += text_width(surface, part.text);
-  const int room = client_width - 2 * key_width;
-  if (width > room && font != kana_font) {
-    SelectObject(surface, kana_font);
-    width = 0;
-    for (const coloured_part& part : parts) width += text_width(surface, part.text);
-  }
-  int x = key_width + (room - width) / 2;
-  for (const coloured_part& part : parts) {
-    SetTextColor(surface, part.colour);
-    TextOut(surface, x, y, part.text.data(), static_cast<int>(part.text.size()));
-    x += text_width(surface, part.text);
-  }
-  SelectObject(surface, displaced);
-}
-
 void draw_title_with_level(HDC surface, int shown_level) {
   char level_title[64];
   format_level_title(level_title, sizeof level_title, japanese_ladder, shown_level);
@@ -550,25 +667,16 @@ void draw_title_with_level(HDC surface, int shown_level) {
   draw_title(surface, title);
 }
 
-void draw_course_stats(HDC surface) {
-  char stats[160];
-  std::snprintf(stats, sizeof stats, SJ("経過 %d 秒　　毎分 %d 字・%d 打　　ミス %d 回（%d%%）　　%d / %d"),
-                remaining_seconds, ja.kana_speed, ja.key_speed, ja.misses, ja.miss_rate, ja.done,
-                static_cast<int>(ja.phrases.size()));
-  draw_centred_parts(surface, kana_font, row_height * 11 / 10, {{stats, CAPTION_RED}});
+void draw_line(HDC surface, const text_line& line) {
+  draw_centred_parts(surface, line.font, line.y, line.parts);
 }
 
-// The phrase as written, its reading, and the keys: those typed in grey,
-// those still to type in dark blue.
+void draw_course_stats(HDC surface) {
+  draw_line(surface, stats_line());
+}
+
 void draw_phrase(HDC surface) {
-  draw_centred_parts(surface, medium_kana_font, row_height * 17 / 10, {{japanese_text(), DARK_BLUE}});
-  // A word written in kana is its own reading, shown once.
-  if (std::strcmp(japanese_text(), japanese_reading()) != 0)
-    draw_centred_parts(surface, kana_font, row_height * 5 / 2, {{japanese_reading(), DARK_BLUE}});
-  HFONT keys_font = ja.mode == input_mode::romaji ? medium_fixed_font : medium_kana_font;
-  std::string typed = japanese_typed_shown(), guide = japanese_guide_shown();
-  if (ja.mode == input_mode::kana && !typed.empty() && !guide.empty()) typed += " ";
-  draw_centred_parts(surface, keys_font, row_height * 31 / 10, {{typed, TYPED_GREY}, {guide, DARK_BLUE}});
+  for (const text_line& line : phrase_lines()) draw_line(surface, line);
 }
 
 // A text of one's own is named by its first characters.
@@ -641,16 +749,29 @@ void leave_run(HDC surface, int) {
 }
 void nothing(HDC, int) {}
 
-// A key-up puts the key back and the guide over it again, as the coloured
-// drill stage does.
+// A key-up puts the key back and the guide over it again where that took
+// it away, as the coloured drill stage does: the lit key when it is the one
+// let go, the other hand's Shift when Shift is, the hand where it lay over
+// the key.
 void key_up(HDC surface, int key) {
-  release_key(surface, key);
-  show_guide(surface);
+  if (ja.lit_stroke < 0) {
+    release_key(surface, key);
+    show_guide(surface);
+    return;
+  }
+  const int target = keystroke_key(ja.lit_stroke);
+  release_beside_target(surface, key, target);
+  if (keystroke_shifted(ja.lit_stroke) && key == KEY_SHIFT) press_shift_for(surface, target);
 }
 
-void count_second(HDC, int) {
+void count_second(HDC surface, int) {
+  if (ja.state != JA_RUNNING) {
+    remaining_seconds += 1;
+    return;
+  }
+  std::vector<placed_line> before = placed_lines(surface);
   remaining_seconds += 1;
-  if (ja.state == JA_RUNNING) invalidate_texts();
+  invalidate_line_changes(surface, before);
 }
 
 // The item chosen names the method; the course starts at its introduction.

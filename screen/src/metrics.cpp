@@ -302,3 +302,10 @@ void reset_metrics_state() {
   down_brush = light_brush = nullptr;
   memory_dc_handle = nullptr;
 }
+
+int font_cell_height(HFONT font) {
+  for (const font_row& row : font_rows) {
+    if (font != nullptr && *row.handle == font) return scaled(row_height, row.height);
+  }
+  return 0;
+}

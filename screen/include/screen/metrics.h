@@ -32,6 +32,9 @@ void create_memory_dc(HDC surface);
 void compute_metrics(HDC surface, int width, int height);
 void create_fonts();
 void delete_fonts();
+// The cell height one of the eight fonts is made with at the current
+// metrics; 0 for any other font.
+int font_cell_height(HFONT font);
 void release_metrics_resources();
 void delete_drawing_objects();
 void delete_memory_dc();
