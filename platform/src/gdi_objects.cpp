@@ -465,6 +465,15 @@ Canvas canvas_of(Surface* surface) {
   return canvas;
 }
 
+BOOL RectVisible(HDC surface, const RECT* rect) {
+  if (!is_live_surface(surface) || rect == nullptr) return FALSE;
+  QRect asked(QPoint(rect->left, rect->top), QPoint(rect->right - 1, rect->bottom - 1));
+  if (asked.isEmpty()) return FALSE;
+  if (surface->clipped) return surface->clip.intersects(asked) ? TRUE : FALSE;
+  QImage* image = surface_image(surface);
+  return image != nullptr && image->rect().intersects(asked) ? TRUE : FALSE;
+}
+
 namespace {
 
 long long area_of(const QRect& r) {

@@ -350,6 +350,9 @@ HDC CreateCompatibleDC(HDC surface);
 BOOL DeleteDC(HDC surface);
 int SetMapMode(HDC surface, int mode);
 int GetMapMode(HDC surface);
+// Whether any pixel of the rectangle lies inside the surface's clip (a
+// paint's region; the whole surface when it has none).
+BOOL RectVisible(HDC surface, const RECT* rect);
 HBITMAP CreateCompatibleBitmap(HDC surface, int width, int height);
 // Looks the name up in the instance's resources, case-insensitively.
 HBITMAP LoadBitmap(HINSTANCE instance, const char* name);
