@@ -28,6 +28,19 @@ class step_query : public statement {
   }
 };
 
+// The best of the selection's runs, "max(...) FROM runs WHERE ...", read
+// from the step's index. Over every step it is the best of each step's
+// best, each read from its index in turn: the indexes begin with the step,
+// and the best over them all in one go read every run, most of a second on
+// a million.
+std::string best_of(const char* max_from_where, const run_selection& selection) {
+  const std::string best = std::string("(SELECT ") + max_from_where;
+  if (selection.step != ALL_STEPS)
+    return "SELECT coalesce(" + for_step(best.c_str(), selection, " AND step = ?1", ")") + ", 0)";
+  return "SELECT coalesce(max(" + best +
+         " AND step = steps.step)), 0) FROM (SELECT DISTINCT step FROM day_totals) AS steps";
+}
+
 // The file is outside input: a row edited by hand may hold any number.
 // Every figure read is brought into the range a real history can reach, so
 // that no sum or product of them overflows and no figure is one no one
@@ -86,20 +99,15 @@ step_summary read_step_summary(const records_store& store, run_selection selecti
     s.finished = count_value(totals.column(1));
     s.duration_ms = count_value(totals.column(2));
   }
-  step_query best(store,
-                  for_step("SELECT coalesce(max(speed), 0), coalesce(max(kana_per_minute), 0) FROM runs "
-                           "WHERE ended = 'typed'",
-                           selection, " AND step = ?1"),
+  step_query speed(store, best_of("max(speed) FROM runs WHERE ended = 'typed'", selection), selection);
+  if (speed.step() == SQLITE_ROW) s.best_speed = speed_value(speed.column(0));
+  step_query kana(store, best_of("max(kana_per_minute) FROM runs WHERE ended = 'typed'", selection),
                   selection);
-  if (best.step() == SQLITE_ROW) {
-    s.best_speed = speed_value(best.column(0));
-    s.best_kana_speed = speed_value(best.column(1));
-  }
-  step_query accuracy(store,
-                      for_step("SELECT coalesce(max((keys - misses) * 1000 / keys), 0) FROM runs "
-                               "WHERE ended = 'typed' AND keys > 0",
-                               selection, " AND step = ?1"),
-                      selection);
+  if (kana.step() == SQLITE_ROW) s.best_kana_speed = speed_value(kana.column(0));
+  step_query accuracy(
+      store,
+      best_of("max((keys - misses) * 1000 / keys) FROM runs WHERE ended = 'typed' AND keys > 0", selection),
+      selection);
   if (accuracy.step() == SQLITE_ROW) s.best_accuracy = per_mille(accuracy.column(0));
   // The last runs recorded: a clock set back does not bring old ones in.
   step_query recent(
