@@ -30,15 +30,15 @@ class step_query : public statement {
 
 // The best of the selection's runs, "max(...) FROM runs WHERE ...", read
 // from the step's index. Over every step it is the best of each step's
-// best, each read from its index in turn: the indexes begin with the step,
-// and the best over them all in one go read every run, most of a second on
-// a million.
-std::string best_of(const char* max_from_where, const run_selection& selection) {
+// best (of the steps `steps` names), each read from its index in turn: the
+// indexes begin with the step, and the best over them all in one go read
+// every run, most of a second on a million.
+std::string best_of(const char* max_from_where, const run_selection& selection,
+                    const char* steps = "SELECT DISTINCT step FROM day_totals") {
   const std::string best = std::string("(SELECT ") + max_from_where;
   if (selection.step != ALL_STEPS)
     return "SELECT coalesce(" + for_step(best.c_str(), selection, " AND step = ?1", ")") + ", 0)";
-  return "SELECT coalesce(max(" + best +
-         " AND step = steps.step)), 0) FROM (SELECT DISTINCT step FROM day_totals) AS steps";
+  return "SELECT coalesce(max(" + best + " AND step = steps.step)), 0) FROM (" + steps + ") AS steps";
 }
 
 // The file is outside input: a row edited by hand may hold any number.
@@ -101,7 +101,10 @@ step_summary read_step_summary(const records_store& store, run_selection selecti
   }
   step_query speed(store, best_of("max(speed) FROM runs WHERE ended = 'typed'", selection), selection);
   if (speed.step() == SQLITE_ROW) s.best_speed = speed_value(speed.column(0));
-  step_query kana(store, best_of("max(kana_per_minute) FROM runs WHERE ended = 'typed'", selection),
+  // Only the Japanese course counts kana: over every step, its steps alone.
+  step_query kana(store,
+                  best_of("max(kana_per_minute) FROM runs WHERE ended = 'typed'", selection,
+                          "SELECT DISTINCT step FROM day_totals WHERE kind = 'japanese'"),
                   selection);
   if (kana.step() == SQLITE_ROW) s.best_kana_speed = speed_value(kana.column(0));
   step_query accuracy(
