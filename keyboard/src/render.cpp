@@ -234,15 +234,18 @@ void draw_shift_keys(HDC surface, int mode) {
 // 4. The whole keyboard
 // ---------------------------------------------------------------------------
 
+// The whole width: a legend may run past its key.
+bool reaches_keyboard(HDC surface) {
+  const RECT area{0, keyboard_top - row_height, client_width, client_height};
+  return RectVisible(surface, &area) != FALSE;
+}
+
 // A paint whose region misses the keyboard (a few figures above it) would
 // draw none of it: it is left out, which costs every key's outline and
 // legends for nothing.
 void draw_keyboard(HDC surface) {
   SetTextColor(surface, BLACK);
-  // From the row above the keyboard to the bottom, the whole width: a
-  // legend may run past its key.
-  const RECT area{0, keyboard_top - row_height, client_width, client_height};
-  if (!RectVisible(surface, &area)) return;
+  if (!reaches_keyboard(surface)) return;
   HFONT displaced = SelectObject(surface, alpha_font);
   for (const key_info& key : key_table) draw_key_face(surface, key);
   SelectObject(surface, kana_font);

@@ -711,7 +711,13 @@ void paint_running(HDC surface, int) {
   draw_title_with_level(surface, japanese_course_level());
   draw_course_stats(surface);
   draw_phrase(surface);
-  show_guide(surface);
+  // A paint of a few characters above the keyboard leaves the guide as it
+  // is on the screen.
+  if (reaches_keyboard(surface)) {
+    show_guide(surface);
+  } else {
+    ja.lit_stroke = ja.phrase.next_keystroke();
+  }
 }
 
 void paint_result(HDC surface, int) {

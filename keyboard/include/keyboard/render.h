@@ -4,6 +4,9 @@
 #include "keyboard/key_tables.h"
 #include "platform/win.h"
 
+// Whether drawing on the surface can change the keyboard's area, from the
+// row above the keyboard to the bottom: a paint's region may miss it.
+bool reaches_keyboard(HDC surface);
 void draw_keyboard(HDC surface);
 void show_keyboard(HDC surface, int row_mask);
 void draw_key_face(HDC surface, const key_info& key);
