@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 
@@ -163,6 +164,33 @@ TEST(replay, a_mistake_in_the_script_stops_it_naming_the_line) {
     EXPECT_EQ(r.lines.size(), 1u);  // the first state line only
     EXPECT_NE(r.errors.find(":3:"), std::string::npos) << r.errors;
     EXPECT_NE(r.errors.find(m.says), std::string::npos) << r.errors;
+  }
+}
+
+// The runner's table of commands and the README's list of them agree:
+// every command listed is known, and one with too many arguments is
+// refused for that.
+TEST(replay, every_command_the_readme_lists_is_known_and_counts_its_arguments) {
+  std::string readme = read_file(std::string(ZV_SOURCE_DIR) + "/README.md");
+  std::size_t table = readme.find("| Command | Effect |");
+  ASSERT_NE(table, std::string::npos);
+  std::string script;
+  std::vector<std::string> names;
+  for (std::size_t at = readme.find("\n| `", table);
+       at != std::string::npos && at < readme.find("\n\n", table); at = readme.find("\n| `", at + 1)) {
+    std::size_t from = at + 4;
+    std::string name = readme.substr(from, readme.find_first_of(" `", from) - from);
+    if (name == "type" || std::find(names.begin(), names.end(), name) != names.end()) continue;
+    names.push_back(name);
+  }
+  EXPECT_GE(names.size(), 15u);
+  replay_options numbered;
+  numbered.smooth = "";
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    replay_result r = run_replay(name + " 1 2 3 4 5 6 7 8 9\n", numbered);
+    EXPECT_EQ(r.exit_status, 2);
+    EXPECT_NE(r.errors.find("'" + name + "' takes"), std::string::npos) << r.errors;
   }
 }
 

@@ -406,7 +406,6 @@ void run_type(const script_line& line) {
 }
 
 void run_dialog(const script_line& line) {
-  expect_words(line, 2, 3);
   const std::string& which = line.words[1];
   if (which == "keyset" && line.words.size() == 4) {
     int button = static_cast<int>(parse_number(line.words[2], 0, 65535));
@@ -429,7 +428,6 @@ void run_dialog(const script_line& line) {
 // Chooses the course's menu item and starts its first run, as Space on its
 // introduction would.
 void run_course(const script_line& line) {
-  expect_words(line, 1, 1);
   const std::string& method = line.words[1];
   if (method != "romaji" && method != "kana") throw script_error{"expected 'course romaji' or 'course kana'"};
   int command = method == "romaji" ? JAPANESE_ROMAJI_COMMAND : JAPANESE_KANA_COMMAND;
@@ -444,7 +442,6 @@ void run_course(const script_line& line) {
 // text with nothing to type, is told in a message box, as the window tells
 // it, and nothing starts.
 void run_own_text(const script_line& line) {
-  expect_words(line, 2, 2);
   const std::string& method = line.words[2];
   if (method != "romaji" && method != "kana") throw script_error{"expected 'owntext FILE romaji|kana'"};
   input_mode mode = method == "romaji" ? input_mode::romaji : input_mode::kana;
@@ -466,132 +463,181 @@ void run_own_text(const script_line& line) {
   press(KEY_SPACE);
 }
 
-void run_command(const script_line& line) {
-  const std::string& name = line.words[0];
-  if (name == "size") {
-    expect_words(line, 2, 2);
-    if (window_shown)
-      throw script_error{"the window is shown: its client size is the window's, no size line"};
-    int w = static_cast<int>(parse_number(line.words[1], 0, MAX_SIZE));
-    int h = static_cast<int>(parse_number(line.words[2], 0, MAX_SIZE));
-    event([w, h] { platform_test::resize_client(w, h); });
-  } else if (name == "down" || name == "up" || name == "key" || name == "repeat") {
-    expect_words(line, 1, 1);
-    int vk = key_number(line.words[1]);
-    if (name == "down") event([vk] { platform_test::key_down(vk); });
-    if (name == "up") event([vk] { platform_test::key_up(vk); });
-    if (name == "repeat") event([vk] { platform_test::key_down(vk, true); });
-    if (name == "key") press(vk);
-  } else if (name == "type") {
-    run_type(line);
-  } else if (name == "ctrl") {
-    expect_words(line, 1, 1);
-    int vk = key_number(line.words[1]);
-    event([] { platform_test::key_down(VK_CONTROL); });
-    press(vk);
-    event([] { platform_test::key_up(VK_CONTROL); });
-  } else if (name == "menu") {
-    expect_words(line, 1, 1);
-    int command = static_cast<int>(parse_number(line.words[1], 0, 65535));
-    event([command] { platform_test::choose_menu_item(command); });
-  } else if (name == "smooth") {
-    expect_words(line, 1, 1);
-    const std::string& value = line.words[1];
-    if (value != "on" && value != "off") throw script_error{"smooth takes on or off, not '" + value + "'"};
-    event([on = value == "on"] { set_smooth_drawing(on); });
-  } else if (name == "command") {
-    expect_words(line, 1, 1);
-    WPARAM command = static_cast<WPARAM>(parse_number(line.words[1], 0, 65535));
-    event([command] { PostMessage(main_window, WM_COMMAND, command, 0); });
-  } else if (name == "quit") {
-    expect_words(line, 1, 1);
-    int code = static_cast<int>(parse_number(line.words[1], 0, 255));
-    event([code] { PostQuitMessage(code); });
-  } else if (name == "tick") {
-    expect_words(line, 0, 1);
-    long n = line.words.size() == 2 ? parse_number(line.words[1], 0, MAX_TICKS) : 1;
-    for (long i = 0; i < n && !program_quit && platform_test::timer_is_running(); ++i) {
-      event([] { platform_test::fire_timer(); });
-    }
-  } else if (name == "dialog") {
-    run_dialog(line);
-  } else if (name == "course") {
-    run_course(line);
-  } else if (name == "owntext") {
-    run_own_text(line);
-  } else if (name == "show") {
-    expect_words(line, 2, 2);
-    int w = static_cast<int>(parse_number(line.words[1], 1, MAX_SHOWN));
-    int h = static_cast<int>(parse_number(line.words[2], 1, MAX_SHOWN));
-    bool shown = false;
-    event([w, h, &shown] { shown = platform_test::show_window(w, h); });
-    if (!shown) throw script_error{"the window cannot be shown with a client area of that size"};
-    window_shown = true;
-  } else if (name == "window") {
-    expect_words(line, 1, 1);
-    if (!platform_test::save_window_png(line.words[1])) throw script_error{"cannot write " + line.words[1]};
-  } else if (name == "shot") {
-    expect_words(line, 1, 1);
-    if (!platform_test::save_client_png(line.words[1])) throw script_error{"cannot write " + line.words[1]};
-  } else if (name == "state") {
-    expect_words(line, 0, 0);
-    print_line(state_line());
-  } else if (name == "records") {
-    expect_words(line, 0, 0);
-    print_records();
-  } else if (name == "stats") {
-    expect_words(line, 1, 3);
-    if (line.words.size() == 3) throw script_error{"'stats' takes a file, or a file, a width and a height"};
-    int w =
-        line.words.size() == 4 ? static_cast<int>(parse_number(line.words[2], 200, MAX_SIZE)) : STATS_WIDTH;
-    int h =
-        line.words.size() == 4 ? static_cast<int>(parse_number(line.words[3], 200, MAX_SIZE)) : STATS_HEIGHT;
-    commit_records();
-    if (!save_statistics_picture(records_path(), platform_time(), line.words[1], w, h))
-      throw script_error{"cannot write " + line.words[1]};
-  } else {
-    throw script_error{"unknown command '" + name + "'"};
+// ---- the commands, one handler each ----
+
+void run_size(const script_line& line) {
+  if (window_shown) throw script_error{"the window is shown: its client size is the window's, no size line"};
+  int w = static_cast<int>(parse_number(line.words[1], 0, MAX_SIZE));
+  int h = static_cast<int>(parse_number(line.words[2], 0, MAX_SIZE));
+  event([w, h] { platform_test::resize_client(w, h); });
+}
+
+void run_down(const script_line& line) {
+  int vk = key_number(line.words[1]);
+  event([vk] { platform_test::key_down(vk); });
+}
+
+void run_up(const script_line& line) {
+  int vk = key_number(line.words[1]);
+  event([vk] { platform_test::key_up(vk); });
+}
+
+void run_repeat(const script_line& line) {
+  int vk = key_number(line.words[1]);
+  event([vk] { platform_test::key_down(vk, true); });
+}
+
+void run_key(const script_line& line) {
+  press(key_number(line.words[1]));
+}
+
+void run_ctrl(const script_line& line) {
+  int vk = key_number(line.words[1]);
+  event([] { platform_test::key_down(VK_CONTROL); });
+  press(vk);
+  event([] { platform_test::key_up(VK_CONTROL); });
+}
+
+void run_menu(const script_line& line) {
+  int command = static_cast<int>(parse_number(line.words[1], 0, 65535));
+  event([command] { platform_test::choose_menu_item(command); });
+}
+
+void run_smooth(const script_line& line) {
+  const std::string& value = line.words[1];
+  if (value != "on" && value != "off") throw script_error{"smooth takes on or off, not '" + value + "'"};
+  event([on = value == "on"] { set_smooth_drawing(on); });
+}
+
+void run_posted_command(const script_line& line) {
+  WPARAM command = static_cast<WPARAM>(parse_number(line.words[1], 0, 65535));
+  event([command] { PostMessage(main_window, WM_COMMAND, command, 0); });
+}
+
+void run_quit(const script_line& line) {
+  int code = static_cast<int>(parse_number(line.words[1], 0, 255));
+  event([code] { PostQuitMessage(code); });
+}
+
+void run_tick(const script_line& line) {
+  long n = line.words.size() == 2 ? parse_number(line.words[1], 0, MAX_TICKS) : 1;
+  for (long i = 0; i < n && !program_quit && platform_test::timer_is_running(); ++i) {
+    event([] { platform_test::fire_timer(); });
   }
+}
+
+void run_clock(const script_line& line) {
+  platform_test::set_clock(parse_number(line.words[1], LONG_MIN, LONG_MAX));
+}
+
+void run_wait(const script_line& line) {
+  platform_test::advance_clock(parse_number(line.words[1], 0, MAX_WAIT_MS));
+}
+
+void run_show(const script_line& line) {
+  int w = static_cast<int>(parse_number(line.words[1], 1, MAX_SHOWN));
+  int h = static_cast<int>(parse_number(line.words[2], 1, MAX_SHOWN));
+  bool shown = false;
+  event([w, h, &shown] { shown = platform_test::show_window(w, h); });
+  if (!shown) throw script_error{"the window cannot be shown with a client area of that size"};
+  window_shown = true;
+}
+
+void write_picture(const script_line& line, bool (*save)(const std::string& path)) {
+  if (!save(line.words[1])) throw script_error{"cannot write " + line.words[1]};
+}
+
+void run_window_picture(const script_line& line) {
+  write_picture(line, platform_test::save_window_png);
+}
+
+void run_shot(const script_line& line) {
+  write_picture(line, platform_test::save_client_png);
+}
+
+void run_state(const script_line&) {
+  print_line(state_line());
+}
+
+void run_records(const script_line&) {
+  print_records();
+}
+
+void run_stats(const script_line& line) {
+  if (line.words.size() == 3) throw script_error{"'stats' takes a file, or a file, a width and a height"};
+  int w = line.words.size() == 4 ? static_cast<int>(parse_number(line.words[2], 200, MAX_SIZE)) : STATS_WIDTH;
+  int h =
+      line.words.size() == 4 ? static_cast<int>(parse_number(line.words[3], 200, MAX_SIZE)) : STATS_HEIGHT;
+  commit_records();
+  if (!save_statistics_picture(records_path(), platform_time(), line.words[1], w, h))
+    throw script_error{"cannot write " + line.words[1]};
+}
+
+// ---- the table of commands ----
+
+// What a command needs of the window before it runs: most need the first
+// size message (a 640 x 480 client area unless a size or show line came
+// first); size and show make it themselves; setting the clock needs no
+// window, so a script may seed the generator first, and smooth drawing
+// chosen before the first size message is in force for the first paint.
+enum class needs { sized_window, own_size, nothing };
+
+constexpr std::size_t ANY_COUNT = ~std::size_t{0};
+
+struct runner_command {
+  const char* name;
+  std::size_t low, high;  // its arguments; a type line takes the rest of the line
+  void (*run)(const script_line& line);
+  needs window = needs::sized_window;
+};
+
+constexpr runner_command runner_commands[] = {
+    {"size", 2, 2, run_size, needs::own_size},
+    {"down", 1, 1, run_down},
+    {"up", 1, 1, run_up},
+    {"key", 1, 1, run_key},
+    {"repeat", 1, 1, run_repeat},
+    {"type", 0, ANY_COUNT, run_type},
+    {"ctrl", 1, 1, run_ctrl},
+    {"menu", 1, 1, run_menu},
+    {"command", 1, 1, run_posted_command},
+    {"quit", 1, 1, run_quit},
+    {"tick", 0, 1, run_tick},
+    {"clock", 1, 1, run_clock, needs::nothing},
+    {"wait", 1, 1, run_wait, needs::nothing},
+    {"dialog", 2, 3, run_dialog},
+    {"shot", 1, 1, run_shot},
+    {"state", 0, 0, run_state},
+    {"records", 0, 0, run_records},
+    {"course", 1, 1, run_course},
+    {"owntext", 2, 2, run_own_text},
+    {"smooth", 1, 1, run_smooth, needs::nothing},
+    {"stats", 1, 3, run_stats},
+    {"show", 2, 2, run_show, needs::own_size},
+    {"window", 1, 1, run_window_picture},
+};
+
+const runner_command* find_command(const std::string& name) {
+  for (const runner_command& command : runner_commands)
+    if (name == command.name) return &command;
+  return nullptr;
 }
 
 bool is_known_command(const std::string& name) {
-  static const char* const names[] = {"size",   "down",   "up",      "key",    "repeat",  "type",
-                                      "ctrl",   "menu",   "command", "quit",   "tick",    "clock",
-                                      "wait",   "dialog", "shot",    "state",  "records", "course",
-                                      "smooth", "stats",  "show",    "window", "owntext"};
-  for (const char* n : names) {
-    if (name == n) return true;
-  }
-  return false;
+  return find_command(name) != nullptr;
 }
 
-// The first line that needs a window gets the first size message before it:
-// its own when it is a size or show line, else a 640 x 480 client area. Setting the
-// clock needs no window, so a script may seed the generator first.
 void run_line(const script_line& line) {
   if (line.words.empty()) return;
   const std::string& name = line.words[0];
   if (!is_known_command(name)) throw script_error{"unknown command '" + name + "'"};
-  if (name == "clock") {
-    expect_words(line, 1, 1);
-    platform_test::set_clock(parse_number(line.words[1], LONG_MIN, LONG_MAX));
-    return;
-  }
-  if (name == "wait") {
-    expect_words(line, 1, 1);
-    platform_test::advance_clock(parse_number(line.words[1], 0, MAX_WAIT_MS));
-    return;
-  }
-  // Chosen before the first size message, it is in force for the first paint.
-  if (name == "smooth" && !window_sized) {
-    run_command(line);
-    return;
-  }
-  if (!window_sized && name != "size" && name != "show") {
+  const runner_command& command = *find_command(name);
+  if (command.high != ANY_COUNT) expect_words(line, command.low, command.high);
+  if (command.window == needs::sized_window && !window_sized) {
     event([] { platform_test::resize_client(DEFAULT_WIDTH, DEFAULT_HEIGHT); });
   }
-  window_sized = true;
-  run_command(line);
+  if (command.window != needs::nothing) window_sized = true;
+  command.run(line);
 }
 
 // ---------------------------------------------------------------------------
