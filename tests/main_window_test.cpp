@@ -18,6 +18,10 @@
 
 #include "host/app_state.h"
 #include "host/host.h"
+#include "lessons/home_row.h"
+#include "lessons/japanese.h"
+#include "lessons/row_lessons.h"
+#include "lessons/word_game.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
 #include "resources/resources.h"
@@ -25,6 +29,7 @@
 #include "support/files.h"
 #include "support/process.h"
 #include "support/program.h"
+#include "window/program_state.h"
 
 namespace {
 
@@ -165,6 +170,31 @@ TEST_F(main_window, closing_the_window_ends_the_loop_with_exit_code_zero) {
   PostMessage(::main_window, WM_COMMAND, 6, 0);
   EXPECT_FALSE(settle());
   EXPECT_EQ(platform_test::quit_code(), 0);
+}
+
+// A fresh program in the same process (the fuzzer's) finds every lesson
+// as it starts: each lesson's state is one struct, reset whole.
+TEST_F(main_window, a_fresh_program_finds_every_lessons_state_as_at_the_start) {
+  stop_program();
+  home_drill_phase = 5;
+  run_timed_out = true;
+  game_state = GAME_RESULT;
+  game_text[0] = 'A';
+  word_table[0] = word_buffer;
+  row_lessons[SYMBOLS_LESSON_STATE].lesson_phase = 7;
+  ja.state = JA_RESULT;
+  current_step = SYMBOLS_STEP;
+  reset_program_state();
+  EXPECT_EQ(home_drill_phase, 0);
+  EXPECT_FALSE(run_timed_out);
+  EXPECT_EQ(game_state, GAME_INTRO);
+  EXPECT_EQ(game_text[0], '\0');
+  EXPECT_EQ(word_table[0], nullptr);
+  EXPECT_EQ(row_lessons[SYMBOLS_LESSON_STATE].lesson_phase, 0);
+  EXPECT_EQ(ja.state, JA_INTRO);
+  EXPECT_EQ(current_step, 0);
+  EXPECT_FALSE(steps_in_use());
+  start_program(dir.path());
 }
 
 // ---------------------------------------------------------------------------

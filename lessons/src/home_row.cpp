@@ -27,11 +27,7 @@
 #include "records/recorder.h"
 #include "resources/ids.h"
 
-int home_drill_phase = 0;
-int home_run_state = 0;
-bool run_timed_out = false;
-bool home_drill_keyboard_saved = false;
-bool home_run_keyboard_saved = false;
+home_row_state home_lesson;
 
 namespace {
 
@@ -502,9 +498,5 @@ void home_timed_run(HDC surface, int event, int key) {
 }
 
 void reset_home_row_state() {
-  home_drill_phase = 0;
-  home_run_state = 0;
-  run_timed_out = false;
-  home_drill_keyboard_saved = false;
-  home_run_keyboard_saved = false;
+  home_lesson = home_row_state{};
 }

@@ -34,13 +34,7 @@
 // 1. State, level targets, result messages and the built-in words
 // ---------------------------------------------------------------------------
 
-int game_state = GAME_INTRO;
-int result_kind = 0;
-char game_text[120] = {};
-int text_cursor = 0;
-int run_misses = 0, run_keystrokes = 0, run_speed = 0, run_miss_rate = 0;
-int word_count = 0;
-int words_file = 0;
+word_game_state word_game;
 
 const int level_targets[11] = {60, 80, 100, 120, 150, 180, 210, 240, 270, 300, 360};
 const level_ladder game_ladder = {level_targets, TOP_LEVEL};
@@ -65,9 +59,6 @@ const char builtin_words[BUILTIN_WORDS_LENGTH + 1] =
     "two\r\n" "under\r\n" "up\r\n" "use\r\n" "value\r\n" "view\r\n" "visit\r\n" "what\r\n" "wind\r\n"
     "window\r\n" "winter\r\n" "with\r\n" "yes\r\n" "you\r\n" "zoo\r\n";
 // clang-format on
-
-char word_buffer[WORD_BUFFER_SIZE + 1] = {};
-char* word_table[WORD_TABLE_SIZE] = {};
 
 namespace {
 
@@ -588,12 +579,5 @@ void word_game_step(HDC surface, int event, int key) {
 
 void reset_word_game_state() {
   close_word_list();
-  game_state = GAME_INTRO;
-  result_kind = 0;
-  std::memset(game_text, 0, sizeof game_text);
-  text_cursor = 0;
-  run_misses = run_keystrokes = run_speed = run_miss_rate = 0;
-  word_count = 0;
-  std::memset(word_buffer, 0, sizeof word_buffer);
-  for (char*& entry : word_table) entry = nullptr;
+  word_game = word_game_state{};
 }

@@ -17,23 +17,23 @@
 #include "screen/metrics.h"
 #include "window/dialogs.h"
 
+namespace {
+
+// Each module with state of its own starts over with one call; a lesson's
+// state is one struct (or one table of them), so a new field is reset with
+// the rest. A new module with state adds its line here.
+constexpr void (*const module_resets[])() = {
+    reset_host_state,        reset_settings_state,  reset_app_state,      reset_dialogs_state,
+    reset_metrics_state,     reset_smooth_hands,    reset_panels_state,   reset_key_flags,
+    reset_generator_state,   reset_timer_state,     reset_recorder_state, reset_home_row_state,
+    reset_row_lessons_state, reset_word_game_state, reset_japanese_state,
+};
+
+}  // namespace
+
 void reset_program_state() {
   // The layer first: it frees the windows, objects and timers whose handles
   // the modules below forget.
   platform_test::reset();
-  reset_host_state();
-  reset_settings_state();
-  reset_app_state();
-  reset_dialogs_state();
-  reset_metrics_state();
-  reset_smooth_hands();
-  reset_panels_state();
-  reset_key_flags();
-  reset_generator_state();
-  reset_timer_state();
-  reset_recorder_state();
-  reset_home_row_state();
-  reset_row_lessons_state();
-  reset_word_game_state();
-  reset_japanese_state();
+  for (void (*reset)() : module_resets) reset();
 }

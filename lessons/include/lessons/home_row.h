@@ -3,12 +3,22 @@
 
 #include "platform/win.h"
 
-extern int home_drill_phase;
-extern int home_run_state;
-extern bool run_timed_out;
-// Whether the drill's and the timed run's keyboard snapshots are up to date.
-extern bool home_drill_keyboard_saved;
-extern bool home_run_keyboard_saved;
+// The lesson's state in one place, so that one assignment starts it over.
+struct home_row_state {
+  int drill_phase = 0;
+  int run_state = 0;
+  bool run_timed_out = false;
+  // Whether the drill's and the timed run's keyboard snapshots are up to date.
+  bool drill_keyboard_saved = false;
+  bool run_keyboard_saved = false;
+};
+extern home_row_state home_lesson;
+// The names the lesson, the tests and the runner use.
+inline int& home_drill_phase = home_lesson.drill_phase;
+inline int& home_run_state = home_lesson.run_state;
+inline bool& run_timed_out = home_lesson.run_timed_out;
+inline bool& home_drill_keyboard_saved = home_lesson.drill_keyboard_saved;
+inline bool& home_run_keyboard_saved = home_lesson.run_keyboard_saved;
 
 // The three sub-steps, indexed by sub_step.
 constexpr int HOME_SUB_STEP_COUNT = 3;

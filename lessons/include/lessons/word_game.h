@@ -3,14 +3,6 @@
 
 #include "platform/win.h"
 
-extern int game_state;
-extern int result_kind;
-extern char game_text[120];
-extern int text_cursor;
-extern int run_misses, run_keystrokes, run_speed, run_miss_rate;
-extern int word_count;
-extern int words_file;
-
 extern const int level_targets[11];
 
 void start_run(HDC surface, int new_state);
@@ -31,8 +23,6 @@ constexpr int BUILTIN_WORDS_LENGTH = 931;
 constexpr int WORD_BUFFER_SIZE = 4096;
 constexpr int WORD_TABLE_SIZE = 512;
 extern const char builtin_words[BUILTIN_WORDS_LENGTH + 1];
-extern char word_buffer[WORD_BUFFER_SIZE + 1];
-extern char* word_table[WORD_TABLE_SIZE];
 
 // Game states and result kinds.
 constexpr int GAME_INTRO = 0;
@@ -44,6 +34,33 @@ constexpr int RESULT_LEVEL_UP = 2;
 constexpr int RESULT_TOP_CLEARED = 3;
 constexpr int RESULT_MAX_LEVEL = 4;
 constexpr int TOP_LEVEL = 10;  // above it the level is MAX
+
+// The game's state in one place, so that one assignment starts it over.
+struct word_game_state {
+  int state = GAME_INTRO;
+  int result_kind = 0;
+  char text[120] = {};
+  int text_cursor = 0;
+  int misses = 0, keystrokes = 0, speed = 0, miss_rate = 0;
+  int word_count = 0;
+  int words_file = 0;
+  char word_buffer[WORD_BUFFER_SIZE + 1] = {};
+  char* word_table[WORD_TABLE_SIZE] = {};
+};
+extern word_game_state word_game;
+// The names the game, the tests and the runner use.
+inline int& game_state = word_game.state;
+inline int& result_kind = word_game.result_kind;
+inline char (&game_text)[120] = word_game.text;
+inline int& text_cursor = word_game.text_cursor;
+inline int& run_misses = word_game.misses;
+inline int& run_keystrokes = word_game.keystrokes;
+inline int& run_speed = word_game.speed;
+inline int& run_miss_rate = word_game.miss_rate;
+inline int& word_count = word_game.word_count;
+inline int& words_file = word_game.words_file;
+inline char (&word_buffer)[WORD_BUFFER_SIZE + 1] = word_game.word_buffer;
+inline char* (&word_table)[WORD_TABLE_SIZE] = word_game.word_table;
 
 // A ladder of levels, each with its target speed (characters a minute), and
 // the top level; above it the level is MAX and has no target. The word game
