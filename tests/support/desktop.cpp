@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <sstream>
@@ -174,49 +175,47 @@ picture virtual_screen::grab(const std::string& window) const {
   return shot;
 }
 
-bool virtual_screen::close(const std::string& window) const {
-  connection x(display_);
-  if (!x.ok()) return false;
+namespace {
+
+// A client message about the window, of four numbers, sent to `target` (the
+// window itself or the root window) with that event mask. Checked: once the
+// answer is back, the server has passed the message on.
+bool send_client_message(const connection& x, xcb_window_t target, uint32_t mask, const std::string& window,
+                         xcb_atom_t type, std::array<uint32_t, 4> data) {
   xcb_client_message_event_t event{};
   event.response_type = XCB_CLIENT_MESSAGE;
   event.format = 32;
   event.window = static_cast<xcb_window_t>(std::stoul(window));
-  event.type = atom(x.c, "WM_PROTOCOLS");
-  event.data.data32[0] = atom(x.c, "WM_DELETE_WINDOW");
-  event.data.data32[1] = XCB_CURRENT_TIME;
-  // Checked: once the answer is back, the server has passed the message on.
-  xcb_generic_error_t* error =
-      xcb_request_check(x.c, xcb_send_event_checked(x.c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                                                    reinterpret_cast<const char*>(&event)));
+  event.type = type;
+  for (size_t i = 0; i < data.size(); ++i) event.data.data32[i] = data[i];
+  xcb_generic_error_t* error = xcb_request_check(
+      x.c, xcb_send_event_checked(x.c, 0, target, mask, reinterpret_cast<const char*>(&event)));
   free(error);
   return error == nullptr;
 }
 
-namespace {
-
 constexpr uint32_t NET_WM_STATE_REMOVE = 0, NET_WM_STATE_ADD = 1;
+constexpr uint32_t ASKED_BY_AN_APPLICATION = 1;
 
 }  // namespace
+
+bool virtual_screen::close(const std::string& window) const {
+  connection x(display_);
+  if (!x.ok()) return false;
+  return send_client_message(x, static_cast<xcb_window_t>(std::stoul(window)), XCB_EVENT_MASK_NO_EVENT,
+                             window, atom(x.c, "WM_PROTOCOLS"),
+                             {atom(x.c, "WM_DELETE_WINDOW"), XCB_CURRENT_TIME, 0, 0});
+}
 
 // The request of the EWMH: a message to the root window naming the window.
 bool virtual_screen::set_maximized(const std::string& window, bool maximized) const {
   connection x(display_);
   if (!x.ok()) return false;
-  xcb_client_message_event_t event{};
-  event.response_type = XCB_CLIENT_MESSAGE;
-  event.format = 32;
-  event.window = static_cast<xcb_window_t>(std::stoul(window));
-  event.type = atom(x.c, "_NET_WM_STATE");
-  event.data.data32[0] = maximized ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE;
-  event.data.data32[1] = atom(x.c, "_NET_WM_STATE_MAXIMIZED_VERT");
-  event.data.data32[2] = atom(x.c, "_NET_WM_STATE_MAXIMIZED_HORZ");
-  event.data.data32[3] = 1;  // asked by an application
-  xcb_generic_error_t* error = xcb_request_check(
-      x.c, xcb_send_event_checked(x.c, 0, x.root(),
-                                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                                  reinterpret_cast<const char*>(&event)));
-  free(error);
-  return error == nullptr;
+  return send_client_message(
+      x, x.root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, window,
+      atom(x.c, "_NET_WM_STATE"),
+      {maximized ? NET_WM_STATE_ADD : NET_WM_STATE_REMOVE, atom(x.c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+       atom(x.c, "_NET_WM_STATE_MAXIMIZED_HORZ"), ASKED_BY_AN_APPLICATION});
 }
 
 bool virtual_screen::maximized(const std::string& window) const {
