@@ -251,4 +251,57 @@ TEST_F(smooth_hand, its_edge_steps_by_at_most_one_pixel) {
   EXPECT_GE(widest_edge_step(hand_on_white(false, 6)), 3);  // what the stretched picture shows
 }
 
+// A hand ending above the bottom of the window (the left little finger on
+// 1: the hand at y 338, 540 rows high, in 1080) goes on smooth as an arm to
+// the bottom, as wide as the palm's bottom: the picture's columns 52 to 124
+// (its lowest corners grown by the rounding), 156 to 372 at three pixels
+// each. Exact, the picture ends at its own bottom. Either way the hand goes
+// again with all it drew, and its repaint takes all it drew.
+TEST_F(smooth_hand, its_arm_goes_on_to_the_bottom_of_the_window_and_goes_with_it) {
+  constexpr int ONE = 49;
+  for (bool smooth : {true, false}) {
+    SCOPED_TRACE(smooth ? "smooth" : "exact");
+    use_smooth_drawing(smooth);
+    int x = 0, y = 0;
+    ASSERT_TRUE(hand_position(ONE, x, y));
+    ASSERT_EQ(y + hand_height, 878);
+    clear();
+    blend_hand(surface, x, y, 4);
+    const screen on_white = grab();
+    // Past the palm's rounded bottom (the picture's row 270) only the arm.
+    int skin_below = 0, outside_the_arm = 0, missing_in_the_arm = 0;
+    for (int row = y + hand_height; row < client_height; ++row) {
+      for (int column = x; column < x + hand_width; ++column) {
+        bool skin = on_white.at(column, row) != WHITE;
+        skin_below += skin;
+        if (row < y + hand_height * 9 / 8) continue;
+        outside_the_arm += skin && (column < x + 150 || column >= x + 378);
+        missing_in_the_arm += column >= x + 160 && column < x + 368 && on_white.at(column, row) != SKIN;
+      }
+    }
+    EXPECT_EQ(outside_the_arm, 0);
+    EXPECT_EQ(missing_in_the_arm, smooth ? 0 : 208 * (client_height - (y + hand_height * 9 / 8)));
+    EXPECT_EQ(skin_below > 0, smooth);
+
+    reset_key_flags();
+    clear();
+    show_keyboard(surface, 15);
+    save_keyboard(surface);
+    const screen keyboard = grab();
+    show_hand(surface, ONE);
+    hide_hand(surface, ONE);
+    EXPECT_TRUE(same_screen(keyboard, grab()));
+
+    HBRUSH displaced = SelectObject(surface, down_brush);
+    Rectangle(surface, -1, -1, client_width + 1, client_height + 1);
+    SelectObject(surface, displaced);
+    invalidate_hand(surface, ONE);
+    settle();
+    int bottom = smooth ? client_height : y + hand_height;
+    EXPECT_EQ(GetPixel(surface, x, bottom - 1), WHITE);
+    EXPECT_EQ(GetPixel(surface, x + hand_width - 1, y), WHITE);
+    EXPECT_EQ(GetPixel(surface, x, std::min(bottom, client_height - 1)), smooth ? WHITE : DOWN_COLOR);
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // away again by copying the area back from the keyboard snapshot.
 #include "keyboard/hand.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "hand_outline.h"
@@ -70,15 +71,22 @@ bool hand_position(int code, int& x, int& y) {
 namespace {
 
 // The smooth hands: each picture's outline rendered at the size the hand is
-// shown, as a mask of how much of each pixel the hand covers. Made when a
-// hand is first shown at a size, and again when the size changes.
+// shown, as a mask of how much of each pixel the hand covers, with the arm
+// below it long enough to reach the bottom of the client area from any
+// key. Made when a hand is first shown at a size, and again when the size
+// changes.
 struct smooth_hand {
   const hand_outline* outline;
   HBITMAP mask = nullptr;
   HBRUSH skin = nullptr;
-  int width = 0, height = 0;
+  int width = 0, height = 0, arm_rows = 0;
 };
 smooth_hand smooth_hands[2] = {{&lefthand_outline}, {&righthand_outline}};
+
+// Every hand's place lies inside the client area, so no arm is longer.
+int arm_rows_needed() {
+  return std::max(client_height - hand_height, 0);
+}
 
 smooth_hand& smooth_hand_at_size(int finger) {
   smooth_hand& hand = smooth_hands[finger <= 4 ? 0 : 1];
@@ -86,21 +94,31 @@ smooth_hand& smooth_hand_at_size(int finger) {
     const hand_outline& o = *hand.outline;
     hand.skin = CreateSolidBrush(RGB(o.skin_red, o.skin_green, o.skin_blue));
   }
-  if (hand.mask == nullptr || hand.width != hand_width || hand.height != hand_height) {
+  const int arm_rows = arm_rows_needed();
+  if (hand.mask == nullptr || hand.width != hand_width || hand.height != hand_height ||
+      hand.arm_rows != arm_rows) {
     if (hand.mask != nullptr) DeleteObject(hand.mask);
     hand.mask = nullptr;
     hand.width = hand_width;
     hand.height = hand_height;
+    hand.arm_rows = arm_rows;
     if (hand_width > 0 && hand_height > 0 && hand_bitmap_width > 0 && hand_bitmap_height > 0) {
-      std::vector<uint8_t> coverage =
-          hand_coverage(*hand.outline, hand_width, hand_height, hand_bitmap_width, hand_bitmap_height);
-      hand.mask = CreateBitmap(hand_width, hand_height, 1, 8, coverage.data());
+      std::vector<uint8_t> coverage = hand_coverage(*hand.outline, hand_width, hand_height, hand_bitmap_width,
+                                                    hand_bitmap_height, arm_rows);
+      hand.mask = CreateBitmap(hand_width, hand_height + arm_rows, 1, 8, coverage.data());
     }
   }
   return hand;
 }
 
 }  // namespace
+
+// The smooth hand's arm goes on to the bottom of the client area; the
+// picture ends where it ends.
+int hand_drawn_height(int y) {
+  if (!smooth_on) return hand_height;
+  return std::max(hand_height, std::min(client_height - y, hand_height + arm_rows_needed()));
+}
 
 // Smooth drawing lays the outline rendered at the hand's size: inside, the
 // same AND with the skin colour as the picture, and at the edge a mix by
@@ -111,7 +129,7 @@ void blend_hand(HDC surface, int x, int y, int finger) {
     smooth_hand& hand = smooth_hand_at_size(finger);
     if (hand.mask == nullptr) return;
     HBRUSH displaced = SelectObject(surface, hand.skin);
-    MaskBlt(surface, x, y, hand_width, hand_height, nullptr, 0, 0, hand.mask, 0, 0,
+    MaskBlt(surface, x, y, hand_width, hand_drawn_height(y), nullptr, 0, 0, hand.mask, 0, 0,
             MAKEROP4(PATAND, DSTCOPY));
     SelectObject(surface, displaced);
     return;
@@ -143,7 +161,7 @@ void hide_hand(HDC surface, int code) {
   if (!hand_position(code, x, y)) return;
   // A hand on the number row starts above the snapshot area; the picture is
   // white there, so that strip was never changed and is left alone.
-  restore_from_snapshot(surface, x, y, hand_width, hand_height);
+  restore_from_snapshot(surface, x, y, hand_width, hand_drawn_height(y));
   key_of(code).flags &= ~hand_flag;
 }
 
@@ -168,5 +186,5 @@ void invalidate_hand(HDC /*surface*/, int code) {
   if (key_of(code).column < 0) return;
   int x, y;
   hand_position(code, x, y);
-  invalidate_rectangle(x, y, x + hand_width, y + hand_height);
+  invalidate_rectangle(x, y, x + hand_width, y + hand_drawn_height(y));
 }

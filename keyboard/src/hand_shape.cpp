@@ -25,7 +25,11 @@ struct prepared_outline {
   const hand_outline& o;
   prepared_finger fingers[5];
   prepared_edge edges[PALM_CORNERS];
-  explicit prepared_outline(const hand_outline& outline) : o(outline) {
+  // The arm: a band as wide as the bottom of the palm, from inside the palm
+  // downwards without end, in place of the cut at the picture's bottom.
+  bool arm;
+  double arm_left, arm_right, arm_top;
+  prepared_outline(const hand_outline& outline, bool with_arm) : o(outline), arm(with_arm) {
     for (int i = 0; i < 5; ++i) {
       const hand_finger& f = o.fingers[i];
       double dx = f.tip_x - f.base_x, dy = f.tip_y - f.base_y;
@@ -40,6 +44,21 @@ struct prepared_outline {
       double ex = q.x - p.x, ey = q.y - p.y;
       edges[i] = {&p, ex, ey, ex * ex + ey * ey};
     }
+    // The two lowest corners of the palm are the wrist's.
+    const hand_point* low[2] = {&o.palm[0], &o.palm[1]};
+    if (low[1]->y > low[0]->y) std::swap(low[0], low[1]);
+    for (int i = 2; i < PALM_CORNERS; ++i) {
+      const hand_point* p = &o.palm[i];
+      if (p->y > low[0]->y) {
+        low[1] = low[0];
+        low[0] = p;
+      } else if (p->y > low[1]->y) {
+        low[1] = p;
+      }
+    }
+    arm_left = std::min(low[0]->x, low[1]->x) - o.palm_rounding;
+    arm_right = std::max(low[0]->x, low[1]->x) + o.palm_rounding;
+    arm_top = std::min(low[0]->y, low[1]->y) - 2 * o.palm_rounding;
   }
 };
 
@@ -94,6 +113,10 @@ double distance(const prepared_outline& s, double x, double y) {
   const hand_outline& o = s.o;
   double d = rounded_palm(s, x, y);
   for (const prepared_finger& f : s.fingers) d = smooth_union(d, round_cone(f, x, y), o.web_rounding);
+  if (s.arm) {
+    d = smooth_union(d, std::max({s.arm_left - x, x - s.arm_right, s.arm_top - y}), o.web_rounding);
+    return std::max({d, o.top - y, o.left - x, x - o.right});
+  }
   // The picture's white rows and columns cut the shape.
   return std::max({d, o.top - y, y - o.bottom, o.left - x, x - o.right});
 }
@@ -101,12 +124,13 @@ double distance(const prepared_outline& s, double x, double y) {
 }  // namespace
 
 double hand_distance(const hand_outline& o, double x, double y) {
-  return distance(prepared_outline(o), x, y);
+  return distance(prepared_outline(o, false), x, y);
 }
 
 std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height, int picture_width,
-                                   int picture_height) {
-  std::vector<uint8_t> coverage(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0), 0);
+                                   int picture_height, int arm_rows) {
+  const int rows = height + std::max(arm_rows, 0);
+  std::vector<uint8_t> coverage(static_cast<size_t>(std::max(width, 0)) * std::max(rows, 0), 0);
   if (width <= 0 || height <= 0) return coverage;
   const double kx = static_cast<double>(picture_width) / width,
                ky = static_cast<double>(picture_height) / height;
@@ -120,7 +144,7 @@ std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height,
   // the cuts mix them with weights that sum to one), and the margin of a
   // hundredth of a pixel is far more than rounding can take.
   const double pixel_reach = 0.51 * pixel;
-  const prepared_outline shape(o);
+  const prepared_outline shape(o, arm_rows > 0);
   auto at_pixel = [&](int i, int j) -> uint8_t {
     double d = distance(shape, (i + 0.5) * kx, (j + 0.5) * ky) / pixel;
     double inside = std::clamp(0.5 - d, 0.0, 1.0);
@@ -164,11 +188,11 @@ std::vector<uint8_t> hand_coverage(const hand_outline& o, int width, int height,
   // for each of its pixels, at every size from the window's 1920 x 1080 up.
   constexpr int BLOCK = 32;
   constexpr long long MEASURE_COST = 16;  // per pixel of the hand, in pixels copied
-  const int block_rows = (height + BLOCK - 1) / BLOCK;
-  for_each_band(block_rows, MEASURE_COST * width * height, [&](int first, int end) {
-    for (int bj = first * BLOCK; bj < std::min(end * BLOCK, height); bj += BLOCK) {
+  const int block_rows = (rows + BLOCK - 1) / BLOCK;
+  for_each_band(block_rows, MEASURE_COST * width * rows, [&](int first, int end) {
+    for (int bj = first * BLOCK; bj < std::min(end * BLOCK, rows); bj += BLOCK) {
       for (int bi = 0; bi < width; bi += BLOCK)
-        cover(cover, bi, bj, std::min(BLOCK, width - bi), std::min(BLOCK, height - bj));
+        cover(cover, bi, bj, std::min(BLOCK, width - bi), std::min(BLOCK, rows - bj));
     }
   });
   return coverage;

@@ -7,6 +7,9 @@ void finger_offset(int finger, int& x, int& y);
 // The hand picture's top-left corner for a key; false when it has none.
 bool hand_position(int code, int& x, int& y);
 void blend_hand(HDC surface, int x, int y, int finger);
+// How many rows the hand drawn at height y covers: the picture's, and with
+// smooth drawing its arm on to the bottom of the client area.
+int hand_drawn_height(int y);
 // Forgets the smooth hands' masks and brushes, which the layer's reset has
 // freed, for a fresh program in the same process.
 void reset_smooth_hands();

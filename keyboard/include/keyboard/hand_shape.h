@@ -36,6 +36,8 @@ double hand_distance(const hand_outline& outline, double x, double y);
 // `picture_width` x `picture_height`) the hand covers, 0 to 255, row by row,
 // from the distance to the outline at its centre:
 // pixel (i, j) covers the picture's [i, i + 1) x [j, j + 1) scaled, as a
-// nearest-neighbour stretch of the bitmap places its pixels.
+// nearest-neighbour stretch of the bitmap places its pixels. With
+// `arm_rows` the wrist is not cut at the picture's bottom: the arm goes on
+// down, as wide as the bottom of the palm, through that many rows more.
 std::vector<uint8_t> hand_coverage(const hand_outline& outline, int width, int height, int picture_width,
-                                   int picture_height);
+                                   int picture_height, int arm_rows = 0);
