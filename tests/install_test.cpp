@@ -386,7 +386,12 @@ TEST_F(on_a_desktop, the_window_comes_back_in_its_place_and_maximised_when_it_wa
   copy = program->start();
   window = program->wait_for_window(copy, "^Zorvanta$");
   ASSERT_FALSE(window.empty()) << program->errors();
-  EXPECT_TRUE(eventually([&] { return screen->maximized(window); })) << "it comes back maximised";
+  EXPECT_TRUE(eventually([&] { return screen->maximized(window) && screen->grab(window).width == 800; }))
+      << "it comes back maximised";
+  // Restored a moment later, as a person would: the toolkit reads the
+  // window manager's state when it gets to the news of a change, and a
+  // restore before that would go unseen.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(screen->set_maximized(window, false));
   EXPECT_TRUE(eventually([&] { return !screen->maximized(window) && screen->grab(window).width < 800; }))
       << "restored, narrower than the screen";
