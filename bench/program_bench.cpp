@@ -284,6 +284,10 @@ class ratio_reporter : public benchmark::ConsoleReporter {
         sizes_[name].push_back({args, pixels->second.value, us, goal->second.value});
       if (budget != run.counters.end())
         budgets_.push_back({name + (args.empty() ? "" : "_" + args), us, budget->second.value});
+      auto growth = run.counters.find("kib_per_reload");
+      auto growth_budget = run.counters.find("budget_kib_per_reload");
+      if (growth != run.counters.end() && growth_budget != run.counters.end())
+        memory_.push_back({name, growth->second.value, growth_budget->second.value});
     }
   }
 
@@ -306,6 +310,10 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                                    : "figure %s zorvanta=%.1fus floor=- ratio=- goal=<=%.0fus%s\n",
                   b.name.c_str(), b.us, b.budget_us, b.us <= b.budget_us ? "" : " OVER");
     }
+    for (const budget_run& m : memory_) {
+      std::printf("figure %s zorvanta=%.1fKiB_per_reload floor=- ratio=- goal=<=%.0fKiB%s\n", m.name.c_str(),
+                  m.us, m.budget_us, m.us <= m.budget_us ? "" : " OVER");
+    }
     std::fflush(stdout);
   }
 
@@ -320,6 +328,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     double us, budget_us;
   };
   std::vector<budget_run> budgets_;
+  std::vector<budget_run> memory_;  // KiB of growth in place of microseconds
 };
 
 int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {

@@ -10,6 +10,7 @@
 // missing or older than this program.
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -144,6 +145,56 @@ void BM_open_statistics_window(benchmark::State& state) {
   first_picture(state, history_path(), HISTORY_RUNS, 300000);
 }
 BENCHMARK(BM_open_statistics_window)->Unit(benchmark::kMillisecond);
+
+// Resident memory now, in KiB.
+long resident_kib() {
+  long pages = 0, resident = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+  std::fclose(statm);
+  return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// The window left open while a learner practises: every run ended reads the
+// records again and draws the window. Its memory stays flat: the growth per
+// reload after the first ten, over a hundred more, on a 200-run history.
+void BM_statistics_window_reloads(benchmark::State& state) {
+  temp_dir dir;
+  std::string file = dir.file("records.sqlite3");
+  {
+    auto store = records_store::open(file, nullptr);
+    history_plan plan;
+    plan.runs = 200;
+    plan.days = 20;
+    plan.last_day = HISTORY_END;
+    if (store == nullptr || !write_history(*store, plan)) {
+      state.SkipWithError("no history database");
+      return;
+    }
+  }
+  open_statistics_window(nullptr, file.c_str());
+  // A reload as the program does it: the window read and drawn, and the
+  // message loop taking the next message.
+  auto reload = [] {
+    reload_and_draw_statistics_window();
+    MSG msg{};
+    PostMessage(nullptr, WM_USER, 0, 0);
+    GetMessage(&msg, nullptr, 0, 0);
+  };
+  constexpr int RELOADS = 100;
+  long growth = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 10; ++i) reload();
+    long before = resident_kib();
+    for (int i = 0; i < RELOADS; ++i) reload();
+    growth = resident_kib() - before;
+  }
+  close_statistics_window();
+  state.counters["kib_per_reload"] = static_cast<double>(growth) / RELOADS;
+  state.counters["budget_kib_per_reload"] = 16;
+}
+BENCHMARK(BM_statistics_window_reloads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_statistics_first_picture_1000000_runs(benchmark::State& state) {
   first_picture(state, big_history_path(), BIG_HISTORY_RUNS, 250000);

@@ -4,6 +4,7 @@
 #include "stats/statistics_window.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "keyboard/key_tables.h"
+#include "platform/placement.h"
 #include "platform/testing.h"
 #include "records/store.h"
 #include "resources/ids.h"
@@ -192,9 +194,9 @@ TEST(statistics_window, the_runner_draws_the_window_at_the_size_asked) {
   }
   replay_options o;
   o.arguments = {"--data-dir", data.path()};
-  replay_result r = run_replay("stats big.png\nstats small.png 800 600\nctrl 82\nmenu 30\nstate\n", o);
+  replay_result r = run_replay("stats big.png\nstats large.png 1920 1200\nctrl 82\nmenu 30\nstate\n", o);
   ASSERT_EQ(r.exit_status, 0) << r.errors;
-  for (auto [name, width, height] : {std::tuple{"big.png", 1100, 820}, std::tuple{"small.png", 800, 600}}) {
+  for (auto [name, width, height] : {std::tuple{"big.png", 1100, 820}, std::tuple{"large.png", 1920, 1200}}) {
     std::string png = read_file(r.work_path(name));
     ASSERT_GT(png.size(), 24u) << name;
     EXPECT_EQ(png.substr(1, 3), "PNG");
@@ -208,6 +210,112 @@ TEST(statistics_window, the_runner_draws_the_window_at_the_size_asked) {
   EXPECT_EQ(r.states().size(), 1u) << "Ctrl+R and the menu item opened the window and the tutor went on";
   replay_result bad = run_replay("stats a.png 100 100\n", o);
   EXPECT_EQ(bad.exit_status, 2);
+  // Below its minimum it says so rather than write another size.
+  replay_result small = run_replay("stats a.png 640 480\n", o);
+  EXPECT_EQ(small.exit_status, 2);
+  EXPECT_NE(small.errors.find("the statistics window cannot be drawn at 640 x 480: it needs at least "),
+            std::string::npos)
+      << small.errors;
+  EXPECT_NE(access(small.work_path("a.png").c_str(), F_OK), 0);
+}
+
+// The heat map's scale as a person reads it: white for no miss, full red at
+// a tenth or at the worst key's rate when higher, a key between in
+// proportion; never-pressed keys grey, apart from the white of 0%.
+TEST(statistics_window, the_heat_map_tints_each_key_by_its_place_on_the_scale) {
+  const COLORREF white = RGB(255, 255, 255), red = RGB(214, 39, 40), blue = RGB(31, 96, 196);
+  COLORREF tints[256];
+  // A 2%, S 5%, D 20% (the worst), F none in 50, J never pressed.
+  std::vector<key_total> keys = {
+      {KEY_A, 98, 2, 0, 0}, {'D', 80, 20, 0, 0}, {'F', 50, 0, 0, 0}, {KEY_S, 95, 5, 0, 0}};
+  heat_map_tints(keys, false, tints);
+  EXPECT_EQ(tints['D'], red) << "the worst key is full red";
+  EXPECT_EQ(tints['F'], white) << "no miss is white";
+  // A tenth and a quarter of the way from white to red.
+  EXPECT_EQ(tints[KEY_A], RGB(251, 233, 234));
+  EXPECT_EQ(tints[KEY_S], RGB(245, 201, 201));
+  EXPECT_EQ(tints['J'], UNPRACTISED_TINT);
+  EXPECT_NE(UNPRACTISED_TINT, white);
+  // A rare slip alone is a fifth of the way to the top of a tenth.
+  heat_map_tints({{KEY_A, 98, 2, 0, 0}}, false, tints);
+  EXPECT_EQ(tints[KEY_A], RGB(247, 212, 212));
+  // Key times: white at the quickest key's mean, full blue at the slowest's.
+  keys = {{KEY_A, 10, 0, 10, 2000}, {KEY_S, 10, 0, 10, 3000}, {'D', 10, 0, 10, 4000}, {'F', 5, 0, 0, 0}};
+  heat_map_tints(keys, true, tints);
+  EXPECT_EQ(tints[KEY_A], white);
+  EXPECT_EQ(tints['D'], blue);
+  EXPECT_EQ(tints[KEY_S], RGB(143, 176, 226));
+  EXPECT_EQ(tints['F'], UNPRACTISED_TINT) << "no time of its own";
+}
+
+std::string history_file(const temp_dir& dir, int runs) {
+  std::string path = dir.file("records.sqlite3");
+  auto store = records_store::open(path, nullptr);
+  history_plan plan;
+  plan.runs = runs;
+  plan.days = 30;
+  EXPECT_TRUE(store != nullptr && write_history(*store, plan));
+  return path;
+}
+
+// At its minimum and at a large size, with a history and with none: every
+// part inside the window and over no other, no text cut or elided (its
+// pixels are what the part draws alone).
+TEST(statistics_window, at_every_size_from_its_minimum_nothing_overlaps_and_no_text_is_cut) {
+  temp_dir dir;
+  start_program(dir.path(), course_table());
+  const long now = 1766188800;
+  for (std::string db : {history_file(dir, 600), dir.file("none.sqlite3")}) {
+    SCOPED_TRACE(db);
+    int w = 0, h = 0;
+    statistics_minimum_size(db.c_str(), now, &w, &h);
+    EXPECT_GT(w, 600);
+    EXPECT_GT(h, 400);
+    for (auto [width, height] : {std::pair{w, h}, std::pair{w + 37, h + 91}, std::pair{1920, 1200}}) {
+      SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+      std::vector<std::string> faults = statistics_layout_faults(db.c_str(), now, width, height);
+      for (const std::string& f : faults) ADD_FAILURE() << f;
+    }
+  }
+  stop_program();
+}
+
+// Beside the tutor where it fits, else against the screen's edge, and
+// always inside the area the panels leave; a kept place moved back in.
+TEST(window_placement, a_window_opens_beside_the_tutor_and_always_inside_the_screen) {
+  const window_place screen{0, 0, 1920, 1200};
+  struct place_case {
+    const char* name;
+    window_place main;
+    int width, height;
+    window_place area;
+    window_place expected;
+  };
+  const place_case cases[] = {
+      {"right of it", {100, 100, 656, 530}, 1100, 820, screen, {756, 100, 1100, 820}},
+      {"left of it", {1200, 100, 656, 530}, 1100, 820, screen, {100, 100, 1100, 820}},
+      {"neither side: against the right edge, up from the bottom",
+       {820, 393, 656, 530},
+       1100,
+       820,
+       screen,
+       {820, 380, 1100, 820}},
+      {"a panel on the left", {100, 100, 656, 530}, 1100, 820, {64, 0, 1856, 1200}, {756, 100, 1100, 820}},
+      {"a low screen: cut to it", {0, 0, 656, 530}, 1100, 820, {0, 0, 1280, 800}, {180, 0, 1100, 800}},
+      {"never below its minimum", {0, 0, 656, 530}, 1100, 820, {0, 0, 800, 600}, {0, 0, 1026, 703}},
+  };
+  for (const place_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_place p = place_beside(c.main, c.width, c.height, c.area, 1026, 703);
+    EXPECT_EQ((std::vector<int>{p.x, p.y, p.width, p.height}),
+              (std::vector<int>{c.expected.x, c.expected.y, c.expected.width, c.expected.height}));
+  }
+  window_place kept = place_kept({3000, 2000, 1100, 820}, screen);
+  EXPECT_EQ((std::vector<int>{kept.x, kept.y, kept.width, kept.height}),
+            (std::vector<int>{820, 380, 1100, 820}));
+  kept = place_kept({-300, -50, 4000, 3000}, screen);
+  EXPECT_EQ((std::vector<int>{kept.x, kept.y, kept.width, kept.height}),
+            (std::vector<int>{0, 0, 1920, 1200}));
 }
 
 }  // namespace

@@ -84,9 +84,10 @@ void use_smooth_drawing(bool on) {
   SystemParametersInfo(SPI_SETFONTSMOOTHING, on ? TRUE : FALSE, nullptr, 0);
 }
 
-bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height) {
+bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height,
+                       const char* key) {
   char value[64];
-  GetPrivateProfileString(SECTION, "Window", "", value, sizeof value, settings_file);
+  GetPrivateProfileString(SECTION, key, "", value, sizeof value, settings_file);
   int read_x, read_y, read_width, read_height;
   char rest;
   if (std::sscanf(value, "%d %d %d %d %c", &read_x, &read_y, &read_width, &read_height, &rest) != 4)
@@ -98,6 +99,12 @@ bool read_window_place(int& x, int& y, int& width, int& height, int min_width, i
   width = read_width;
   height = read_height;
   return true;
+}
+
+void write_place(const char* key, int x, int y, int width, int height) {
+  char value[64];
+  std::snprintf(value, sizeof value, "%d %d %d %d", x, y, width, height);
+  write_setting(key, value);
 }
 
 bool read_window_maximized() {
@@ -114,10 +121,7 @@ void write_window_place(HWND window) {
   place.length = sizeof place;
   if (!GetWindowRect(window, &outer) || !GetWindowPlacement(window, &place)) return;
   const RECT& normal = place.rcNormalPosition;
-  char value[64];
-  std::snprintf(value, sizeof value, "%d %d %d %d", normal.left, normal.top, normal.right - normal.left,
-                normal.bottom - normal.top);
-  write_setting("Window", value);
+  write_place("Window", normal.left, normal.top, normal.right - normal.left, normal.bottom - normal.top);
   bool maximized = place.showCmd == SW_SHOWMAXIMIZED ||
                    (place.showCmd == SW_SHOWMINIMIZED && (place.flags & WPF_RESTORETOMAXIMIZED) != 0);
   write_setting("Maximized", maximized ? "on" : "off");

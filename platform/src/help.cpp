@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMainWindow>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
 
 #include "backend.h"
+#include "platform/placement.h"
 
 namespace {
 
@@ -67,6 +70,21 @@ HelpWindow*& help_window() {
 
 constexpr UINT HELP_QUIT = 2;
 
+// Beside the main window where it fits, always inside the screen's free
+// area.
+void place_beside_main_window(QWidget& help) {
+  Window* main = main_window_of_layer();
+  if (main == nullptr || main->top == nullptr) return;
+  QRect frame = main->top->frameGeometry();
+  QScreen* screen = QGuiApplication::screenAt(frame.center());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect area = screen->availableGeometry();
+  window_place p = place_beside({frame.x(), frame.y(), frame.width(), frame.height()}, help.width(),
+                                help.height(), {area.x(), area.y(), area.width(), area.height()});
+  help.setGeometry(p.x, p.y, p.width, p.height);
+}
+
 }  // namespace
 
 void close_help_window() {
@@ -89,7 +107,10 @@ BOOL show_help(const char* file, UINT command) {
   std::string path = resource_file(nullptr, FileResourceKind::Other, file);
   if (path.empty() && file != nullptr) path = file;
   HelpWindow*& browser = help_window();
-  if (browser == nullptr) browser = new HelpWindow();
+  if (browser == nullptr) {
+    browser = new HelpWindow();
+    place_beside_main_window(*browser);
+  }
   std::string page;
   OutsideRead read = read_outside_file(path, MAX_PAGE_BYTES, OutsideCap::Whole, page);
   if (read == OutsideRead::Ok) {

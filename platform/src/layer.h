@@ -452,6 +452,7 @@ void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void process_toolkit_events(bool wait);
 void dispatch_main_window_paint_and_timer();
 void reap_doomed_widgets();
+void delete_deferred_objects();
 void remove_window_messages(Window* window);
 void kill_window_timers(Window* window);
 

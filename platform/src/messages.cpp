@@ -31,6 +31,16 @@ void process_toolkit_events(bool wait) {
   QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
 }
 
+// The toolkit deletes some of its objects later (deleteLater: the charts'
+// items when their series and axes are replaced, tool tips), once the event
+// loop they were given up in gets control back. The program's loop is this
+// one, which never enters the toolkit's: between two messages, nothing of
+// the toolkit's is on the stack, so they go here, or they would pile up for
+// ever.
+void delete_deferred_objects() {
+  if (qApp != nullptr) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void reap_doomed_widgets() {
   auto doomed = std::move(layer().doomed);
   layer().doomed.clear();
@@ -144,6 +154,7 @@ BOOL GetMessage(MSG* msg, HWND, UINT, UINT) {
   if (msg == nullptr) return -1;
   for (;;) {
     reap_doomed_widgets();
+    delete_deferred_objects();
     if (next_message(msg, true)) return msg->message == WM_QUIT ? FALSE : TRUE;
     if (!backend().wait_for_events()) {
       *msg = MSG{nullptr, WM_QUIT, 0, 0, 0, POINT{0, 0}};

@@ -19,10 +19,19 @@ constexpr int CLIENT_ROWS = 12;
 constexpr int WINDOW_KEY_WIDTH = 640 / CLIENT_COLUMNS;  // 37
 constexpr int WINDOW_ROW_HEIGHT = 480 / CLIENT_ROWS;    // 40
 
-// The keys a tint can paint: the ordinary ones and the specials that light.
-bool paintable(int code) {
+// A special key drawn from its own entry (the second codes of CapsLock and
+// the input-method keys reach another code's entry and are left out).
+const special_key* own_special(int code) {
   const key_info& key = key_of(code);
-  return key.column >= 0 || (key.column == COLUMN_SPECIAL && is_highlightable_special(code));
+  if (key.column != COLUMN_SPECIAL || key.row < 0 || key.row >= SPECIAL_KEY_COUNT) return nullptr;
+  const special_key& entry = special_key_table[key.row];
+  return entry.code == code ? &entry : nullptr;
+}
+
+// The keys a tint can paint: the ordinary ones, every special key of its
+// own and each Shift alone.
+bool paintable(int code) {
+  return key_of(code).column >= 0 || own_special(code) != nullptr || is_side_shift(code);
 }
 
 std::vector<std::uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
@@ -31,16 +40,23 @@ std::vector<std::uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
   return pixels;
 }
 
-// One Shift key alone, for the code of its side, in the brush and legend
-// colour given.
-void paint_side_shift(HDC surface, int code, HBRUSH brush, COLORREF legends) {
+// One key in the brush and legend colour given: an ordinary key or a
+// special that lights as the tutor lights it, another special key from its
+// entry, and each Shift alone for the code of its side.
+void paint_one(HDC surface, int code, HBRUSH brush, COLORREF legends) {
+  if (!is_side_shift(code) && (key_of(code).column >= 0 || is_highlightable_special(code))) {
+    paint_key_in(surface, code, brush, legends);
+    return;
+  }
   HBRUSH displaced = SelectObject(surface, brush);
   SetBkMode(surface, TRANSPARENT);
   SetTextColor(surface, legends);
   if (code == static_cast<int>(VK_LSHIFT)) {
     draw_left_shift(surface, 0);
-  } else {
+  } else if (code == static_cast<int>(VK_RSHIFT)) {
     draw_right_shift(surface, 0);
+  } else if (const special_key* entry = own_special(code)) {
+    draw_special_key(surface, *entry);
   }
   SelectObject(surface, displaced);
 }
@@ -53,15 +69,9 @@ void paint_keyboard(HDC surface, int width, int height, const COLORREF colours[2
   Rectangle(surface, -1, -1, width + 1, height + 1);
   draw_keyboard(surface);
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
-    bool side = is_side_shift(code);
-    if (colours[code] == UNTINTED || (!side && !paintable(code))) continue;
+    if (colours[code] == UNTINTED || !paintable(code)) continue;
     HBRUSH brush = CreateSolidBrush(colours[code]);
-    COLORREF legend = legends == UNTINTED ? colours[code] : legends;
-    if (side) {
-      paint_side_shift(surface, code, brush, legend);
-    } else {
-      paint_key_in(surface, code, brush, legend);
-    }
+    paint_one(surface, code, brush, legends == UNTINTED ? colours[code] : legends);
     DeleteObject(brush);
   }
 }
@@ -104,7 +114,7 @@ keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tint
     int code = static_cast<int>(map[i] & 0xFF);
     bool grey = ((map[i] >> 8) & 0xFF) == static_cast<std::uint32_t>(code) &&
                 (map[i] >> 16) == static_cast<std::uint32_t>(code);
-    bool key = code < KEY_TABLE_SIZE && (paintable(code) || is_side_shift(code));
+    bool key = code < KEY_TABLE_SIZE && paintable(code);
     picture.keys[i] = static_cast<std::uint8_t>(grey && key ? code : NO_KEY_HERE);
   }
 

@@ -8,8 +8,10 @@
 //   5. The charts
 //   6. The window
 //   7. Opening, refreshing, pictures
+//   8. What a person would see cut or overlapping
 #include "stats/statistics_window.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBarCategoryAxis>
 #include <QBarSet>
@@ -17,8 +19,12 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,7 +35,10 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStackedBarSeries>
+#include <QStyle>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -39,8 +48,10 @@
 #include <memory>
 
 #include "host/host.h"
+#include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/japanese.h"
+#include "platform/placement.h"
 #include "platform/sjis.h"
 #include "records/statistics.h"
 #include "records/store.h"
@@ -271,6 +282,34 @@ heat_scale scale_of(const std::vector<key_total>& keys, key_measure measure) {
   return s;
 }
 
+bool practised(const key_total& k, key_measure measure) {
+  return measure == key_measure::time ? k.timed > 0 : k.presses + k.misses > 0;
+}
+
+}  // namespace
+
+void heat_map_tints(const std::vector<key_total>& keys, bool key_time, COLORREF tints[256]) {
+  key_measure measure = key_time ? key_measure::time : key_measure::misses;
+  heat_scale scale = scale_of(keys, measure);
+  std::fill(tints, tints + 256, UNPRACTISED_TINT);
+  for (const key_total& k : keys) {
+    if (!practised(k, measure)) continue;
+    std::int64_t v = measure == key_measure::misses ? miss_per_mille(k) : mean_ms(k);
+    double t = double(v - scale.low) / double(scale.high - scale.low);
+    tints[k.vk & 0xFF] = colorref(blend(measure == key_measure::misses ? miss_colour : time_colour, t));
+  }
+}
+
+namespace {
+
+constexpr int HATCH_SPACING = 6;
+constexpr std::uint32_t HATCH_LINE = 0xA0A0A0;
+
+// A COLORREF (0x00BBGGRR) as the picture's 0x00RRGGBB.
+std::uint32_t rgb_of(COLORREF c) {
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
 class keyboard_view : public QWidget {
  public:
   keyboard_view() {
@@ -320,22 +359,32 @@ class keyboard_view : public QWidget {
   // The keyboard at the widget's size, tinted, and where each key's centre is.
   void redraw() {
     COLORREF tints[256];
-    std::fill(std::begin(tints), std::end(tints), UNTINTED);
-    for (const key_total& k : keys_) {
-      if (measure_ == key_measure::time && k.timed == 0) continue;
-      std::int64_t v = measure_ == key_measure::misses ? miss_per_mille(k) : mean_ms(k);
-      double t = double(v - scale_.low) / double(scale_.high - scale_.low);
-      tints[k.vk & 0xFF] = colorref(blend(measure_ == key_measure::misses ? miss_colour : time_colour, t));
-    }
+    heat_map_tints(keys_, measure_ == key_measure::time, tints);
     picture_ = draw_tinted_keyboard(std::max(width() - 2, 150), std::max(height() - 2, 50), tints);
     image_ = QImage(picture_.width, picture_.height, QImage::Format_RGB32);
     for (int y = 0; y < picture_.height; ++y) {
       auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
       for (int x = 0; x < picture_.width; ++x) row[x] = 0xFF000000u | picture_.pixels[y * picture_.width + x];
     }
+    hatch_unpractised(tints);
     origin_ = QPoint((width() - picture_.width) / 2, (height() - picture_.height) / 2);
     arrows_ = confusion_arrows(picture_, confusions_, ARROWS);
     drawn_for_ = size();
+  }
+
+  // Keys never practised are hatched over their grey, so that they stand
+  // apart from keys typed without a miss.
+  void hatch_unpractised(const COLORREF tints[256]) {
+    const std::uint32_t fill = rgb_of(UNPRACTISED_TINT);
+    for (int y = 0; y < picture_.height; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(image_.scanLine(y));
+      for (int x = 0; x < picture_.width; ++x) {
+        int vk = picture_.keys[y * picture_.width + x];
+        if (vk != NO_KEY_HERE && tints[vk] == UNPRACTISED_TINT && (row[x] & 0xFFFFFF) == fill &&
+            (x + y) % HATCH_SPACING == 0)
+          row[x] = 0xFF000000u | HATCH_LINE;
+      }
+    }
   }
 
   int key_at(QPoint p) const {
@@ -394,22 +443,35 @@ class keyboard_view : public QWidget {
 // 4. The legend bar
 // ---------------------------------------------------------------------------
 
+// The colour scale with its two ends, what it measures under it, and the
+// hatched grey of the keys never practised beside it. Its minimum is what
+// its texts take, so none is cut.
 class legend_bar : public QWidget {
  public:
-  legend_bar() {
-    setMinimumHeight(34);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
+  legend_bar() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
   void show_scale(heat_scale scale, key_measure measure) {
     scale_ = scale;
     measure_ = measure;
+    updateGeometry();
     update();
   }
+  QSize minimumSizeHint() const override {
+    QFontMetrics fm = fontMetrics();
+    int width = ends_width() + MIN_BAR + GAP * 2 + note_width();
+    return QSize(std::max(width, fm.horizontalAdvance(title()) + note_width()), 2 * fm.height() + 6);
+  }
+  QSize sizeHint() const override { return minimumSizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QRect bar(60, 4, std::max(width() - 120, 20), 12);
+    QFontMetrics fm = fontMetrics();
+    const int line = fm.height();
+    const int low_width = fm.horizontalAdvance(label(scale_.low));
+    const int high_width = fm.horizontalAdvance(label(scale_.high));
+    const int note_left = width() - note_width() + GAP;
+    QRect bar(low_width + GAP, 2 + (line - BAR_HEIGHT) / 2, 0, BAR_HEIGHT);
+    bar.setRight(note_left - GAP * 2 - high_width - GAP);
     QLinearGradient gradient(bar.topLeft(), bar.topRight());
     QColor full = measure_ == key_measure::misses ? miss_colour : time_colour;
     gradient.setColorAt(0, Qt::white);
@@ -418,18 +480,41 @@ class legend_bar : public QWidget {
     painter.setPen(QColor(120, 120, 120));
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
     painter.setPen(palette().windowText().color());
-    QRect under(0, bar.bottom() + 2, width(), height() - bar.bottom() - 2);
-    painter.drawText(under.adjusted(bar.left() - 50, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
-                     label(scale_.low));
-    painter.drawText(under.adjusted(0, 0, -(width() - bar.right()) + 50, 0), Qt::AlignRight | Qt::AlignTop,
+    painter.drawText(QRect(0, 2, low_width, line), Qt::AlignLeft | Qt::AlignVCenter, label(scale_.low));
+    painter.drawText(QRect(bar.right() + GAP, 2, high_width, line), Qt::AlignLeft | Qt::AlignVCenter,
                      label(scale_.high));
-    painter.drawText(under, Qt::AlignHCenter | Qt::AlignTop,
-                     measure_ == key_measure::misses ? utf8("ミス率") : utf8("平均の打鍵時間"));
+    painter.drawText(QRect(bar.left(), 4 + line, bar.width(), line), Qt::AlignHCenter | Qt::AlignTop,
+                     title());
+    // The swatch, hatched as the keys are.
+    QRect swatch(note_left, 2 + (line - BAR_HEIGHT) / 2, SWATCH, BAR_HEIGHT);
+    QImage hatched(swatch.size(), QImage::Format_RGB32);
+    for (int y = 0; y < hatched.height(); ++y)
+      for (int x = 0; x < hatched.width(); ++x)
+        hatched.setPixel(
+            x, y, 0xFF000000u | ((x + y) % HATCH_SPACING == 0 ? HATCH_LINE : rgb_of(UNPRACTISED_TINT)));
+    painter.drawImage(swatch.topLeft(), hatched);
+    painter.setPen(QColor(120, 120, 120));
+    painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+    painter.setPen(palette().windowText().color());
+    painter.drawText(QRect(swatch.right() + GAP, 2, width() - swatch.right() - GAP, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, unpractised_text());
   }
 
  private:
+  static constexpr int GAP = 6, MIN_BAR = 60, BAR_HEIGHT = 12, SWATCH = 18;
   QString label(std::int64_t v) const {
     return measure_ == key_measure::misses ? per_mille_text(v) : utf8("%1ミリ秒").arg(v);
+  }
+  QString title() const { return measure_ == key_measure::misses ? utf8("ミス率") : utf8("平均の打鍵時間"); }
+  QString unpractised_text() const {
+    return measure_ == key_measure::misses ? utf8("まだ練習していません") : utf8("時間の記録がありません");
+  }
+  int ends_width() const {
+    return fontMetrics().horizontalAdvance(label(scale_.low)) +
+           fontMetrics().horizontalAdvance(label(scale_.high)) + 2 * GAP;
+  }
+  int note_width() const {
+    return GAP * 2 + SWATCH + GAP + fontMetrics().horizontalAdvance(unpractised_text()) + 2;
   }
   heat_scale scale_;
   key_measure measure_ = key_measure::misses;
@@ -438,6 +523,11 @@ class legend_bar : public QWidget {
 // ---------------------------------------------------------------------------
 // 5. The charts
 // ---------------------------------------------------------------------------
+
+// What a chart takes around its plot (margins, axis labels), and between
+// two category labels, in pixels.
+constexpr int CHART_FRAME = 64;
+constexpr int FINGER_LABEL_GAP = 14;
 
 QChartView* new_chart_view(const QString& title) {
   auto* chart = new QChart();
@@ -652,6 +742,57 @@ QTableWidgetItem* cell(const QString& text, bool right = true) {
   return item;
 }
 
+// What a column needs: its header, and the widest of its cells with the
+// item's margins.
+int column_need(const QTableWidget* table, int column) {
+  int need = table->horizontalHeader()->sectionSizeHint(column);
+  QFontMetrics fm(table->font());
+  const int margin = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1) + 4;
+  for (int row = 0; row < table->rowCount(); ++row) {
+    if (const QTableWidgetItem* item = table->item(row, column))
+      need = std::max(need, fm.horizontalAdvance(item->text()) + margin);
+  }
+  return need;
+}
+
+// The table no narrower than its columns need, and a scroll bar's room
+// when its rows may not all fit.
+// Each column as wide as it needs and the room left shared out evenly.
+void spread_columns(QTableWidget* table) {
+  const int columns = table->columnCount();
+  if (columns == 0) return;
+  std::vector<int> need(static_cast<std::size_t>(columns));
+  int total = 0;
+  for (int i = 0; i < columns; ++i) total += need[static_cast<std::size_t>(i)] = column_need(table, i);
+  int extra = std::max(0, table->viewport()->width() - total);
+  for (int i = 0; i < columns; ++i)
+    table->horizontalHeader()->resizeSection(
+        i, need[static_cast<std::size_t>(i)] + extra / columns + (i < extra % columns ? 1 : 0));
+}
+
+// Spreads a table's columns again whenever it is resized.
+class column_spreader : public QObject {
+ public:
+  explicit column_spreader(QTableWidget* table) : QObject(table), table_(table) {
+    table->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Resize) spread_columns(table_);
+    return false;
+  }
+
+ private:
+  QTableWidget* table_;
+};
+
+void fit_width(QTableWidget* table, bool scrolls) {
+  int width = 0;
+  for (int i = 0; i < table->columnCount(); ++i) width += column_need(table, i);
+  if (scrolls) width += table->verticalScrollBar()->sizeHint().width();
+  table->setMinimumWidth(width + 2 * table->frameWidth());
+  spread_columns(table);
+}
+
 QTableWidget* new_table(const QStringList& headers) {
   auto* table = new QTableWidget(0, static_cast<int>(headers.size()));
   table->setHorizontalHeaderLabels(headers);
@@ -659,19 +800,25 @@ QTableWidget* new_table(const QStringList& headers) {
   table->setSelectionMode(QAbstractItemView::NoSelection);
   table->setFocusPolicy(Qt::NoFocus);
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+  // Every column as wide as its header and cells, and the room left shared
+  // out: no text is ever cut (fit_width keeps the table that wide).
+  table->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table->horizontalHeader()->setStretchLastSection(false);
+  new column_spreader(table);
+  table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
   return table;
 }
 
 // A chart with a note over its middle, shown when it has nothing to draw.
+constexpr const char* NOTE_NAME = "no-records-note";
 QWidget* with_note(QChartView* chart, QLabel** note) {
   auto* holder = new QWidget();
   auto* grid = new QGridLayout(holder);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(chart, 0, 0);
   *note = new QLabel(utf8("まだ記録がありません"));
+  (*note)->setObjectName(NOTE_NAME);
   (*note)->setStyleSheet("color: #606060");
   grid->addWidget(*note, 0, 0, Qt::AlignCenter);
   return holder;
@@ -682,6 +829,8 @@ QGroupBox* group(const QString& title, QLayout* inside) {
   box->setLayout(inside);
   return box;
 }
+
+void keep_place(const QWidget& window);
 
 class records_window : public QWidget {
  public:
@@ -702,6 +851,13 @@ class records_window : public QWidget {
   }
   void set_now(long now) { now_ = now; }
 
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    keep_place(*this);
+    QWidget::closeEvent(event);
+  }
+
+ public:
  private:
   void build() {
     selection_ = new QComboBox();
@@ -760,7 +916,11 @@ class records_window : public QWidget {
     auto* confusion_box = new QVBoxLayout();
     confusion_box->addWidget(confusions_);
     fingers_ = new_chart_view(QString());
-    fingers_->setMinimumSize(240, 150);
+    // Room for every finger's name side by side, and the percentages.
+    int finger_names = 0;
+    for (const finger_column& f : finger_columns)
+      finger_names += fontMetrics().horizontalAdvance(utf8(f.name)) + FINGER_LABEL_GAP;
+    fingers_->setMinimumSize(finger_names + fontMetrics().horizontalAdvance("100%") + CHART_FRAME, 150);
     auto* finger_box = new QVBoxLayout();
     finger_box->addWidget(with_note(fingers_, &fingers_empty_));
 
@@ -778,7 +938,6 @@ class records_window : public QWidget {
     page->addLayout(top, 0);
     page->addWidget(group(utf8("速さと正確さの移り変わり"), charts), 2);
     page->addLayout(bottom, 3);
-    setMinimumSize(780, 600);
 
     QObject::connect(selection_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     QObject::connect(scale_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
@@ -821,6 +980,8 @@ class records_window : public QWidget {
       confusions_->setItem(i, 2, cell(count_text(c.count)));
     }
     show_fingers(fingers_->chart(), fingers_empty_, shown_.keys);
+    fit_width(steps_, false);
+    fit_width(confusions_, true);
     show_keys();
   }
 
@@ -869,6 +1030,54 @@ void open_hook(HWND owner, const char* db_path) {
   open_statistics_window(owner, db_path);
 }
 
+// The window's place and size, kept in the settings file as the main
+// window's are.
+constexpr const char* PLACE_KEY = "StatsWindow";
+
+void keep_place(const QWidget& window) {
+  QRect r = window.geometry();
+  write_place(PLACE_KEY, r.x(), r.y(), r.width(), r.height());
+}
+
+QRect area_around(const QPoint& point) {
+  QScreen* screen = QGuiApplication::screenAt(point);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT);
+}
+
+window_place place_of(const QRect& r) {
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+// Where it was last time, else beside the tutor where it fits, and always
+// inside the screen's free area (its frame too).
+void place_window(records_window& window, HWND owner) {
+  window.layout()->activate();
+  const QSize least = window.minimumSize();
+  RECT frame{};
+  bool beside = owner != nullptr && GetWindowRect(owner, &frame);
+  QRect main =
+      beside ? QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top) : QRect();
+  QRect area = area_around(beside ? main.center() : QPoint(0, 0));
+  window_place kept;
+  bool have =
+      read_window_place(kept.x, kept.y, kept.width, kept.height, least.width(), least.height(), PLACE_KEY);
+  window_place p = have     ? place_kept(kept, place_of(area), least.width(), least.height())
+                   : beside ? place_beside(place_of(main), DEFAULT_WIDTH, DEFAULT_HEIGHT, place_of(area),
+                                           least.width(), least.height())
+                            : place_kept({area.x(), area.y(), DEFAULT_WIDTH, DEFAULT_HEIGHT}, place_of(area),
+                                         least.width(), least.height());
+  window.setGeometry(p.x, p.y, p.width, p.height);
+}
+
+// Once shown, the window manager's frame is known: the whole of it goes
+// inside the free area.
+void keep_frame_inside(QWidget& window) {
+  QRect frame = window.frameGeometry();
+  window_place inside = place_kept(place_of(frame), place_of(area_around(frame.center())));
+  window.move(window.pos() + QPoint(inside.x - frame.x(), inside.y - frame.y()));
+}
+
 // Drawn as the screen would show it, without being on one.
 QImage draw_offscreen(records_window& window, int width, int height) {
   window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -884,16 +1093,17 @@ statistics_window_hooks statistics_hooks() {
   return {open_hook, refresh_statistics_window, close_statistics_window};
 }
 
-void open_statistics_window(HWND, const char* db_path) {
+void open_statistics_window(HWND owner, const char* db_path) {
   records_window*& window = open_window();
   if (window == nullptr) {
     window = new records_window(db_path != nullptr ? db_path : "", platform_time());
-    window->resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    place_window(*window, owner);
   } else {
     window->set_now(platform_time());
     window->reload();
   }
   window->show();
+  keep_frame_inside(*window);
   window->raise();
   window->activateWindow();
 }
@@ -906,7 +1116,16 @@ void refresh_statistics_window() {
   }
 }
 
+void reload_and_draw_statistics_window() {
+  records_window* window = open_window();
+  if (window == nullptr) return;
+  window->set_now(platform_time());
+  window->reload();
+  window->grab();
+}
+
 void close_statistics_window() {
+  if (open_window() != nullptr && open_window()->isVisible()) keep_place(*open_window());
   delete open_window();
   open_window() = nullptr;
 }
@@ -919,4 +1138,157 @@ bool save_statistics_picture(const char* db_path, long now, const std::string& p
 void draw_statistics_window_once(const char* db_path, long now, int width, int height) {
   records_window window(db_path != nullptr ? db_path : "", now);
   draw_offscreen(window, width, height);
+}
+
+// ---------------------------------------------------------------------------
+// 8. What a person would see cut or overlapping
+// ---------------------------------------------------------------------------
+
+namespace {
+
+QString describe(const QWidget* w) {
+  QString name = QString::fromLatin1(w->metaObject()->className());
+  if (auto* label = qobject_cast<const QLabel*>(w)) name += " \"" + label->text() + "\"";
+  if (auto* button = qobject_cast<const QAbstractButton*>(w)) name += " \"" + button->text() + "\"";
+  if (auto* box = qobject_cast<const QGroupBox*>(w)) name += " \"" + box->title() + "\"";
+  return name;
+}
+
+// The parts a person reads: texts, lists, tables, charts, the keyboard and
+// its legend; not the toolkit's own pieces inside them.
+bool is_part(const QWidget* w) {
+  if (!w->isVisible()) return false;
+  for (const QWidget* up = w->parentWidget(); up != nullptr; up = up->parentWidget()) {
+    if (qobject_cast<const QAbstractItemView*>(up) || qobject_cast<const QComboBox*>(up) ||
+        qobject_cast<const QChartView*>(up))
+      return false;
+  }
+  return qobject_cast<const QLabel*>(w) || qobject_cast<const QComboBox*>(w) ||
+         qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+         qobject_cast<const QChartView*>(w) || dynamic_cast<const keyboard_view*>(w) ||
+         dynamic_cast<const legend_bar*>(w);
+}
+
+// The note over an empty chart, which is meant to stand over it.
+bool is_note(const QWidget* w) {
+  return w->objectName() == QLatin1String(NOTE_NAME);
+}
+
+bool covered_by_note(const QWidget* chart) {
+  for (const QWidget* sibling :
+       chart->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    if (is_note(sibling) && sibling->isVisible()) return true;
+  return false;
+}
+
+QRect in_window(const QWidget* w, const QWidget* window) {
+  return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+constexpr double TEXT_PADDING = 4;
+
+QString text_of(QGraphicsItem* item) {
+  if (auto* t = dynamic_cast<QGraphicsTextItem*>(item)) return t->toPlainText();
+  if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item)) return t->text();
+  return QString();
+}
+
+// Texts drawn in a chart: its title and its axes' labels, none elided, none
+// over another.
+void chart_faults(const QChartView* view, QStringList& faults) {
+  std::vector<QGraphicsItem*> texts;
+  for (QGraphicsItem* item : view->scene()->items()) {
+    if (!item->isVisible()) continue;
+    QString text;
+    if (auto* t = dynamic_cast<QGraphicsTextItem*>(item))
+      text = t->toPlainText();
+    else if (auto* t = dynamic_cast<QGraphicsSimpleTextItem*>(item))
+      text = t->text();
+    else
+      continue;
+    if (text.isEmpty()) continue;
+    if (text.contains(QString::fromUtf8("…")) || text.contains("..."))
+      faults << QString("a chart's text is cut: ") + text;
+    texts.push_back(item);
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    for (std::size_t j = i + 1; j < texts.size(); ++j) {
+      QRectF a = texts[i]->sceneBoundingRect(), b = texts[j]->sceneBoundingRect();
+      // Text items are padded by a few pixels round their letters.
+      QRectF both = a.intersected(b);
+      if (a.intersects(b) && both.width() > TEXT_PADDING && both.height() > TEXT_PADDING)
+        faults << "a chart's texts overlap: " + text_of(texts[i]) + " and " + text_of(texts[j]);
+    }
+  }
+}
+
+void table_faults(const QTableWidget* table, QStringList& faults) {
+  const QHeaderView* header = table->horizontalHeader();
+  for (int c = 0; c < table->columnCount(); ++c) {
+    int need = column_need(table, c);
+    if (header->sectionSize(c) < need)
+      faults << QString("a column is too narrow: ") + table->horizontalHeaderItem(c)->text();
+  }
+  if (header->length() > table->viewport()->width() + 1) faults << "a table is cut at its right";
+}
+
+}  // namespace
+
+std::vector<std::string> statistics_layout_faults(const char* db_path, long now, int width, int height) {
+  records_window window(db_path != nullptr ? db_path : "", now);
+  QImage picture = draw_offscreen(window, width, height);
+  QStringList faults;
+  if (window.width() != width || window.height() != height) faults << "the window is not the size asked";
+  std::vector<QWidget*> parts;
+  for (QWidget* w : window.findChildren<QWidget*>())
+    if (is_part(w)) parts.push_back(w);
+  const QRect whole = window.rect();
+  for (QWidget* w : parts) {
+    QRect r = in_window(w, &window);
+    if (!whole.contains(r)) faults << describe(w) + " runs past the window";
+    if (w->width() < w->minimumSizeHint().width() || w->height() < w->minimumSizeHint().height())
+      faults << describe(w) + " is smaller than its text";
+    if (auto* label = qobject_cast<QLabel*>(w); label != nullptr && !label->wordWrap()) {
+      if (label->width() < label->sizeHint().width()) faults << describe(w) + " is cut";
+    }
+    if (auto* table = qobject_cast<QTableWidget*>(w)) table_faults(table, faults);
+    if (auto* chart = qobject_cast<QChartView*>(w)) chart_faults(chart, faults);
+    // What it draws alone is what the window shows there.
+    if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QChartView*>(w) ||
+        dynamic_cast<keyboard_view*>(w)) {
+      QImage alone = w->grab().toImage().convertToFormat(picture.format());
+      if (covered_by_note(w)) continue;
+      QImage there = picture.copy(r);
+      int differ = 0;
+      for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) differ += alone.pixel(x, y) != there.pixel(x, y);
+      // A chart's antialiased edges may come out a few pixels apart from
+      // one drawing to the next; a part drawn over differs by thousands.
+      if (differ > std::max(64, alone.width() * alone.height() / 500))
+        faults << describe(w) + " is drawn over";
+    }
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    for (std::size_t j = i + 1; j < parts.size(); ++j) {
+      if (parts[i]->isAncestorOf(parts[j]) || parts[j]->isAncestorOf(parts[i])) continue;
+      if (is_note(parts[i]) || is_note(parts[j])) continue;
+      if (in_window(parts[i], &window).intersects(in_window(parts[j], &window)))
+        faults << describe(parts[i]) + " overlaps " + describe(parts[j]);
+    }
+  }
+  std::vector<std::string> out;
+  for (const QString& f : faults) out.push_back(f.toStdString());
+  return out;
+}
+
+void statistics_minimum_size(const char* db_path, long now, int* width, int* height) {
+  records_window window(db_path != nullptr ? db_path : "", now);
+  window.setAttribute(Qt::WA_DontShowOnScreen);
+  window.show();
+  QCoreApplication::processEvents();
+  // What the window lets itself be shrunk to.
+  window.layout()->activate();
+  QSize least = window.minimumSize();
+  *width = least.width();
+  *height = least.height();
 }

@@ -219,6 +219,10 @@ void type_run(double p, learner& who, const history_plan& plan, dice& roll, run_
   r.duration_ms = static_cast<std::int64_t>(r.ended == RUN_TIME_UP ? 30000 : total_ms);
   int right = r.keys - r.misses;
   r.speed = r.duration_ms > 0 ? static_cast<int>(right * 60000LL / r.duration_ms) : 0;
+  // A Japanese run types a kana for every two keys, as its per-kana rows do.
+  r.kana_per_minute = r.kind == RUN_JAPANESE && r.duration_ms > 0
+                          ? static_cast<int>((length / 2) * 60000LL / r.duration_ms)
+                          : NO_KANA_SPEED;
   int miss_rate = r.keys > 0 ? r.misses * 100 / r.keys : 0;
   if (r.kind == RUN_GAME) {
     r.level = who.game_level;

@@ -569,6 +569,12 @@ void run_stats(const script_line& line) {
   int h =
       line.words.size() == 4 ? static_cast<int>(parse_number(line.words[3], 200, MAX_SIZE)) : STATS_HEIGHT;
   commit_records();
+  int least_w = 0, least_h = 0;
+  statistics_minimum_size(records_path(), platform_time(), &least_w, &least_h);
+  if (w < least_w || h < least_h)
+    throw script_error{"the statistics window cannot be drawn at " + std::to_string(w) + " x " +
+                       std::to_string(h) + ": it needs at least " + std::to_string(least_w) + " x " +
+                       std::to_string(least_h)};
   if (!save_statistics_picture(records_path(), platform_time(), line.words[1], w, h))
     throw script_error{"cannot write " + line.words[1]};
 }

@@ -38,7 +38,10 @@ void use_smooth_drawing(bool on);
 // The window's place and outer size as the last run left it ("Window" =
 // "x y w h"); false when the file has none that fits, at least
 // `min_width` x `min_height`.
-bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height);
+bool read_window_place(int& x, int& y, int& width, int& height, int min_width, int min_height,
+                       const char* key = "Window");
+// A window's place kept under another key ("x y width height").
+void write_place(const char* key, int x, int y, int width, int height);
 // Whether the window was maximised when the last run closed it
 // ("Maximized" = "on"); its place and size before that are in "Window".
 bool read_window_maximized();

@@ -29,6 +29,10 @@ statistics_window_hooks statistics_hooks();
 // records again) when it is open.
 void open_statistics_window(HWND owner, const char* db_path);
 void refresh_statistics_window();
+// Reads the records again and draws the open window at once, as a run ended
+// while it is open does when the window is next painted (the benchmark of
+// its memory).
+void reload_and_draw_statistics_window();
 void close_statistics_window();
 
 // The window drawn offscreen at width x height over the records at db_path,
@@ -39,11 +43,27 @@ bool save_statistics_picture(const char* db_path, long now, const std::string& p
 // The window's list of what to show (表示する練習), UTF-8: every run, then
 // each step whose runs are recorded, by its short name.
 std::vector<std::string> statistics_selections();
+// The smallest the window can be with every text whole and nothing over
+// anything else (it depends on the figures it shows).
+void statistics_minimum_size(const char* db_path, long now, int* width, int* height);
+// What a person would find wrong with the window drawn at width x height:
+// a part past the window or over another, a text cut or elided, a table's
+// column narrower than its header or cells, texts of a chart over one
+// another. Empty when there is none.
+std::vector<std::string> statistics_layout_faults(const char* db_path, long now, int width, int height);
 
 // What hovering a key of the heat map tells (UTF-8): its presses and misses
 // with the miss rate, its mean key time, and the keys pressed instead.
 //   "F：1,234回 ミス40回（3.2%）\n平均 210ミリ秒\n代わりに押したキー：G 12回、D 5回"
 std::string key_hover_text(const records_store& store, run_selection selection, int vk);
+
+// The heat map's tint of each key code. For the miss rate: white at none,
+// full red at the top of the scale (a tenth, or the worst key's rate when
+// that is higher); for the key time: white at the quickest key's mean, full
+// blue at the slowest's. A key never pressed (for the key time: without a
+// timed press) is UNPRACTISED_TINT, which the window hatches.
+constexpr COLORREF UNPRACTISED_TINT = 0x00E4E4E4;
+void heat_map_tints(const std::vector<key_total>& keys, bool key_time, COLORREF tints[256]);
 
 // How long the window takes from nothing to its first picture (the
 // benchmark): built, its records read and drawn once, offscreen.
