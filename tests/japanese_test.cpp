@@ -175,6 +175,23 @@ TEST(japanese_words, the_built_in_list_is_graded_and_every_reading_types_in_both
   for (int grade = 1; grade <= JAPANESE_GRADES; ++grade) EXPECT_GE(per_grade[grade], 40) << grade;
 }
 
+// The phrases of a weak-kana run: those holding the weak kana, the densest
+// first; a katakana counts as its hiragana.
+TEST(japanese_words, the_phrases_richest_in_the_weak_kana_come_first) {
+  const std::vector<japanese_phrase> pool = {{SJ("仕方"), SJ("しかた")},
+                                             {SJ("高い"), SJ("たかい")},
+                                             {SJ("シャツ"), SJ("シャツ")},
+                                             {SJ("獅子"), SJ("しし")}};
+  std::vector<sjis_char> weak = sjis_chars(SJ("しつ"));
+  std::vector<std::string> rich;
+  for (const japanese_phrase& p : phrases_rich_in(pool, weak)) rich.push_back(zv_sjis::sjis_to_utf8(p.text));
+  EXPECT_EQ(rich, (std::vector<std::string>{"獅子", "シャツ", "仕方"}));
+  EXPECT_TRUE(phrases_rich_in(pool, sjis_chars(SJ("ぬ"))).empty());
+
+  std::vector<japanese_phrase> many(100, japanese_phrase{SJ("仕方"), SJ("しかた")});
+  EXPECT_EQ(phrases_rich_in(many, weak).size(), 25u) << "a quarter of them";
+}
+
 TEST(japanese_words, words_ja_txt_lines_give_their_entries) {
   struct expected {
     int line;

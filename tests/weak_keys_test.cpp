@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lessons/weak_keys.h"
+#include "platform/sjis.h"
 #include "records/store.h"
 #include "support/files.h"
 
@@ -135,6 +137,32 @@ TEST(weak_keys, recent_runs_weigh_more_and_the_japanese_course_is_not_read) {
   EXPECT_EQ(keys[0].presses, 4000);
   EXPECT_EQ(choose_weak_keys(keys, 2), (std::vector<int>{'L', 'K'}));
   EXPECT_EQ(read_scored_presses(*store), 200 * 40);
+}
+
+// The result's line of a key, worked out as a person would: 18 misses in
+// 100 tries is 18%, 42000 ms over 100 timed presses 420 ms.
+TEST(weak_keys, a_result_line_compares_the_records_with_the_run) {
+  const key_total before{'P', 82, 18, 100, 42000};
+  const key_total now{'P', 19, 1, 19, 5909};
+  const key_total untimed{0xA0, 12, 0, 0, 0};
+  const key_total untyped{'Q', 0, 0, 0, 0};
+  struct line_case {
+    int vk;
+    const key_total* before;
+    const key_total* now;
+    const char* line;
+  };
+  const line_case cases[] = {
+      {'P', &before, &now, "P：ミス率 18% → 5%、平均 420ms → 311ms"},
+      {0xA0, &before, &untimed, "左Shift：ミス率 18% → 0%"},
+      {'Q', nullptr, &now, "Q：ミス率 ― → 5%"},
+      {'Q', &untyped, &now, "Q：ミス率 ― → 5%"},
+      {'P', &before, nullptr, "P：ミス率 18% → ―"},
+  };
+  for (const line_case& c : cases) {
+    EXPECT_EQ(zv_sjis::sjis_to_utf8(weak_key_result_line(c.vk, c.before, c.now)), c.line);
+  }
+  EXPECT_EQ(zv_sjis::sjis_to_utf8(weak_keys_named({'P', 187, 32})), "今回の苦手なキー：P ; Space");
 }
 
 }  // namespace

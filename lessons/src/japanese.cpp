@@ -255,6 +255,35 @@ std::vector<japanese_phrase> word_pool() {
   return builtin_pool(grade_for(japanese_course_level()));
 }
 
+}  // namespace
+
+std::vector<japanese_phrase> phrases_rich_in(const std::vector<japanese_phrase>& pool,
+                                             const std::vector<sjis_char>& kana) {
+  struct rated {
+    const japanese_phrase* phrase;
+    int hits, length;
+  };
+  std::vector<rated> candidates;
+  for (const japanese_phrase& phrase : pool) {
+    std::vector<sjis_char> chars = reading_kana(phrase.reading);
+    int hits = 0;
+    for (sjis_char c : chars) hits += std::count(kana.begin(), kana.end(), c) > 0 ? 1 : 0;
+    if (hits > 0) candidates.push_back({&phrase, hits, static_cast<int>(chars.size())});
+  }
+  // The densest first (hits / length, compared without dividing), then the
+  // longer of two equally dense.
+  std::stable_sort(candidates.begin(), candidates.end(), [](const rated& a, const rated& b) {
+    long left = static_cast<long>(a.hits) * b.length, right = static_cast<long>(b.hits) * a.length;
+    return left != right ? left > right : a.hits > b.hits;
+  });
+  std::size_t keep = std::max<std::size_t>(RICH_PHRASES_KEPT, candidates.size() / 4);
+  std::vector<japanese_phrase> rich;
+  for (std::size_t i = 0; i < candidates.size() && i < keep; ++i) rich.push_back(*candidates[i].phrase);
+  return rich;
+}
+
+namespace {
+
 // Phrases from the bag until the run has its kana.
 void draw_phrases(const std::vector<japanese_phrase>& pool) {
   platform_srand(static_cast<unsigned>(platform_time() & 0xFFFF));

@@ -338,6 +338,10 @@ bool records_are_open() {
   return store != nullptr;
 }
 
+const records_store* records_in_use() {
+  return store.get();
+}
+
 bool record_commit() {
   bool changed = result_changed || (pending_count > 0 && store != nullptr);
   write_pending();

@@ -49,6 +49,13 @@ extern japanese_course ja;
 
 void japanese_step(HDC surface, int event, int key);
 
+// The phrases of the pool richest in the kana given (a learner's weakest):
+// those that hold any of them, the densest first, the first quarter of
+// them and at least RICH_PHRASES_KEPT; none when no phrase holds one.
+constexpr std::size_t RICH_PHRASES_KEPT = 12;
+std::vector<japanese_phrase> phrases_rich_in(const std::vector<japanese_phrase>& pool,
+                                             const std::vector<sjis_char>& kana);
+
 // The course's name for the input method, its menu item's text (Shift-JIS).
 const char* japanese_course_name(input_mode mode);
 // The input method of a method index (0 romaji, 1 kana: the order of the

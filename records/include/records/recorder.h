@@ -95,6 +95,10 @@ const run_record& record_current();
 // (take_records_problem).
 bool records_open(const char* path = nullptr);
 bool records_are_open();
+// The database the runs are written to, for what the lessons read of the
+// learner's history (null when none is open). Every run ended is in it
+// once record_commit has run, after each message.
+const records_store* records_in_use();
 // Writes every run that has ended since the last call. True when a run was
 // written or the last result changed (the result line and an open
 // statistics window are to be shown again).
