@@ -39,6 +39,7 @@
 #include "lessons/japanese.h"
 #include "lessons/japanese_words.h"
 #include "lessons/row_lessons.h"
+#include "lessons/weak_keys.h"
 #include "lessons/word_game.h"
 #include "platform/entry.h"
 #include "platform/testing.h"
@@ -265,10 +266,16 @@ int key_for_char(char c) {
   return 0;
 }
 
-// What the screen waits for: the expected key of a drill, the next
+// What the screen waits for: the expected key of a drill (the weak-key
+// drill's with its Shift), the next
 // character of the game, the key the Japanese course lights (with Shift when
 // it asks for it), J or F in the basics' searches, else Space.
 int right_key() {
+  if (current_step == WEAK_KEYS_STEP && weak_drill_phase() == WEAK_PRACTICE &&
+      weak_drill_cursor() < static_cast<int>(weak_drill_entries().size())) {
+    const text_key& asked = weak_drill_entries()[static_cast<std::size_t>(weak_drill_cursor())];
+    return keystroke(asked.vk, asked.shifted);
+  }
   if (in_practice_phase() && practice_cursor >= 0 && practice_cursor < PRACTICE_LENGTH) return current_key();
   if (current_step == JAPANESE_STEP && ja.state == JA_RUNNING && ja.lit_stroke >= 0) return ja.lit_stroke;
   if (current_step == 5 && game_state == GAME_RUNNING) {

@@ -506,6 +506,7 @@ TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_wi
                                           "日本語(かな入力)(&K)",
                                           "-",
                                           "記号の練習(!\"#$...)(&Y)",
+                                          "苦手なキーの練習(&W)",
                                           "-",
                                           "終了(&X)"};
   EXPECT_EQ(platform_test::popup_items(0), items);

@@ -40,7 +40,9 @@ TEST(replay, the_state_line_has_every_field_in_order) {
       // The symbols drill's.
       "symbols_phase", "symbols_passed", "symbols_menu_enabled",
       // A text of one's own in the Japanese course: its phrases and how far the runs have come.
-      "own_phrases", "own_done"};
+      "own_phrases", "own_done",
+      // The weak-key drill's.
+      "weak_keys", "weak_text", "weak_cursor"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);

@@ -78,18 +78,22 @@ TEST(weak_keys, the_worst_judged_keys_are_chosen_worst_first) {
   }
 }
 
-// The score a learner is told of: miss rate plus a fifth of the slowness
-// against the middle of the judged keys' mean times.
-TEST(weak_keys, the_score_is_the_miss_rate_and_a_fifth_of_the_slowness) {
+// The score as the README tells it: the miss rate plus a fifth of the
+// slowness against the middle of the judged keys' mean times, each key
+// counted as typed 30 times more at the typical rate (all judged keys'
+// misses over their tries) and the typical time.
+TEST(weak_keys, the_score_is_the_miss_rate_and_a_fifth_of_the_slowness_as_if_typed_30_times_more) {
   std::vector<key_score> scores = score_keys(
       {typed('A', 80, 20, 400), typed('S', 100, 0, 200), typed('D', 100, 0, 300), typed('Q', 3, 3, 9000)});
   ASSERT_EQ(scores.size(), 3u);
+  const double typical_rate = 20.0 / 300, typical_ms = 300;
   EXPECT_EQ(scores[0].key, 'A');
-  EXPECT_DOUBLE_EQ(scores[0].miss_rate, 0.2);
-  EXPECT_DOUBLE_EQ(scores[0].mean_ms, 400);
-  EXPECT_DOUBLE_EQ(scores[0].score, 0.2 + 0.2 * (400.0 / 300 - 1));
+  EXPECT_DOUBLE_EQ(scores[0].miss_rate, (20 + 30 * typical_rate) / (100 + 30));
+  EXPECT_DOUBLE_EQ(scores[0].mean_ms, (80 * 400 + 30 * typical_ms) / (80 + 30));
+  EXPECT_DOUBLE_EQ(scores[0].score, scores[0].miss_rate + 0.2 * (scores[0].mean_ms / typical_ms - 1));
   EXPECT_EQ(scores[2].key, 'S');
-  EXPECT_DOUBLE_EQ(scores[2].score, 0.2 * (200.0 / 300 - 1));
+  double s_mean = (100 * 200 + 30 * typical_ms) / 130;
+  EXPECT_DOUBLE_EQ(scores[2].score, 30 * typical_rate / 130 + 0.2 * (s_mean / typical_ms - 1));
 }
 
 // Runs written to a store: misses weigh more in the later runs, and the
@@ -121,22 +125,22 @@ TEST(weak_keys, recent_runs_weigh_more_and_the_japanese_course_is_not_read) {
   EXPECT_TRUE(read_weighed_keys(*store).empty());
   EXPECT_EQ(read_scored_presses(*store), 0);
 
-  // K was missed most in all (800 of 4800 against L's 200 of 2200), but
-  // never in the last hundred runs; L is missed a little all along. M is
-  // missed most of all, only in the Japanese course.
-  auto runs = std::make_unique<run_record[]>(200);
-  for (int i = 0; i < 100; ++i) runs[i] = key_run(RUN_DRILL, {{'K', 20, 8}, {'L', 20, 2}});
-  for (int i = 100; i < 200; ++i)
+  // K was missed most in all (2400 of 14400 tries against L's 1200 of
+  // 13200), but never in the last 300 runs; L is missed a little all along.
+  // M is missed most of all, only in the Japanese course.
+  auto runs = std::make_unique<run_record[]>(600);
+  for (int i = 0; i < 300; ++i) runs[i] = key_run(RUN_DRILL, {{'K', 20, 8}, {'L', 20, 2}});
+  for (int i = 300; i < 600; ++i)
     runs[i] = key_run(i % 2 ? RUN_GAME : RUN_WEAK, {{'K', 20, 0}, {'L', 20, 2}});
-  ASSERT_TRUE(store->write(runs.get(), 200, nullptr));
+  ASSERT_TRUE(store->write(runs.get(), 600, nullptr));
   ASSERT_TRUE(store->write(key_run(RUN_JAPANESE, {{'M', 30, 20}}), nullptr));
 
   std::vector<weighed_key> keys = read_weighed_keys(*store);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].key, 'K');
-  EXPECT_EQ(keys[0].presses, 4000);
+  EXPECT_EQ(keys[0].presses, 12000);
   EXPECT_EQ(choose_weak_keys(keys, 2), (std::vector<int>{'L', 'K'}));
-  EXPECT_EQ(read_scored_presses(*store), 200 * 40);
+  EXPECT_EQ(read_scored_presses(*store), 600 * 40);
 }
 
 // The result's line of a key, worked out as a person would: 18 misses in

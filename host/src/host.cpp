@@ -56,6 +56,7 @@ const row_names* names_of(const course_step* row) {
 }
 
 bool is_open(const course_step& row) {
+  if (row.opens_when != nullptr) return row.opens_when();
   return unlocked_step >= row.opens_at;
 }
 

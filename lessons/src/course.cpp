@@ -4,6 +4,7 @@
 
 #include "keyboard/key_tables.h"
 #include "lessons/lessons.h"
+#include "lessons/weak_keys.h"
 #include "platform/sjis.h"
 #include "practice/generator.h"
 #include "resources/ids.h"
@@ -96,6 +97,23 @@ constexpr course_step symbols_row() {
   return row;
 }
 
+// The weak-key drill: after the drills of their own in the menu, open once
+// the records can tell which keys are weak; its keys and text come from the
+// records, not from a plan.
+constexpr course_step weak_keys_row() {
+  course_step row;
+  row.id = WEAK_KEYS_STEP;
+  row.items[0] = {WEAK_KEYS_COMMAND, SJ("苦手なキーの練習(&W)")};
+  row.group = menu_group::drills;
+  row.opens_when = weak_drill_open;
+  row.back_to = WORD_GAME_STEP;
+  row.handler = weak_keys_step;
+  row.title = SJ("苦手なキーの練習");
+  row.labels = ALL_ROWS;
+  row.recorded = true;
+  return row;
+}
+
 }  // namespace
 
 const course_step course_steps[] = {
@@ -116,6 +134,7 @@ const course_step course_steps[] = {
     resume_row(),
     japanese_row(),
     symbols_row(),
+    weak_keys_row(),
 };
 const int course_step_count = sizeof(course_steps) / sizeof(course_steps[0]);
 

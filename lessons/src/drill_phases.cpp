@@ -8,10 +8,9 @@
 
 namespace {
 
-// The state of the current step when a lesson on the row machine runs it.
-const row_lesson_state* current_row_lesson() {
-  const row_lesson* lesson = row_lesson_of(current_step);
-  return lesson != nullptr ? &state_of(*lesson) : nullptr;
+// The current step's lesson when the row machine runs it.
+const row_lesson* current_row_lesson() {
+  return row_lesson_of(current_step);
 }
 
 bool in_home_run() {
@@ -23,11 +22,13 @@ bool in_home_run() {
 bool in_practice_phase() {
   if (current_step == HOME_ROW_STEP && sub_step == HOME_DRILL_SUB_STEP)
     return is_home_drill_practice(home_drill_phase);
-  if (const row_lesson_state* row = current_row_lesson()) return is_row_practice(row->lesson_phase);
+  if (const row_lesson* row = current_row_lesson())
+    return is_practice_phase(*row, state_of(*row).lesson_phase);
   return in_home_run();
 }
 
 bool in_timed_phase() {
-  if (const row_lesson_state* row = current_row_lesson()) return row->lesson_phase == TIMED_PHASE;
+  if (const row_lesson* row = current_row_lesson())
+    return row->table == &row_phase_table && state_of(*row).lesson_phase == TIMED_PHASE;
   return in_home_run();
 }

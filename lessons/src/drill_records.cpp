@@ -12,18 +12,20 @@ void start_drill_record(int step, int stage) {
   record_start({stage == TIMED_STAGE ? RUN_TIMED : RUN_DRILL, step, stage, NO_LEVEL, practice_key_set});
 }
 
-// In a shifted plan the right key with its Shift is a right press of both;
-// the right key without Shift is charged to the Shift a touch typist holds
-// for it.
 void record_drill_key(int key) {
-  int asked = current_key();
-  if (!practice_is_shifted() || key != asked) {
-    record_key(asked, recorded_key(key, asked));
-  } else if (GetKeyState(KEY_SHIFT) < 0) {
-    record_key(key, key);
-    record_shift_held(held_shift_for(key));
+  record_struck_key(current_key(), practice_is_shifted(), key, GetKeyState(KEY_SHIFT) < 0);
+}
+
+// The right key with the Shift it wants is a right press of both; the right
+// key without that Shift is charged to the Shift a touch typist holds for it.
+void record_struck_key(int asked, bool shifted, int pressed, bool shift_held) {
+  if (!shifted || pressed != asked) {
+    record_key(asked, recorded_key(pressed, asked));
+  } else if (shift_held) {
+    record_key(asked, asked);
+    record_shift_held(held_shift_for(asked));
   } else {
-    record_key(shift_of_other_hand(key), key);
+    record_key(shift_of_other_hand(asked), asked);
   }
 }
 

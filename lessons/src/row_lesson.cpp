@@ -1,5 +1,6 @@
-// The machine of 13 phases shared by the upper-row, lower-row and number
-// lessons (steps 2, 3 and 4).
+// The drill machine shared by the upper-row, lower-row and number lessons
+// (steps 2, 3 and 4) and the symbols drill with their 13 phases, and by the
+// weak-key drill with phases of its own.
 //
 // Sections:
 //   the lessons' state and their rows
@@ -51,8 +52,12 @@ void use_lesson_plan(const row_lesson& lesson) {
   if (row.plan != nullptr) use_key_plan(*row.plan);
 }
 
-bool is_phase(int phase) {
-  return phase >= 0 && phase < ROW_PHASE_COUNT;
+bool is_phase(const row_lesson& lesson, int phase) {
+  return phase >= 0 && phase < lesson.table->count;
+}
+
+const row_phase& phase_of(const row_lesson& lesson, int phase) {
+  return lesson.table->phases[phase];
 }
 
 bool from_matches(int condition, int from) {
@@ -62,7 +67,11 @@ bool from_matches(int condition, int from) {
 }  // namespace
 
 bool is_row_practice(int phase) {
-  return is_phase(phase) && row_phases[phase].prompt != PROMPT_NONE;
+  return phase >= 0 && phase < ROW_PHASE_COUNT && row_phases[phase].prompt != PROMPT_NONE;
+}
+
+bool is_practice_phase(const row_lesson& lesson, int phase) {
+  return is_phase(lesson, phase) && phase_of(lesson, phase).prompt != PROMPT_NONE;
 }
 
 row_lesson_state& state_of(const row_lesson& lesson) {
@@ -126,11 +135,22 @@ const phase_entry every_entry_rule[ROW_PHASE_COUNT] = {
     {ANY_PHASE, 0, false, false, ANY_PHASE, ANY_PHASE},              // 12
 };
 
+const phase_table row_phase_table = {ROW_PHASE_COUNT, next_table, prev_table, row_phases, message_table};
+
 const char* row_message(const row_lesson& lesson, int phase) {
+  if (!is_phase(lesson, phase)) return "";
+  if (lesson.message != nullptr && lesson.message(phase) != nullptr) return lesson.message(phase);
+  if (lesson.table->messages[phase] != nullptr) return lesson.table->messages[phase];
   if (phase == 0) return lesson.intro;
   if (phase == 9) return lesson.timed_intro;
-  return is_phase(phase) ? message_table[phase] : "";
+  return "";
 }
+
+// The practice engine's string, as the row lessons type it.
+const drill_text practice_engine_text = {
+    current_key, practice_is_shifted, advance_key,        [] { count_miss(); },
+    is_passed,   pr_string,           start_drill_record,
+};
 
 // ---- entering and leaving phases ----
 
@@ -148,7 +168,7 @@ int practice_stage(int phase) {
 // own rules is already written); a practice phase starts its own with its
 // fresh string.
 void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
-  if (!is_phase(to)) return;
+  if (!is_phase(lesson, to)) return;
   record_leave();
   const phase_entry& entry = lesson.entries[to];
   row_lesson_state& state = state_of(lesson);
@@ -158,7 +178,7 @@ void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
   if (lesson.follows_current_step) use_lesson_plan(lesson);
   // A message phase keeps the string and its misses, so that the retry after
   // a failure message is weighted by the failed run.
-  if (entry.new_string) pr_string((lesson.weighted_after & phase_bit(from)) != 0);
+  if (entry.new_string) lesson.text->renew((lesson.weighted_after & phase_bit(from)) != 0);
   if (entry.timed) {
     remaining_seconds = countdown_seconds;
     if (!timer_running()) start_timer(tick_milliseconds);
@@ -169,14 +189,16 @@ void enter_phase(const row_lesson& lesson, HDC surface, int from, int to) {
     invalidate_text_area(surface);
   }
   if (from_matches(entry.stale_from, from)) state.keyboard_saved = false;
-  if (entry.new_string && is_row_practice(to)) start_drill_record(lesson.step, practice_stage(to));
+  if (entry.new_string && is_practice_phase(lesson, to))
+    lesson.text->start_run(lesson.step, practice_stage(to));
+  if (lesson.entered != nullptr) lesson.entered(to);
 }
 
 int next_phase(const row_lesson& lesson, HDC surface, int phase) {
-  if (!is_phase(phase)) return phase;
+  if (!is_phase(lesson, phase)) return phase;
   record_leave();
   if (phase == TIMED_PHASE) stop_timer();
-  int to = next_table[phase];
+  int to = lesson.table->next[phase];
   if (to != LEFT_TO_NEXT) {
     enter_phase(lesson, surface, phase, to);
     return to;
@@ -200,21 +222,26 @@ int next_phase(const row_lesson& lesson, HDC surface, int phase) {
 }
 
 int prev_phase(const row_lesson& lesson, HDC surface, int phase) {
-  if (!is_phase(phase)) return phase;
+  if (!is_phase(lesson, phase)) return phase;
   record_leave();
   if (phase == TIMED_PHASE) stop_timer();
-  int to = prev_table[phase];
-  if (to == LEFT_TO_PREVIOUS) {
-    prev_step();
-  } else {
+  int to = lesson.table->prev[phase];
+  if (to != LEFT_TO_PREVIOUS) {
     enter_phase(lesson, surface, phase, to);
+    return to;
+  }
+  // A drill beside the course whose step to go back to is not open stays
+  // where it is.
+  if (prev_step() == lesson.step) {
+    enter_phase(lesson, surface, phase, phase);
+    return phase;
   }
   return to;
 }
 
 int fail_phase(const row_lesson& lesson, HDC surface, int phase) {
-  if (!is_row_practice(phase)) return phase;
-  int to = row_phases[phase].failed;
+  if (!is_practice_phase(lesson, phase)) return phase;
+  int to = phase_of(lesson, phase).failed;
   enter_phase(lesson, surface, phase, to);
   return to;
 }
@@ -227,10 +254,11 @@ namespace {
 const row_lesson* active_lesson = nullptr;
 
 // The key to press above the keyboard, and in the guided stage lit with the
-// hand on it; a shifted plan's keys show what Shift gives, with the other
-// hand's Shift lit beside them.
-void show_drill_prompt(HDC surface, int key, bool guided) {
-  if (!practice_is_shifted()) {
+// hand on it; a key struck with Shift shows what Shift gives, with the
+// other hand's Shift lit beside it.
+void show_drill_prompt(const row_lesson& lesson, HDC surface, bool guided) {
+  int key = lesson.text->current();
+  if (!lesson.text->shifted()) {
     show_prompt_key(surface, key, guided ? 1 : 0);
     return;
   }
@@ -238,15 +266,9 @@ void show_drill_prompt(HDC surface, int key, bool guided) {
   if (guided) press_shift_for(surface, key);
 }
 
-void clear_drill_marks(HDC surface, int key) {
+void clear_drill_marks(HDC surface, int key, bool shifted) {
   clear_key_marks(surface, key);
-  if (practice_is_shifted()) release_shift_for(surface, key);
-}
-
-// A right key is the one the string asks for, struck with Shift in a
-// shifted plan. The records count Shift with its key as one keystroke.
-bool is_right_key(int key) {
-  return key == current_key() && (!practice_is_shifted() || GetKeyState(KEY_SHIFT) < 0);
+  if (shifted) release_shift_for(surface, key);
 }
 
 void paint_lesson(const row_lesson& lesson, HDC surface) {
@@ -257,8 +279,8 @@ void paint_lesson(const row_lesson& lesson, HDC surface) {
     state.keyboard_saved = true;
   }
   int phase = state.lesson_phase;
-  if (!is_phase(phase)) return;
-  phase_prompt prompt = row_phases[phase].prompt;
+  if (!is_phase(lesson, phase)) return;
+  phase_prompt prompt = phase_of(lesson, phase).prompt;
   if (prompt == PROMPT_STRIP) {
     draw_countdown(surface, remaining_seconds);
     draw_practice_strip(surface, 0);
@@ -266,26 +288,34 @@ void paint_lesson(const row_lesson& lesson, HDC surface) {
   }
   draw_title(surface, lesson_row(lesson).title);
   draw_message(surface, row_message(lesson, phase));
-  if (prompt != PROMPT_NONE) show_drill_prompt(surface, current_key(), prompt == PROMPT_GUIDED);
+  if (prompt != PROMPT_NONE) show_drill_prompt(lesson, surface, prompt == PROMPT_GUIDED);
+  if (lesson.paint != nullptr) lesson.paint(surface, phase);
 }
 
+// A right key is the one the text asks for, struck with Shift when it wants
+// it. The records count Shift with its key as one keystroke.
 void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
   row_lesson_state& state = state_of(lesson);
+  const drill_text& text = *lesson.text;
   int phase = state.lesson_phase;
-  phase_prompt prompt = row_phases[phase].prompt;
-  record_drill_key(key);
-  if (is_right_key(key)) {
-    if (prompt == PROMPT_GUIDED) clear_drill_marks(surface, key);
-    if (advance_key() != 0) {
+  phase_prompt prompt = phase_of(lesson, phase).prompt;
+  int asked = text.current();
+  bool shifted = text.shifted();
+  bool shift_held = GetKeyState(KEY_SHIFT) < 0;
+  record_struck_key(asked, shifted, key, shift_held);
+  if (key == asked && (!shifted || shift_held)) {
+    if (prompt == PROMPT_GUIDED) clear_drill_marks(surface, key, shifted);
+    if (text.advance() != 0) {
       if (prompt == PROMPT_STRIP) {
         draw_practice_strip(surface, 0);
       } else {
-        show_drill_prompt(surface, current_key(), prompt == PROMPT_GUIDED);
+        show_drill_prompt(lesson, surface, prompt == PROMPT_GUIDED);
       }
     } else {
       if (phase == TIMED_PHASE) stop_timer();
-      end_drill_record();
-      if (is_passed()) {
+      bool passed = text.passed();
+      record_end(RUN_TYPED, passed);
+      if (passed) {
         state.lesson_passed = true;
         state.lesson_phase = next_phase(lesson, surface, phase);
       } else {
@@ -293,42 +323,43 @@ void practice_key_down(const row_lesson& lesson, HDC surface, int key) {
       }
     }
   } else {
-    count_miss();
-    // Only the timed drill sounds a miss.
+    text.count_miss();
+    // Only the timed drill sounds a miss, and a lesson that asks for it.
     if (prompt == PROMPT_GUIDED) press_key(surface, key);
-    if (prompt == PROMPT_STRIP) {
-      play_miss_sound();
-      draw_practice_strip(surface, key);
-    }
+    if (prompt == PROMPT_STRIP || lesson.guided_miss_sounds) play_miss_sound();
+    if (prompt == PROMPT_STRIP) draw_practice_strip(surface, key);
   }
   // The phase may have changed above; the key is lit as the phase now shown
   // wants it.
   int now = state_of(lesson).lesson_phase;
-  if (!is_phase(now)) return;
-  if (row_phases[now].strike == STRIKE_PRESS) press_key(surface, key);
-  if (row_phases[now].strike == STRIKE_LABELLED) press_key_labelled(surface, key);
+  if (!is_phase(lesson, now)) return;
+  if (phase_of(lesson, now).strike == STRIKE_PRESS) press_key(surface, key);
+  if (phase_of(lesson, now).strike == STRIKE_LABELLED) press_key_labelled(surface, key);
 }
 
 void key_down(const row_lesson& lesson, HDC surface, int key) {
   row_lesson_state& state = state_of(lesson);
   int phase = state.lesson_phase;
-  if (!is_phase(phase)) return;
-  // In a shifted plan Shift types nothing: it is the state the next key is
-  // struck in.
-  if (key == KEY_SHIFT && practice_is_shifted() && is_row_practice(phase)) return;
-  if (is_row_practice(phase)) {
+  if (!is_phase(lesson, phase)) return;
+  bool practice = is_practice_phase(lesson, phase);
+  // Where the key asked wants Shift, Shift types nothing: it is the state
+  // that key is struck in.
+  if (key == KEY_SHIFT && practice && lesson.text->shifted()) return;
+  if (practice) {
     practice_key_down(lesson, surface, key);
   } else if (key == KEY_SPACE) {
     state.lesson_phase = next_phase(lesson, surface, phase);
   }
 }
 
+// In the guided stage the key asked stays lit; letting go of Shift puts its
+// image back, and the guide's Shift is lit again.
 void key_up(const row_lesson& lesson, HDC surface, int key) {
-  if (state_of(lesson).lesson_phase == 1) {
-    release_beside_target(surface, key, current_key());
-    // Letting go of Shift puts its image back; the guide's Shift is lit
-    // again.
-    if (practice_is_shifted()) press_shift_for(surface, current_key());
+  int phase = state_of(lesson).lesson_phase;
+  if (is_practice_phase(lesson, phase) && phase_of(lesson, phase).prompt == PROMPT_GUIDED) {
+    int asked = lesson.text->current();
+    release_beside_target(surface, key, asked);
+    if (lesson.text->shifted()) press_shift_for(surface, asked);
   } else {
     release_key(surface, key);
   }
@@ -354,7 +385,7 @@ void tick(const row_lesson& lesson, HDC surface) {
 void start(const row_lesson& lesson, HDC surface, bool from_next_step) {
   row_lesson_state& state = state_of(lesson);
   if (!lesson.follows_current_step) use_lesson_plan(lesson);
-  if (from_next_step) {
+  if (from_next_step && is_phase(lesson, TIMED_PHASE)) {
     // Arriving backwards from the next step starts a running timed drill.
     if (lesson.start_last_hides_labels) set_row_labels(0);
     state.lesson_phase = TIMED_PHASE;
@@ -367,7 +398,7 @@ void start(const row_lesson& lesson, HDC surface, bool from_next_step) {
 
 void keyset_changed(const row_lesson& lesson, HDC surface) {
   row_lesson_state& state = state_of(lesson);
-  if (!is_phase(state.lesson_phase)) return;
+  if (!is_phase(lesson, state.lesson_phase)) return;
   if (lesson.keyset_plain_and_stop) {
     pr_string(false);
     stop_timer();

@@ -36,5 +36,9 @@ int count_miss() {
 }
 
 bool is_passed() {
-  return static_cast<double>(practice_cursor) * pass_ratio > static_cast<double>(miss_total());
+  return passes(practice_cursor, miss_total());
+}
+
+bool passes(int typed, int misses) {
+  return static_cast<double>(typed) * pass_ratio > static_cast<double>(misses);
 }

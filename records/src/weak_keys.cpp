@@ -34,15 +34,30 @@ double typical_ms(const std::vector<weighed_key>& keys) {
   return means.size() % 2 == 1 ? means[half] : (means[half - 1] + means[half]) / 2;
 }
 
+// The miss rate of all the judged keys together.
+double typical_miss_rate(const std::vector<weighed_key>& keys) {
+  double missed = 0, tries = 0;
+  for (const weighed_key& k : keys) {
+    if (!judged(k)) continue;
+    missed += k.missed;
+    tries += k.right + k.missed;
+  }
+  return tries > 0 ? missed / tries : 0;
+}
+
 }  // namespace
 
+// Each key counts as typed WEAK_PRIOR_TRIES more times at the typical rate
+// and time, so that a few recent slips of a key seldom typed do not outweigh
+// a key missed steadily.
 std::vector<key_score> score_keys(const std::vector<weighed_key>& keys) {
   double typical = typical_ms(keys);
+  double typical_rate = typical_miss_rate(keys);
   std::vector<key_score> scores;
   for (const weighed_key& k : keys) {
     if (!judged(k)) continue;
-    double miss_rate = k.missed / (k.right + k.missed);
-    double mean = mean_of(k);
+    double miss_rate = (k.missed + WEAK_PRIOR_TRIES * typical_rate) / (k.right + k.missed + WEAK_PRIOR_TRIES);
+    double mean = k.timed > 0 ? (k.ms + WEAK_PRIOR_TRIES * typical) / (k.timed + WEAK_PRIOR_TRIES) : 0;
     double slowness = typical > 0 && mean > 0 ? mean / typical - 1 : 0;
     scores.push_back({k.key, miss_rate, mean, miss_rate + WEAK_SLOWNESS_WEIGHT * slowness});
   }

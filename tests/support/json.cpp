@@ -189,6 +189,12 @@ std::vector<long> json::as_int_vector() const {
   return kind_ == kind::array ? out : std::vector<long>{};
 }
 
+std::vector<std::string> json::as_string_vector() const {
+  std::vector<std::string> out;
+  for (const auto& e : elements_) out.push_back(e.as_string());
+  return kind_ == kind::array ? out : std::vector<std::string>{};
+}
+
 std::vector<bool> json::as_bool_vector() const {
   std::vector<bool> out;
   for (const auto& e : elements_) out.push_back(e.as_bool());

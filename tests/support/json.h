@@ -37,6 +37,7 @@ class json {
   const std::string& as_string() const { return string_; }
   std::vector<long> as_int_vector() const;  // an array of numbers
   std::vector<bool> as_bool_vector() const;
+  std::vector<std::string> as_string_vector() const;
   // The field names of an object in the order they were written.
   const std::vector<std::string>& keys() const { return keys_; }
 

@@ -33,6 +33,7 @@
 #include "lessons/own_text.h"
 #include "lessons/row_lesson.h"
 #include "lessons/row_lessons.h"
+#include "lessons/weak_keys.h"
 #include "lessons/word_game.h"
 #include "panels/panels.h"
 #include "phrases/course_phrases.h"
@@ -144,6 +145,10 @@ bool menu_item_has(int command, UINT flag) {
   return state != 0xFFFFFFFFu && (state & flag) != 0;
 }
 
+std::string key_json(int vk) {
+  return json_string(sjis_to_utf8(key_name(vk)));
+}
+
 std::string state_line() {
   JsonObject s;
   s.number("current_step", current_step);
@@ -229,11 +234,14 @@ std::string state_line() {
                                              json_string(sjis_to_utf8(p.reading)) + "]";
                                     }));
   s.number("own_done", own_text_done());
+  // The weak-key drill, after the others: its keys as per_key names them,
+  // its text as the characters shown, and the cursor in it.
+  const std::vector<int>& weak_keys = weak_drill_keys();
+  s.field("weak_keys", json_array(weak_keys.data(), static_cast<int>(weak_keys.size()),
+                                  [](int vk) { return key_json(vk); }));
+  s.text("weak_text", sjis_to_utf8(weak_drill_text()));
+  s.number("weak_cursor", weak_drill_cursor());
   return s.str();
-}
-
-std::string key_json(int vk) {
-  return json_string(sjis_to_utf8(key_name(vk)));
 }
 
 // What was typed of a key or a kana: {"n":…,"miss":…,"mean_ms":…}.

@@ -76,10 +76,12 @@ void show_last_result() {
 // ShowWindow, which returns once the window is there.
 constexpr UINT WM_OPEN_RECORDS = WM_USER + 1;
 
+// A step that opens by the records (the weak-key drill) may open with them.
 void open_records() {
   records_open();
   tell_records_problem();
   show_last_result();
+  update_step_menu();
 }
 
 void prepare_drawing() {
@@ -137,6 +139,7 @@ void dispatch_one(MSG& msg) {
   if (!TranslateAccelerator(main_window, key_accel, &msg)) DispatchMessage(&msg);
   if (commit_records()) {
     show_last_result();
+    update_step_menu();
     tell_statistics_window();
   }
 }

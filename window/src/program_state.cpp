@@ -8,6 +8,7 @@
 #include "lessons/home_row.h"
 #include "lessons/japanese.h"
 #include "lessons/row_lessons.h"
+#include "lessons/weak_keys.h"
 #include "lessons/word_game.h"
 #include "panels/panels.h"
 #include "platform/testing.h"
@@ -26,7 +27,7 @@ constexpr void (*const module_resets[])() = {
     reset_host_state,        reset_settings_state,  reset_app_state,      reset_dialogs_state,
     reset_metrics_state,     reset_smooth_hands,    reset_panels_state,   reset_key_flags,
     reset_generator_state,   reset_timer_state,     reset_recorder_state, reset_home_row_state,
-    reset_row_lessons_state, reset_word_game_state, reset_japanese_state,
+    reset_row_lessons_state, reset_word_game_state, reset_japanese_state, reset_weak_drill_state,
 };
 
 }  // namespace

@@ -66,8 +66,10 @@ struct course_step {
   // handler is an item only: its command is carried out by the menu.
   step_item items[2] = {};
   menu_group group = menu_group::none;
-  // The items are open once unlocked_step reaches this.
+  // The items are open once unlocked_step reaches this, or, for a step that
+  // opens by something else, when this says so.
   int opens_at = 0;
+  bool (*opens_when)() = nullptr;
   // A step of the course: "Step" counts it, and Next and Previous lead from
   // one to the other in the table's order. Other steps are entered from
   // their items; Previous at their start goes back to `back_to`.

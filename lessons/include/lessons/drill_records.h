@@ -12,6 +12,11 @@ void start_drill_record(int step, int stage);
 // The key-down against the key the string expects now; call it before the
 // cursor moves.
 void record_drill_key(int key);
+// A key-down against the key asked, which may want Shift: a right key
+// struck with its Shift also counts a right press of that Shift; the right
+// key without the Shift it wants is a miss charged to the Shift a touch
+// typist holds for it.
+void record_struck_key(int asked, bool shifted, int pressed, bool shift_held);
 // The string typed through: passed or not by the pass test.
 void end_drill_record();
 

@@ -12,3 +12,4 @@ void word_game_step(HDC surface, int event, int key);
 void resume_step(HDC surface, int event, int key);
 void japanese_step(HDC surface, int event, int key);
 void symbols_step(HDC surface, int event, int key);
+void weak_keys_step(HDC surface, int event, int key);

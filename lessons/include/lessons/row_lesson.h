@@ -1,6 +1,8 @@
-// The 13-phase machine that the upper-row, lower-row and number lessons share,
-// and the data by which the three differ. Each lesson's source holds only its
-// row_lesson record; the machine in row_lesson.cpp does the rest.
+// The drill machine that the upper-row, lower-row and number lessons and the
+// symbols drill share, with their 13 phases, and the data by which they
+// differ. Each lesson's source holds only its row_lesson record; the machine
+// in row_lesson.cpp does the rest. The weak-key drill runs on the same
+// machine with phases of its own and a text of its own.
 #pragma once
 
 #include "lessons/row_lessons.h"
@@ -53,6 +55,34 @@ struct phase_entry {
 // snapshot on every entry, a new string for every practice phase.
 extern const phase_entry every_entry_rule[ROW_PHASE_COUNT];
 
+// The phases of a lesson: where Next (Space, EV_NEXT or a passed run) and
+// Previous lead from each, how each prompts, and its message (nullptr for
+// the lesson's own: row_lesson::message, or its intro texts).
+struct phase_table {
+  int count;
+  const int* next;
+  const int* prev;
+  const row_phase* phases;
+  const char* const* messages;
+};
+// The row lessons' 13 phases: next_table, prev_table, row_phases and
+// message_table.
+extern const phase_table row_phase_table;
+
+// What the practice phases type, a key at a time. The row lessons type the
+// practice engine's string (practice_engine_text, with the plan's Shift); a
+// lesson with a text of its own hands in its own operations.
+struct drill_text {
+  int (*current)();                        // the key asked now; 0 once the text is typed
+  bool (*shifted)();                       // the key asked now is struck with Shift
+  int (*advance)();                        // on to the next key: it, or 0 at the end
+  void (*count_miss)();                    // a miss charged to the key asked
+  bool (*passed)();                        // the pass test, once the text is typed
+  void (*renew)(bool weighted);            // a fresh text, weighted by the last misses or not
+  void (*start_run)(int step, int stage);  // the run's record starts
+};
+extern const drill_text practice_engine_text;
+
 struct row_lesson {
   int step;
   row_lesson_state* state;
@@ -65,6 +95,17 @@ struct row_lesson {
   int weighted_after;          // phase_bit of each phase after which a new string is weighted
   bool start_last_hides_labels;
   bool keyset_plain_and_stop;  // on a key-set change: plain string and stop_timer, then re-entry
+  // The machine's parts a lesson may give its own; the row lessons keep
+  // these.
+  const phase_table* table = &row_phase_table;
+  const drill_text* text = &practice_engine_text;
+  bool guided_miss_sounds = false;  // a miss in a guided phase sounds too
+  // Called when a phase has been entered, before its repaint; a message of
+  // the lesson's own (nullptr for none); drawing over a phase's screen once
+  // the table's has been drawn.
+  void (*entered)(int phase) = nullptr;
+  const char* (*message)(int phase) = nullptr;
+  void (*paint)(HDC surface, int phase) = nullptr;
 };
 
 extern const row_lesson upper_row_lesson;
@@ -73,6 +114,9 @@ extern const row_lesson number_lesson;
 extern const row_lesson symbols_lesson;
 
 row_lesson_state& state_of(const row_lesson& lesson);
+// Whether a phase of the lesson is one of its practice phases (one with a
+// prompt).
+bool is_practice_phase(const row_lesson& lesson, int phase);
 // The lesson on the row machine that runs the step, once its handler has
 // had an event; null for another step.
 const row_lesson* row_lesson_of(int step);

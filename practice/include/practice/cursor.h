@@ -9,3 +9,6 @@ int current_key();
 int advance_key();
 int count_miss();
 bool is_passed();
+// The pass test of any drill: fewer misses than 0.15 a key typed (at most 4
+// in 30 keys).
+bool passes(int typed, int misses);

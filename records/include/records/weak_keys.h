@@ -5,12 +5,15 @@
 // than the learner's typical key (the middle of the keys' mean times): a key
 // missed 18% of the time at the typical speed scores 0.18, a key never
 // missed but 50% slower than typical scores 0.10, one 20% quicker -0.04.
-// Each run's presses, misses and times count with a weight that halves every
-// WEAK_HALF_LIFE_RUNS runs back, so what the learner typed lately weighs
-// most; runs further back than WEAK_RECENT_RUNS are not read. A key with
-// fewer than WEAK_MIN_PRESSES right presses in the runs read is not judged:
-// it is never chosen, and its time does not count for the typical one. A key
-// never typed is not in the records at all.
+// Each key counts as typed WEAK_PRIOR_TRIES times more at the learner's
+// typical miss rate (all the judged keys' together) and typical time, so
+// that a few slips of a key seldom typed weigh less than the same rate over
+// many presses. Each run's presses, misses and times count with a weight
+// that halves every WEAK_HALF_LIFE_RUNS runs back, so what the learner typed
+// lately weighs most; runs further back than WEAK_RECENT_RUNS are not read.
+// A key with fewer than WEAK_MIN_PRESSES right presses in the runs read is
+// not judged: it is never chosen, and it counts for neither typical figure.
+// A key never typed is not in the records at all.
 //
 // The same score ranks the kana of the Japanese course, by the kana typed.
 #pragma once
@@ -22,8 +25,9 @@
 #include "records/store.h"
 
 constexpr int WEAK_MIN_PRESSES = 20;
-constexpr int WEAK_HALF_LIFE_RUNS = 50;
-constexpr int WEAK_RECENT_RUNS = 400;
+constexpr int WEAK_HALF_LIFE_RUNS = 100;
+constexpr int WEAK_RECENT_RUNS = 800;
+constexpr double WEAK_PRIOR_TRIES = 30;
 constexpr double WEAK_SLOWNESS_WEIGHT = 0.2;
 // The keys a weak-key drill practises at most.
 constexpr int WEAK_KEY_COUNT = 3;

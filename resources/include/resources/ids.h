@@ -30,6 +30,8 @@ constexpr int VERSION_COMMAND = 13;
 constexpr int JAPANESE_ROMAJI_COMMAND = 20;
 constexpr int JAPANESE_KANA_COMMAND = 21;
 constexpr int SYMBOLS_COMMAND = 22;
+// The weak-key drill (苦手なキーの練習).
+constexpr int WEAK_KEYS_COMMAND = 23;
 // The window of one's own texts (自分の文章で練習...), after the Japanese
 // course's two items: a window, not a step.
 constexpr int OWN_TEXT_COMMAND = 24;
@@ -65,6 +67,7 @@ constexpr int WORD_GAME_STEP = 5;
 constexpr int RESUME_STEP = 6;
 constexpr int JAPANESE_STEP = 7;
 constexpr int SYMBOLS_STEP = 8;
+constexpr int WEAK_KEYS_STEP = 9;
 // The course runs from the basics to the word game; "Step" holds the
 // furthest of them opened.
 constexpr int FIRST_COURSE_STEP = BASICS_STEP;
