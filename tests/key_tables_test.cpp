@@ -199,8 +199,8 @@ TEST_F(key_tables, special_entries_point_back_at_their_governing_code) {
       }
     }
   }
-  EXPECT_EQ(special_key_table[2].draw_routine, &draw_enter_key);
-  EXPECT_EQ(special_key_table[3].draw_routine, &draw_shift_keys);
+  EXPECT_EQ(special_key_table[2].draw_routine, &draw_enter_key_in);
+  EXPECT_EQ(special_key_table[3].draw_routine, &draw_shift_keys_in);
   // The second codes share an entry but govern nothing and never light up.
   for (auto [second, first] : {std::pair{240, 20}, {242, 241}, {244, 243}}) {
     EXPECT_EQ(key_table[second].row, key_table[first].row) << second;

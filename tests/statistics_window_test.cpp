@@ -50,8 +50,32 @@ int pixel_of_key(const keyboard_picture& p, int vk, int* x_out, int* y_out) {
 TEST(statistics_window, the_heat_map_is_the_tutors_keyboard_tinted_and_leaves_the_windows_drawing_alone) {
   temp_dir dir;
   start_program(dir.path(), course_table());
-  metrics_set before = set_aside_metrics();
-  bring_back_metrics(before);
+  // The window's metrics and objects, as the window's own keyboard reads
+  // them.
+  auto fields = [] {
+    const keyboard_geometry k = window_keyboard();
+    return std::vector<std::intptr_t>{k.key_width,
+                                      k.quarter_width,
+                                      k.row_height,
+                                      k.keyboard_left,
+                                      k.keyboard_top,
+                                      k.alpha_label_x,
+                                      k.upper_label_y,
+                                      k.kana_label_x,
+                                      k.lower_label_y,
+                                      hand_width,
+                                      hand_height,
+                                      reinterpret_cast<std::intptr_t>(k.alpha_font),
+                                      reinterpret_cast<std::intptr_t>(k.kana_font),
+                                      reinterpret_cast<std::intptr_t>(k.small_alpha_font),
+                                      reinterpret_cast<std::intptr_t>(k.small_kana_font),
+                                      reinterpret_cast<std::intptr_t>(large_kana_font),
+                                      reinterpret_cast<std::intptr_t>(medium_alpha_font),
+                                      reinterpret_cast<std::intptr_t>(medium_kana_font),
+                                      reinterpret_cast<std::intptr_t>(medium_fixed_font),
+                                      reinterpret_cast<std::intptr_t>(keybitmap)};
+  };
+  const std::vector<std::intptr_t> before = fields();
   std::array<short, KEY_TABLE_SIZE> flags{};
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) flags[code] = key_table[code].flags;
 
@@ -81,15 +105,7 @@ TEST(statistics_window, the_heat_map_is_the_tutors_keyboard_tinted_and_leaves_th
   EXPECT_GT(white_in_s, pixel_of_key(p, KEY_S, &x, &y) * 3 / 4);
   EXPECT_GT(pixel_of_key(p, KEY_SPACE, &x, &y), 0);
 
-  metrics_set after = set_aside_metrics();
-  bring_back_metrics(after);
-  auto fields = [](const metrics_set& m) {
-    std::vector<std::intptr_t> v(std::begin(m.metrics), std::end(m.metrics));
-    for (HFONT f : m.fonts) v.push_back(reinterpret_cast<std::intptr_t>(f));
-    v.push_back(reinterpret_cast<std::intptr_t>(m.keybitmap));
-    return v;
-  };
-  EXPECT_EQ(fields(after), fields(before)) << "the window's metrics and objects are its own";
+  EXPECT_EQ(fields(), before) << "the window's metrics and objects are its own";
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) EXPECT_EQ(key_table[code].flags, flags[code]) << code;
   stop_program();
 }

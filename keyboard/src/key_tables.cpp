@@ -153,7 +153,7 @@ constexpr special_key boxed_twice(short code, short column, short row, short col
 }
 
 // A key whose shape its own routine draws.
-constexpr special_key drawn(short code, void (*routine)(HDC, int)) {
+constexpr special_key drawn(short code, void (*routine)(HDC, const keyboard_geometry&, int)) {
   return {code, 0, {{0, 0}, {0, 0}}, 0, 0, {no_label, no_label}, routine};
 }
 
@@ -162,8 +162,8 @@ constexpr special_key drawn(short code, void (*routine)(HDC, int)) {
 const special_key special_key_table[SPECIAL_KEY_COUNT] = {
     boxed(8, 56, 0, 4, {8, 10, SMALL_ALPHA, SJ("Back")}, {8, 2, SMALL_ALPHA, SJ("space")}),
     boxed(9, 0, 1, 6, {5, 3, SMALL_ALPHA, SJ("Tab")}, no_label),
-    drawn(13, draw_enter_key),
-    drawn(16, draw_shift_keys),
+    drawn(13, draw_enter_key_in),
+    drawn(16, draw_shift_keys_in),
     boxed_twice(17, 0, 4, 54, 6, {5, 3, SMALL_ALPHA, SJ("Ctrl")}),
     boxed_twice(18, 10, 4, 44, 6, {5, 3, SMALL_ALPHA, SJ("Alt")}),
     boxed(20, 0, 2, 7, {5, 10, SMALL_ALPHA, SJ("CapsLock")}, {5, 2, SMALL_KANA, SJ("英数")}),

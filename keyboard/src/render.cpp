@@ -4,6 +4,10 @@
 // the keyboard area into keybitmap, and every highlight is undone by copying
 // the key's pixels back from that snapshot rather than by redrawing it.
 //
+// Every drawing routine takes the keyboard's geometry and fonts
+// (keyboard_geometry, screen/metrics.h); the routines named without one
+// draw the main window's.
+//
 // Sections:
 //   1. Geometry and small drawing helpers
 //   2. Ordinary keys
@@ -26,11 +30,11 @@ namespace {
 // 1. Geometry and small drawing helpers
 // ---------------------------------------------------------------------------
 
-int column_x(int column) {
-  return column * quarter_width + keyboard_left;
+int column_x(const keyboard_geometry& k, int column) {
+  return column * k.quarter_width + k.keyboard_left;
 }
-int row_y(int row) {
-  return row * row_height + keyboard_top;
+int row_y(const keyboard_geometry& k, int row) {
+  return row * k.row_height + k.keyboard_top;
 }
 
 // Draws a legend when the key top carries one; absent and empty legends
@@ -40,8 +44,12 @@ void draw_legend(HDC surface, int x, int y, const char* text) {
   TextOut(surface, x, y, text, static_cast<int>(std::strlen(text)));
 }
 
-bool is_labelled(int code) {
-  return (key_of(code).flags & label_flag) != 0;
+bool shows_legends(const keyboard_geometry& k, const key_info& key) {
+  return k.every_legend || (key.flags & label_flag) != 0;
+}
+
+bool is_labelled(const keyboard_geometry& k, int code) {
+  return shows_legends(k, key_of(code));
 }
 
 }  // namespace
@@ -73,22 +81,34 @@ void invalidate_rectangle(int left, int top, int right, int bottom) {
 // 2. Ordinary keys
 // ---------------------------------------------------------------------------
 
-void draw_key_face(HDC surface, const key_info& key) {
+namespace {
+
+void draw_key_face_in(HDC surface, const keyboard_geometry& k, const key_info& key) {
   if (key.column < 0) return;
-  int left = column_x(key.column);
-  int top = row_y(key.row);
-  Rectangle(surface, left, top, left + key_width, top + row_height);
-  if ((key.flags & label_flag) == 0) return;
-  draw_legend(surface, left + alpha_label_x, top + upper_label_y, key.shifted_char);
-  draw_legend(surface, left + alpha_label_x, top + lower_label_y, key.plain_char);
+  int left = column_x(k, key.column);
+  int top = row_y(k, key.row);
+  Rectangle(surface, left, top, left + k.key_width, top + k.row_height);
+  if (!shows_legends(k, key)) return;
+  draw_legend(surface, left + k.alpha_label_x, top + k.upper_label_y, key.shifted_char);
+  draw_legend(surface, left + k.alpha_label_x, top + k.lower_label_y, key.plain_char);
+}
+
+void draw_key_kana_in(HDC surface, const keyboard_geometry& k, const key_info& key) {
+  if (key.column < 0 || !shows_legends(k, key)) return;
+  int left = column_x(k, key.column);
+  int top = row_y(k, key.row);
+  draw_legend(surface, left + k.kana_label_x, top + k.upper_label_y, key.shifted_kana);
+  draw_legend(surface, left + k.kana_label_x, top + k.lower_label_y, key.plain_kana);
+}
+
+}  // namespace
+
+void draw_key_face(HDC surface, const key_info& key) {
+  draw_key_face_in(surface, window_keyboard(), key);
 }
 
 void draw_key_kana(HDC surface, const key_info& key) {
-  if (key.column < 0 || (key.flags & label_flag) == 0) return;
-  int left = column_x(key.column);
-  int top = row_y(key.row);
-  draw_legend(surface, left + kana_label_x, top + upper_label_y, key.shifted_kana);
-  draw_legend(surface, left + kana_label_x, top + lower_label_y, key.plain_kana);
+  draw_key_kana_in(surface, window_keyboard(), key);
 }
 
 // ---------------------------------------------------------------------------
@@ -97,25 +117,27 @@ void draw_key_kana(HDC surface, const key_info& key) {
 
 namespace {
 
-RECT special_rect(const special_key& entry, int index) {
-  int left = column_x(entry.origin[index][0]);
-  int top = row_y(entry.origin[index][1]);
-  return {left, top, left + entry.width * quarter_width, top + entry.height * row_height};
+RECT special_rect(const keyboard_geometry& k, const special_key& entry, int index) {
+  int left = column_x(k, entry.origin[index][0]);
+  int top = row_y(k, entry.origin[index][1]);
+  return {left, top, left + entry.width * k.quarter_width, top + entry.height * k.row_height};
 }
 
 bool has_position(const special_label& label) {
   return label.x_divisor != 0 && label.y_divisor != 0;
 }
 
-void draw_special_label(HDC surface, const RECT& rect, const special_label& label) {
-  draw_legend(surface, rect.left + key_width / label.x_divisor, rect.top + row_height / label.y_divisor,
+void draw_special_label(HDC surface, const keyboard_geometry& k, const RECT& rect,
+                        const special_label& label) {
+  draw_legend(surface, rect.left + k.key_width / label.x_divisor, rect.top + k.row_height / label.y_divisor,
               label.text);
 }
 
 // The legends of one font kind in one rectangle, the font already selected.
-void draw_special_labels_of_kind(HDC surface, const special_key& entry, const RECT& rect, int font_kind) {
+void draw_special_labels_of_kind(HDC surface, const keyboard_geometry& k, const special_key& entry,
+                                 const RECT& rect, int font_kind) {
   for (const special_label& label : entry.labels) {
-    if (has_position(label) && label.font_kind == font_kind) draw_special_label(surface, rect, label);
+    if (has_position(label) && label.font_kind == font_kind) draw_special_label(surface, k, rect, label);
   }
 }
 
@@ -135,43 +157,48 @@ struct shift_shape {
 constexpr shift_shape left_shift_shape = {0, 9};
 constexpr shift_shape right_shift_shape = {53, 7};
 
-RECT shift_rect(const shift_shape& shape) {
-  int top = row_y(3);
-  return {column_x(shape.column), top, column_x(shape.column + shape.width), top + row_height};
+RECT shift_rect(const keyboard_geometry& k, const shift_shape& shape) {
+  int top = row_y(k, 3);
+  return {column_x(k, shape.column), top, column_x(k, shape.column + shape.width), top + k.row_height};
 }
 
 // Draws a legend in small_alpha_font and selects the displaced font back.
-void draw_small_alpha_legend(HDC surface, int x, int y, const char* text) {
-  HFONT displaced = SelectObject(surface, small_alpha_font);
+void draw_small_alpha_legend(HDC surface, const keyboard_geometry& k, int x, int y, const char* text) {
+  HFONT displaced = SelectObject(surface, k.small_alpha_font);
   draw_legend(surface, x, y, text);
   SelectObject(surface, displaced);
 }
 
-void draw_shift(HDC surface, int mode, const shift_shape& shape) {
-  RECT rect = shift_rect(shape);
+void draw_shift(HDC surface, const keyboard_geometry& k, int mode, const shift_shape& shape) {
+  RECT rect = shift_rect(k, shape);
   if (mode == 0) {
     draw_rect(surface, rect);
-    draw_small_alpha_legend(surface, rect.left + key_width / 5, rect.top + row_height / 3, "Shift");
+    draw_small_alpha_legend(surface, k, rect.left + k.key_width / 5, rect.top + k.row_height / 3, "Shift");
   } else if (mode == 1) {
     restore_rect(surface, rect);
   }
 }
 
-}  // namespace
+void draw_left_shift_in(HDC surface, const keyboard_geometry& k, int mode) {
+  draw_shift(surface, k, mode, left_shift_shape);
+}
+void draw_right_shift_in(HDC surface, const keyboard_geometry& k, int mode) {
+  draw_shift(surface, k, mode, right_shift_shape);
+}
 
-void draw_special_key(HDC surface, const special_key& entry) {
-  HFONT displaced = SelectObject(surface, small_alpha_font);
+void draw_special_key_in(HDC surface, const keyboard_geometry& k, const special_key& entry) {
+  HFONT displaced = SelectObject(surface, k.small_alpha_font);
   if (entry.rect_count == 0) {
-    if (entry.draw_routine != nullptr) entry.draw_routine(surface, 0);
+    if (entry.draw_routine != nullptr) entry.draw_routine(surface, k, 0);
   } else {
     for (int i = 0; i < entry.rect_count; ++i) {
-      RECT rect = special_rect(entry, i);
+      RECT rect = special_rect(k, entry, i);
       draw_rect(surface, rect);
-      if (!is_labelled(entry.code)) continue;
+      if (!is_labelled(k, entry.code)) continue;
       for (const special_label& label : entry.labels) {
         if (!has_position(label)) continue;
-        SelectObject(surface, label.font_kind == 1 ? small_alpha_font : small_kana_font);
-        draw_special_label(surface, rect, label);
+        SelectObject(surface, label.font_kind == 1 ? k.small_alpha_font : k.small_kana_font);
+        draw_special_label(surface, k, rect, label);
       }
     }
   }
@@ -179,79 +206,118 @@ void draw_special_key(HDC surface, const special_key& entry) {
 }
 
 // Three passes, one per font, so that each font is selected only once.
-void draw_special_keys(HDC surface) {
-  HFONT displaced = SelectObject(surface, small_alpha_font);
+void draw_special_keys_in(HDC surface, const keyboard_geometry& k) {
+  HFONT displaced = SelectObject(surface, k.small_alpha_font);
   for (const special_key& entry : special_key_table) {
     for (int i = 0; i < entry.rect_count; ++i) {
-      RECT rect = special_rect(entry, i);
+      RECT rect = special_rect(k, entry, i);
       draw_rect(surface, rect);
-      if (is_labelled(entry.code)) draw_special_labels_of_kind(surface, entry, rect, 1);
+      if (is_labelled(k, entry.code)) draw_special_labels_of_kind(surface, k, entry, rect, 1);
     }
   }
-  SelectObject(surface, small_kana_font);
+  SelectObject(surface, k.small_kana_font);
   for (const special_key& entry : special_key_table) {
-    if (!is_labelled(entry.code)) continue;
+    if (!is_labelled(k, entry.code)) continue;
     for (int i = 0; i < entry.rect_count; ++i)
-      draw_special_labels_of_kind(surface, entry, special_rect(entry, i), 2);
+      draw_special_labels_of_kind(surface, k, entry, special_rect(k, entry, i), 2);
   }
   for (const special_key& entry : special_key_table) {
-    if (entry.rect_count == 0 && entry.draw_routine != nullptr) entry.draw_routine(surface, 0);
+    if (entry.rect_count == 0 && entry.draw_routine != nullptr) entry.draw_routine(surface, k, 0);
   }
   SelectObject(surface, displaced);
 }
 
-void draw_enter_key(HDC surface, int mode) {
-  int x = column_x(54);
-  int y = keyboard_top + row_height;
+}  // namespace
+
+void draw_special_key(HDC surface, const special_key& entry) {
+  draw_special_key_in(surface, window_keyboard(), entry);
+}
+
+void draw_special_keys(HDC surface) {
+  draw_special_keys_in(surface, window_keyboard());
+}
+
+void draw_enter_key_in(HDC surface, const keyboard_geometry& k, int mode) {
+  int x = column_x(k, 54);
+  int y = k.keyboard_top + k.row_height;
+  const int row = k.row_height, quarter = k.quarter_width;
   if (mode == 0) {
     const POINT outline[6] = {{x, y},
-                              {x, y + row_height},
-                              {x + quarter_width, y + row_height},
-                              {x + quarter_width, y + 2 * row_height},
-                              {x + 6 * quarter_width, y + 2 * row_height},
-                              {x + 6 * quarter_width, y}};
+                              {x, y + row},
+                              {x + quarter, y + row},
+                              {x + quarter, y + 2 * row},
+                              {x + 6 * quarter, y + 2 * row},
+                              {x + 6 * quarter, y}};
     Polygon(surface, outline, 6);
-    draw_small_alpha_legend(surface, x + key_width / 3, y + row_height / 3, "Enter");
+    draw_small_alpha_legend(surface, k, x + k.key_width / 3, y + row / 3, "Enter");
   } else if (mode == 1) {
-    restore_from_snapshot(surface, x, y, 6 * quarter_width, row_height);
-    restore_from_snapshot(surface, x + quarter_width, y + row_height, 5 * quarter_width, row_height);
+    restore_from_snapshot(surface, x, y, 6 * quarter, row);
+    restore_from_snapshot(surface, x + quarter, y + row, 5 * quarter, row);
   }
 }
 
+void draw_shift_keys_in(HDC surface, const keyboard_geometry& k, int mode) {
+  draw_left_shift_in(surface, k, mode);
+  draw_right_shift_in(surface, k, mode);
+}
+
+void draw_enter_key(HDC surface, int mode) {
+  draw_enter_key_in(surface, window_keyboard(), mode);
+}
+
 void draw_left_shift(HDC surface, int mode) {
-  draw_shift(surface, mode, left_shift_shape);
+  draw_left_shift_in(surface, window_keyboard(), mode);
 }
 void draw_right_shift(HDC surface, int mode) {
-  draw_shift(surface, mode, right_shift_shape);
+  draw_right_shift_in(surface, window_keyboard(), mode);
 }
 
 void draw_shift_keys(HDC surface, int mode) {
-  draw_left_shift(surface, mode);
-  draw_right_shift(surface, mode);
+  draw_shift_keys_in(surface, window_keyboard(), mode);
+}
+
+void draw_side_shift(HDC surface, const keyboard_geometry& k, int side) {
+  if (side == static_cast<int>(VK_LSHIFT)) {
+    draw_left_shift_in(surface, k, 0);
+  } else {
+    draw_right_shift_in(surface, k, 0);
+  }
 }
 
 // ---------------------------------------------------------------------------
 // 4. The whole keyboard
 // ---------------------------------------------------------------------------
 
+namespace {
+
 // The whole width: a legend may run past its key.
-bool reaches_keyboard(HDC surface) {
-  const RECT area{0, keyboard_top - row_height, client_width, client_height};
+bool reaches_keyboard(HDC surface, const keyboard_geometry& k) {
+  const RECT area{0, k.keyboard_top - k.row_height, k.right, k.bottom};
   return RectVisible(surface, &area) != FALSE;
+}
+
+}  // namespace
+
+bool reaches_keyboard(HDC surface) {
+  return reaches_keyboard(surface, window_keyboard());
 }
 
 // A paint whose region misses the keyboard (a few figures above it) would
 // draw none of it: it is left out, which costs every key's outline and
 // legends for nothing.
-void draw_keyboard(HDC surface) {
+void draw_keyboard(HDC surface, const keyboard_geometry& k) {
   SetTextColor(surface, BLACK);
-  if (!reaches_keyboard(surface)) return;
-  HFONT displaced = SelectObject(surface, alpha_font);
-  for (const key_info& key : key_table) draw_key_face(surface, key);
-  SelectObject(surface, kana_font);
-  for (const key_info& key : key_table) draw_key_kana(surface, key);
-  draw_special_keys(surface);
+  if (!reaches_keyboard(surface, k)) return;
+  HFONT displaced = SelectObject(surface, k.alpha_font);
+  for (const key_info& key : key_table) draw_key_face_in(surface, k, key);
+  SelectObject(surface, k.kana_font);
+  for (const key_info& key : key_table) draw_key_kana_in(surface, k, key);
+  draw_special_keys_in(surface, k);
   SelectObject(surface, displaced);
+}
+
+void draw_keyboard(HDC surface) {
+  draw_keyboard(surface, window_keyboard());
 }
 
 void show_keyboard(HDC surface, int row_mask) {
@@ -297,21 +363,34 @@ void (*other_hands_shift(int code))(HDC, int) {
 
 }  // namespace
 
-void paint_key_in(HDC surface, int code, HBRUSH brush, COLORREF legends) {
-  key_info& key = key_of(code);
+void paint_key_face(HDC surface, const keyboard_geometry& k, int code, HBRUSH brush, COLORREF legends) {
+  const key_info& key = key_of(code);
   paint_with(surface, brush, legends, [&] {
     if (const special_key* entry = highlightable_entry(code)) {
-      draw_special_key(surface, *entry);
+      draw_special_key_in(surface, k, *entry);
     } else if (key.column >= 0) {
-      HFONT displaced_font = SelectObject(surface, alpha_font);
-      draw_key_face(surface, key);
-      SelectObject(surface, kana_font);
-      draw_key_kana(surface, key);
+      HFONT displaced_font = SelectObject(surface, k.alpha_font);
+      draw_key_face_in(surface, k, key);
+      SelectObject(surface, k.kana_font);
+      draw_key_kana_in(surface, k, key);
       SelectObject(surface, displaced_font);
     }
   });
+}
+
+void paint_special_key(HDC surface, const keyboard_geometry& k, const special_key& entry, HBRUSH brush,
+                       COLORREF legends) {
+  paint_with(surface, brush, legends, [&] { draw_special_key_in(surface, k, entry); });
+}
+
+void paint_side_shift(HDC surface, const keyboard_geometry& k, int side, HBRUSH brush, COLORREF legends) {
+  paint_with(surface, brush, legends, [&] { draw_side_shift(surface, k, side); });
+}
+
+void paint_key_in(HDC surface, int code, HBRUSH brush, COLORREF legends) {
+  paint_key_face(surface, window_keyboard(), code, brush, legends);
   // Also for keys that draw nothing: the lesson's key-up releases them.
-  key.flags |= pressed_flag;
+  key_of(code).flags |= pressed_flag;
 }
 
 void press_key(HDC surface, int code) {
@@ -331,14 +410,15 @@ void press_key_labelled(HDC surface, int code) {
 
 void release_key(HDC surface, int code) {
   key_info& key = key_of(code);
+  const keyboard_geometry k = window_keyboard();
   if (const special_key* entry = highlightable_entry(code)) {
     if (entry->draw_routine != nullptr) {
-      entry->draw_routine(surface, 1);
+      entry->draw_routine(surface, k, 1);
     } else {
-      for (int i = 0; i < entry->rect_count; ++i) restore_rect(surface, special_rect(*entry, i));
+      for (int i = 0; i < entry->rect_count; ++i) restore_rect(surface, special_rect(k, *entry, i));
     }
   } else if (key.column >= 0) {
-    restore_from_snapshot(surface, column_x(key.column), row_y(key.row), key_width, row_height);
+    restore_from_snapshot(surface, column_x(k, key.column), row_y(k, key.row), key_width, row_height);
   }
   key.flags &= ~pressed_flag;
 }
@@ -377,7 +457,8 @@ void invalidate_text_area(HDC /*surface*/) {
 void invalidate_key(HDC /*surface*/, int code) {
   const key_info& key = key_of(code);
   if (key.column < 0) return;
-  int left = column_x(key.column);
-  int top = row_y(key.row);
+  const keyboard_geometry k = window_keyboard();
+  int left = column_x(k, key.column);
+  int top = row_y(k, key.row);
   invalidate_rectangle(left, top, left + key_width, top + row_height);
 }

@@ -180,29 +180,94 @@ void init_drawing(HDC surface) {
   create_memory_dc(surface);
 }
 
+namespace {
+
+HFONT make_font(const font_row& row, int font_row_height, int font_key_width) {
+  LOGFONT font = font_template;
+  font.lfHeight = scaled(font_row_height, row.height);
+  font.lfWidth = scaled(font_key_width, row.width);
+  font.lfCharSet = row.charset;
+  std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+  std::strncpy(font.lfFaceName, row.face, sizeof font.lfFaceName - 1);
+  return CreateFontIndirect(&font);
+}
+
+// The keyboard's place and legends in a client area of width x height.
+keyboard_geometry keyboard_layout(int width, int height) {
+  keyboard_geometry k;
+  k.key_width = width / 17;
+  k.quarter_width = k.key_width / 4;
+  k.row_height = height / 12;
+  k.keyboard_left = k.key_width;
+  k.keyboard_top = height - 7 * k.row_height;
+  k.alpha_label_x = k.key_width * 3 / 20;
+  k.upper_label_y = k.row_height / 10;
+  k.kana_label_x = k.key_width * 11 / 20;
+  k.lower_label_y = k.row_height / 2;
+  k.right = width;
+  k.bottom = height;
+  return k;
+}
+
+// The keyboard's fonts are the font table's first four rows.
+HFONT* keyboard_font(keyboard_geometry& k, int index) {
+  HFONT* fonts[] = {&k.alpha_font, &k.kana_font, &k.small_alpha_font, &k.small_kana_font};
+  return fonts[index];
+}
+constexpr int KEYBOARD_FONTS = 4;
+
+}  // namespace
+
 void create_fonts() {
   for (const auto& row : font_rows) {
-    LOGFONT font = font_template;
-    font.lfHeight = scaled(row_height, row.height);
-    font.lfWidth = scaled(key_width, row.width);
-    font.lfCharSet = row.charset;
-    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
-    std::strncpy(font.lfFaceName, row.face, sizeof font.lfFaceName - 1);
-    *row.handle = CreateFontIndirect(&font);
+    *row.handle = make_font(row, row_height, key_width);
     report_once_if(*row.handle == nullptr, row.create_failure);
   }
 }
 
+keyboard_geometry window_keyboard() {
+  keyboard_geometry k;
+  k.key_width = key_width;
+  k.quarter_width = quarter_width;
+  k.row_height = row_height;
+  k.keyboard_left = keyboard_left;
+  k.keyboard_top = keyboard_top;
+  k.alpha_label_x = alpha_label_x;
+  k.upper_label_y = upper_label_y;
+  k.kana_label_x = kana_label_x;
+  k.lower_label_y = lower_label_y;
+  k.alpha_font = alpha_font;
+  k.kana_font = kana_font;
+  k.small_alpha_font = small_alpha_font;
+  k.small_kana_font = small_kana_font;
+  k.right = client_width;
+  k.bottom = client_height;
+  return k;
+}
+
+keyboard_geometry keyboard_of_size(int width, int height) {
+  keyboard_geometry k = keyboard_layout(width, height);
+  for (int i = 0; i < KEYBOARD_FONTS; ++i)
+    *keyboard_font(k, i) = make_font(font_rows[i], k.row_height, k.key_width);
+  return k;
+}
+
+void delete_keyboard_fonts(keyboard_geometry& keyboard) {
+  for (int i = 0; i < KEYBOARD_FONTS; ++i)
+    delete_handle(*keyboard_font(keyboard, i), font_rows[i].delete_failure);
+}
+
 void compute_metrics(HDC surface, int width, int height) {
-  key_width = width / 17;
-  quarter_width = key_width / 4;
-  row_height = height / 12;
-  keyboard_left = key_width;
-  keyboard_top = height - 7 * row_height;
-  alpha_label_x = key_width * 3 / 20;
-  upper_label_y = row_height / 10;
-  kana_label_x = key_width * 11 / 20;
-  lower_label_y = row_height / 2;
+  const keyboard_geometry k = keyboard_layout(width, height);
+  key_width = k.key_width;
+  quarter_width = k.quarter_width;
+  row_height = k.row_height;
+  keyboard_left = k.keyboard_left;
+  keyboard_top = k.keyboard_top;
+  alpha_label_x = k.alpha_label_x;
+  upper_label_y = k.upper_label_y;
+  kana_label_x = k.kana_label_x;
+  lower_label_y = k.lower_label_y;
 
   create_fonts();
 
@@ -247,44 +312,6 @@ void delete_drawing_objects() {
 void delete_memory_dc() {
   report_if(!DeleteDC(memory_dc_handle), "fail to DeleteDC(memory_dc_handle)");
   memory_dc_handle = nullptr;
-}
-
-namespace {
-
-HFONT* const font_handles[8] = {&alpha_font,      &kana_font,         &small_alpha_font, &small_kana_font,
-                                &large_kana_font, &medium_alpha_font, &medium_kana_font, &medium_fixed_font};
-
-}  // namespace
-
-namespace {
-
-int* const size_metrics[SIZE_METRIC_COUNT] = {
-    &key_width,          &quarter_width, &row_height,   &keyboard_left, &keyboard_top,
-    &alpha_label_x,      &upper_label_y, &kana_label_x, &lower_label_y, &hand_bitmap_width,
-    &hand_bitmap_height, &hand_width,    &hand_height,
-};
-
-}  // namespace
-
-// The handles stay alive while set aside; the globals forget them, so that
-// nothing drawn meanwhile deletes them.
-metrics_set set_aside_metrics() {
-  metrics_set saved{};
-  for (int i = 0; i < SIZE_METRIC_COUNT; ++i) saved.metrics[i] = *size_metrics[i];
-  for (int i = 0; i < 8; ++i) {
-    saved.fonts[i] = *font_handles[i];
-    *font_handles[i] = nullptr;
-  }
-  saved.keybitmap = keybitmap;
-  keybitmap = nullptr;
-  return saved;
-}
-
-void bring_back_metrics(const metrics_set& saved) {
-  release_metrics_resources();
-  for (int i = 0; i < SIZE_METRIC_COUNT; ++i) *size_metrics[i] = saved.metrics[i];
-  for (int i = 0; i < 8; ++i) *font_handles[i] = saved.fonts[i];
-  keybitmap = saved.keybitmap;
 }
 
 void reset_metrics_state() {

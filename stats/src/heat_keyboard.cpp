@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr int ALL_ROWS = ROW_NUMBER | ROW_UPPER | ROW_HOME | ROW_LOWER;
 constexpr int KEYBOARD_COLUMNS = 15;  // key widths
 constexpr int KEYBOARD_ROWS = 5;
-// compute_metrics divides the client area into 17 key widths and 12 rows.
+// The window's layout divides the client area into 17 key widths and 12
+// rows.
 constexpr int CLIENT_COLUMNS = 17;
 constexpr int CLIENT_ROWS = 12;
 constexpr int WINDOW_KEY_WIDTH = 640 / CLIENT_COLUMNS;  // 37
@@ -43,35 +43,28 @@ std::vector<std::uint32_t> pixels_of(HBITMAP bitmap, int width, int height) {
 // One key in the brush and legend colour given: an ordinary key or a
 // special that lights as the tutor lights it, another special key from its
 // entry, and each Shift alone for the code of its side.
-void paint_one(HDC surface, int code, HBRUSH brush, COLORREF legends) {
-  if (!is_side_shift(code) && (key_of(code).column >= 0 || is_highlightable_special(code))) {
-    paint_key_in(surface, code, brush, legends);
-    return;
-  }
-  HBRUSH displaced = SelectObject(surface, brush);
-  SetBkMode(surface, TRANSPARENT);
-  SetTextColor(surface, legends);
-  if (code == static_cast<int>(VK_LSHIFT)) {
-    draw_left_shift(surface, 0);
-  } else if (code == static_cast<int>(VK_RSHIFT)) {
-    draw_right_shift(surface, 0);
+void paint_one(HDC surface, const keyboard_geometry& keyboard, int code, HBRUSH brush, COLORREF legends) {
+  if (is_side_shift(code)) {
+    paint_side_shift(surface, keyboard, code, brush, legends);
+  } else if (key_of(code).column >= 0 || is_highlightable_special(code)) {
+    paint_key_face(surface, keyboard, code, brush, legends);
   } else if (const special_key* entry = own_special(code)) {
-    draw_special_key(surface, *entry);
+    paint_special_key(surface, keyboard, *entry, brush, legends);
   }
-  SelectObject(surface, displaced);
 }
 
 // Draws the keyboard on the memory surface, each key painted with its
 // colour and its legends in `legends` (or its own colour when -1). The
 // Shift keys of each side come after Shift, which paints both.
-void paint_keyboard(HDC surface, int width, int height, const COLORREF colours[256], COLORREF legends) {
+void paint_keyboard(HDC surface, const keyboard_geometry& keyboard, int width, int height,
+                    const COLORREF colours[256], COLORREF legends) {
   SelectObject(surface, GetStockObject(WHITE_BRUSH));
   Rectangle(surface, -1, -1, width + 1, height + 1);
-  draw_keyboard(surface);
+  draw_keyboard(surface, keyboard);
   for (int code = 0; code < KEY_TABLE_SIZE; ++code) {
     if (colours[code] == UNTINTED || !paintable(code)) continue;
     HBRUSH brush = CreateSolidBrush(colours[code]);
-    paint_one(surface, code, brush, legends == UNTINTED ? colours[code] : legends);
+    paint_one(surface, keyboard, code, brush, legends == UNTINTED ? colours[code] : legends);
     DeleteObject(brush);
   }
 }
@@ -80,26 +73,25 @@ void paint_keyboard(HDC surface, int width, int height, const COLORREF colours[2
 
 keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tints[256]) {
   keyboard_picture picture;
-  std::array<short, KEY_TABLE_SIZE> flags{};
-  for (int code = 0; code < KEY_TABLE_SIZE; ++code) flags[code] = key_table[code].flags;
-  metrics_set window_metrics = set_aside_metrics();
-
   HDC surface = CreateCompatibleDC(nullptr);
   // Keys as wide for their height as in the tutor's window at 640 x 480,
-  // as large as the room allows.
+  // as large as the room allows, every legend shown; a keyboard of its own,
+  // so the window's keyboard, metrics and keys are never touched.
   int key =
       std::min(width / KEYBOARD_COLUMNS, height * WINDOW_KEY_WIDTH / (KEYBOARD_ROWS * WINDOW_ROW_HEIGHT));
   int row = key * WINDOW_ROW_HEIGHT / WINDOW_KEY_WIDTH;
-  compute_metrics(surface, key * CLIENT_COLUMNS, row * CLIENT_ROWS);
-  keyboard_left = 0;
-  keyboard_top = 0;
-  picture.width = KEYBOARD_COLUMNS * key_width + 1;
-  picture.height = KEYBOARD_ROWS * row_height + 1;
+  keyboard_geometry keyboard = keyboard_of_size(key * CLIENT_COLUMNS, row * CLIENT_ROWS);
+  keyboard.keyboard_left = 0;
+  keyboard.keyboard_top = 0;
+  keyboard.every_legend = true;
+  picture.width = KEYBOARD_COLUMNS * keyboard.key_width + 1;
+  picture.height = KEYBOARD_ROWS * keyboard.row_height + 1;
+  keyboard.right = picture.width;
+  keyboard.bottom = picture.height;
   HBITMAP bitmap = CreateCompatibleBitmap(surface, picture.width, picture.height);
   HBITMAP displaced = SelectObject(surface, bitmap);
-  set_row_labels(ALL_ROWS);
 
-  paint_keyboard(surface, picture.width, picture.height, tints, BLACK);
+  paint_keyboard(surface, keyboard, picture.width, picture.height, tints, BLACK);
   picture.pixels = pixels_of(bitmap, picture.width, picture.height);
 
   // Where each key is: every key painted in a grey whose level is its code,
@@ -107,7 +99,7 @@ keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tint
   COLORREF codes[256];
   for (int code = 0; code < 256; ++code)
     codes[code] = code < KEY_TABLE_SIZE ? RGB(code, code, code) : UNTINTED;
-  paint_keyboard(surface, picture.width, picture.height, codes, UNTINTED);
+  paint_keyboard(surface, keyboard, picture.width, picture.height, codes, UNTINTED);
   std::vector<std::uint32_t> map = pixels_of(bitmap, picture.width, picture.height);
   picture.keys.resize(map.size());
   for (std::size_t i = 0; i < map.size(); ++i) {
@@ -121,8 +113,7 @@ keyboard_picture draw_tinted_keyboard(int width, int height, const COLORREF tint
   SelectObject(surface, displaced);
   DeleteObject(bitmap);
   DeleteDC(surface);
-  bring_back_metrics(window_metrics);
-  for (int code = 0; code < KEY_TABLE_SIZE; ++code) key_table[code].flags = flags[code];
+  delete_keyboard_fonts(keyboard);
   return picture;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/win.h"
+#include "screen/metrics.h"
 
 constexpr int label_flag = 1;
 constexpr int pressed_flag = 2;
@@ -40,7 +41,8 @@ struct special_key {
   short width;         // quarter-key units
   short height;        // rows
   special_label labels[2];
-  void (*draw_routine)(HDC surface, int mode);  // for rect_count 0
+  // For rect_count 0; mode 0 draws, 1 restores from the snapshot.
+  void (*draw_routine)(HDC surface, const keyboard_geometry& keyboard, int mode);
 };
 
 constexpr int SPECIAL_KEY_COUNT = 13;

@@ -3,16 +3,35 @@
 
 #include "keyboard/key_tables.h"
 #include "platform/win.h"
+#include "screen/metrics.h"
 
 // Whether drawing on the surface can change the keyboard's area, from the
 // row above the keyboard to the bottom: a paint's region may miss it.
 bool reaches_keyboard(HDC surface);
+// The main window's keyboard, as the routines without a geometry draw it.
 void draw_keyboard(HDC surface);
+// A keyboard of its own geometry and fonts (screen/metrics.h); nothing of
+// the main window's keyboard is used or changed.
+void draw_keyboard(HDC surface, const keyboard_geometry& keyboard);
+// One key of that keyboard painted in the brush, its legends in the colour
+// given; its flags are left as they are.
+void paint_key_face(HDC surface, const keyboard_geometry& keyboard, int code, HBRUSH brush, COLORREF legends);
+// A special key of that keyboard from its entry, painted so.
+void paint_special_key(HDC surface, const keyboard_geometry& keyboard, const special_key& entry, HBRUSH brush,
+                       COLORREF legends);
+// One Shift key alone, VK_LSHIFT or VK_RSHIFT, painted so.
+void paint_side_shift(HDC surface, const keyboard_geometry& keyboard, int side, HBRUSH brush,
+                      COLORREF legends);
 void show_keyboard(HDC surface, int row_mask);
 void draw_key_face(HDC surface, const key_info& key);
 void draw_key_kana(HDC surface, const key_info& key);
 void draw_special_key(HDC surface, const special_key& entry);
 void draw_special_keys(HDC surface);
+// The drawn special keys in a keyboard's geometry (the special key table's
+// routines), and in the main window's.
+void draw_enter_key_in(HDC surface, const keyboard_geometry& keyboard, int mode);
+void draw_shift_keys_in(HDC surface, const keyboard_geometry& keyboard, int mode);
+void draw_side_shift(HDC surface, const keyboard_geometry& keyboard, int side);
 void draw_enter_key(HDC surface, int mode);
 void draw_left_shift(HDC surface, int mode);
 void draw_right_shift(HDC surface, int mode);

@@ -39,20 +39,23 @@ void release_metrics_resources();
 void delete_drawing_objects();
 void delete_memory_dc();
 
-// Everything compute_metrics sets, so that the keyboard can be drawn at
-// another size (the statistics window's heat map) and the window's own
-// metrics and objects put back unchanged:
-//   metrics_set saved = set_aside_metrics();
-//   compute_metrics(surface, width, height);  ... draw ...
-//   bring_back_metrics(saved);                // deletes what was made meanwhile
-constexpr int SIZE_METRIC_COUNT = 13;  // key_width ... hand_height, as declared above
-struct metrics_set {
-  int metrics[SIZE_METRIC_COUNT];
-  HFONT fonts[8];
-  HBITMAP keybitmap;
+// Where a keyboard is drawn and in which fonts. The main window's is read
+// from the metrics above (window_keyboard); another keyboard has one of its
+// own (keyboard_of_size: the statistics' heat map), so that two keyboards
+// are drawn without either touching the other's metrics, fonts or keys.
+struct keyboard_geometry {
+  int key_width = 0, quarter_width = 0, row_height = 0;
+  int keyboard_left = 0, keyboard_top = 0;
+  int alpha_label_x = 0, upper_label_y = 0, kana_label_x = 0, lower_label_y = 0;
+  HFONT alpha_font = nullptr, kana_font = nullptr, small_alpha_font = nullptr, small_kana_font = nullptr;
+  int right = 0, bottom = 0;  // of the area the keyboard's paint may reach
+  bool every_legend = false;  // every key's legends, whatever its label flag says
 };
-metrics_set set_aside_metrics();
-void bring_back_metrics(const metrics_set& saved);
+keyboard_geometry window_keyboard();
+// The keyboard of a client area of width x height, as compute_metrics lays
+// the window's out, with fonts of its own that delete_keyboard_fonts frees.
+keyboard_geometry keyboard_of_size(int width, int height);
+void delete_keyboard_fonts(keyboard_geometry& keyboard);
 
 // Back to the start values (every metric and handle zero), for a fresh
 // program in the same process.
