@@ -42,7 +42,9 @@ TEST(replay, the_state_line_has_every_field_in_order) {
       // A text of one's own in the Japanese course: its phrases and how far the runs have come.
       "own_phrases", "own_done",
       // The weak-key drill's.
-      "weak_keys", "weak_text", "weak_cursor"};
+      "weak_keys", "weak_text", "weak_cursor",
+      // The line under the drawing as it reads.
+      "status_line"};
   EXPECT_EQ(s.keys(), names);
   EXPECT_EQ(s["practice_string"].size(), 30u);
   EXPECT_EQ(s["miss_counts"].size(), 48u);

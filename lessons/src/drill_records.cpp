@@ -1,11 +1,19 @@
 #include "lessons/drill_records.h"
 
+#include <iterator>
+
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
+#include "platform/sjis.h"
 #include "practice/cursor.h"
 #include "practice/generator.h"
 #include "records/recorder.h"
 #include "resources/ids.h"
+
+const char* stage_name(int stage) {
+  static const char* const names[] = {SJ("時間制限"), SJ("練習1"), SJ("練習2"), SJ("練習3")};
+  return stage >= 0 && stage < static_cast<int>(std::size(names)) ? names[stage] : "";
+}
 
 void start_drill_record(int step, int stage) {
   remember_practised(STEPS_PRACTISED);

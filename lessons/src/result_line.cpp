@@ -3,15 +3,13 @@
 #include <cstdio>
 
 #include "host/host.h"
+#include "lessons/drill_records.h"
 #include "lessons/japanese.h"
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
 #include "resources/ids.h"
 
 namespace {
-
-// Indexed by stage; 0 is the timed run.
-const char* const stage_names[4] = {SJ("時間制限"), SJ("練習1"), SJ("練習2"), SJ("練習3")};
 
 const char* run_name(const run_record& run) {
   switch (run.kind) {
@@ -28,8 +26,7 @@ const char* run_name(const run_record& run) {
 // and on their own ladders, so that MAX is above each one's top level.
 std::string run_part(const run_record& run) {
   if (run.kind == RUN_DRILL || run.kind == RUN_TIMED) {
-    int stage = run.kind == RUN_TIMED ? 0 : run.stage;
-    return stage >= 0 && stage <= 3 ? stage_names[stage] : "";
+    return stage_name(run.kind == RUN_TIMED ? TIMED_STAGE : run.stage);
   }
   if (run.level == NO_LEVEL) return "";
   char level[32];

@@ -10,6 +10,7 @@
 //   4. Bitmaps from resource files, object information
 //   5. The pixel canvas of a surface
 //   6. Surfaces of a window and what their release puts on the screen
+#include <QWidget>
 #include <algorithm>
 #include <cstring>
 
@@ -291,6 +292,14 @@ int SetMapMode(HDC surface, int mode) {
 
 int GetMapMode(HDC surface) {
   return is_live_surface(surface) ? surface->map_mode : 0;
+}
+
+int GetDeviceCaps(HDC surface, int index) {
+  constexpr int INCH = 96;
+  if (!is_live_surface(surface) || index != LOGPIXELSY) return 0;
+  Window* window = surface->window;
+  QWidget* client = window != nullptr && window->alive ? client_widget(window) : nullptr;
+  return client != nullptr ? qRound(INCH * client->devicePixelRatio()) : INCH;
 }
 
 HFONT SelectObject(HDC surface, HFONT font) {

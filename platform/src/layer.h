@@ -351,6 +351,7 @@ struct Window {
   QStatusBar* status_bar = nullptr;  // made by the first SetStatusText
   QLabel* status_label = nullptr;
   std::string status_text;  // Shift-JIS, as given
+  std::string status_note;  // shown in its place when there is one
 };
 
 // The client image follows a new client size; the whole area becomes
@@ -488,6 +489,8 @@ BOOL show_help(const char* file, UINT command);
 
 // The widgets as a test drives them (scripted.cpp, testing.cpp).
 QWidget* client_widget(Window* window);
+// The status line's note, or its text without one, on its label.
+void show_status_line(Window* window);
 // The client size becomes the widget's own, in device pixels.
 void deliver_widget_size(Window* window);
 void send_dialog_command(DialogState& state, Window* dialog, int id);

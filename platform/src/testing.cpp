@@ -497,6 +497,19 @@ std::string status_text() {
   return window != nullptr ? window->status_text : std::string();
 }
 
+int status_font_height() {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->status_label == nullptr) return 0;
+  QFontMetrics metrics(window->status_label->font());
+  return qRound((metrics.ascent() + metrics.descent()) * client_widget(window)->devicePixelRatio());
+}
+
+std::string status_shown() {
+  Window* window = main_window_of_layer();
+  if (window == nullptr) return std::string();
+  return window->status_note.empty() ? window->status_text : window->status_note;
+}
+
 double client_pixel_ratio() {
   Window* window = main_window_of_layer();
   return window != nullptr && window->client != nullptr ? client_widget(window)->devicePixelRatio() : 1.0;

@@ -410,8 +410,51 @@ BOOL SetStatusText(HWND window, const char* text) {
     static_cast<TopWindow*>(window->top)->grow(window->status_bar->sizeHint().height());
   }
   window->status_text = text != nullptr ? text : "";
-  window->status_label->setText(decode_sjis_text(window->status_text.c_str()));
+  show_status_line(window);
   return TRUE;
+}
+
+namespace {
+
+bool has_status_line(HWND window) {
+  return live_window(window) && window->top != nullptr && !window->is_dialog && window->status_bar != nullptr;
+}
+
+}  // namespace
+
+// The note, when there is one, else the line's own text.
+void show_status_line(Window* window) {
+  const std::string& shown = window->status_note.empty() ? window->status_text : window->status_note;
+  window->status_label->setText(decode_sjis_text(shown.c_str()));
+}
+
+BOOL SetStatusNote(HWND window, const char* text) {
+  if (!has_status_line(window)) return FALSE;
+  window->status_note = text != nullptr ? text : "";
+  show_status_line(window);
+  return TRUE;
+}
+
+BOOL SetStatusFont(HWND window, HFONT font) {
+  if (!has_status_line(window)) return FALSE;
+  QFont shown = QApplication::font();
+  if (font != nullptr && is_live(font)) {
+    // The program's pixels are the screen's device pixels; the label's are
+    // logical ones.
+    shown = qfont_of(font);
+    qreal ratio = window->client->devicePixelRatio();
+    shown.setPixelSize(std::max(1, qRound(shown.pixelSize() / ratio)));
+  }
+  if (shown == window->status_label->font()) return TRUE;
+  int before = window->status_bar->sizeHint().height();
+  window->status_label->setFont(shown);
+  static_cast<TopWindow*>(window->top)->grow(window->status_bar->sizeHint().height() - before);
+  return TRUE;
+}
+
+int GetStatusHeight(HWND window) {
+  if (!has_status_line(window)) return 0;
+  return qRound(window->status_bar->sizeHint().height() * window->client->devicePixelRatio());
 }
 
 BOOL ShowWindow(HWND window, int show) {

@@ -42,3 +42,9 @@ bool is_passed() {
 bool passes(int typed, int misses) {
   return static_cast<double>(typed) * pass_ratio > static_cast<double>(misses);
 }
+
+int failing_misses(int length) {
+  int misses = 0;
+  while (passes(length, misses)) ++misses;
+  return misses;
+}

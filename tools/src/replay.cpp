@@ -241,6 +241,9 @@ std::string state_line() {
                                   [](int vk) { return key_json(vk); }));
   s.text("weak_text", sjis_to_utf8(weak_drill_text()));
   s.number("weak_cursor", weak_drill_cursor());
+  // The line under the drawing as it reads now: a drill's count or result
+  // in place of last_result while there is one.
+  s.text("status_line", sjis_to_utf8(platform_test::status_shown()));
   return s.str();
 }
 

@@ -11,6 +11,7 @@
 #include "host/host.h"
 #include "host/settings.h"
 #include "lessons/course.h"
+#include "lessons/drill_status.h"
 #include "lessons/result_line.h"
 #include "lessons/word_game.h"
 #include "platform/sjis.h"
@@ -21,6 +22,7 @@
 #include "window/menu.h"
 #include "window/own_text_menu.h"
 #include "window/records_menu.h"
+#include "window/status_line.h"
 
 namespace {
 
@@ -75,6 +77,8 @@ void show_last_result() {
 // which the first window need not wait for. The message is posted after
 // ShowWindow, which returns once the window is there.
 constexpr UINT WM_OPEN_RECORDS = WM_USER + 1;
+// The status line's font for the size just handled.
+constexpr UINT WM_SIZE_STATUS_LINE = WM_USER + 2;
 
 // A step that opens by the records (the weak-key drill) may open with them.
 void open_records() {
@@ -197,6 +201,9 @@ void on_size(HWND window, LPARAM lParam) {
   compute_metrics(surface, client_width, client_height);
   if (!ReleaseDC(window, surface)) panic("fail to ReleaseDC");
   window_resized = true;
+  // The status line's font changes its height, and so the window's: not
+  // inside the toolkit's handling of this size, but right after it.
+  PostMessage(window, WM_SIZE_STATUS_LINE, 0, 0);
 }
 
 void on_paint(HWND window, WPARAM wParam) {
@@ -214,6 +221,7 @@ void on_key_down(HWND window, int key) {
   // Ctrl's own key-down never reaches the lessons, and neither does an
   // auto-repeat: it carries the code of the key already passed on.
   if (key == static_cast<int>(VK_CONTROL) || key == last_key_down) return;
+  forget_drill_result();
   call_with_window_surface(window, EV_KEYDOWN, key);
   last_key_down = key;
 }
@@ -224,14 +232,13 @@ void on_key_up(HWND window, int key) {
 }
 
 void on_command(HWND window, WPARAM wParam) {
+  forget_drill_result();
   HDC surface = GetDC(window);
   do_command(surface, static_cast<int>(LOWORD(static_cast<LPARAM>(wParam))), app_instance, window);
   ReleaseDC(window, surface);
 }
 
-}  // namespace
-
-LRESULT MAIN_WINDOW_PROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       return 0;
@@ -265,10 +272,24 @@ LRESULT MAIN_WINDOW_PROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case WM_OPEN_RECORDS:
       open_records();
       return 0;
+    case WM_SIZE_STATUS_LINE:
+      size_status_line(window);
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
     default:
       return DefWindowProc(window, message, wParam, lParam);
   }
+}
+
+}  // namespace
+
+// The drills' count follows every key, tick and command, and the paint
+// that starts a timed run's countdown.
+LRESULT MAIN_WINDOW_PROC(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = handle_message(window, message, wParam, lParam);
+  if (message == WM_KEYDOWN || message == WM_TIMER || message == WM_COMMAND || message == WM_PAINT)
+    show_drill_status(window);
+  return result;
 }

@@ -11,6 +11,7 @@
 #include "window/dialogs.h"
 #include "window/own_text_menu.h"
 #include "window/records_menu.h"
+#include "window/status_line.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ void use_smooth(bool on) {
   use_smooth_drawing(on);
   window_resized = true;
   InvalidateRect(main_window, nullptr, TRUE);
+  size_status_line(main_window);
 }
 
 constexpr preference_item preference_items[] = {

@@ -5,6 +5,7 @@
 #include "host/settings.h"
 #include "keyboard/hand.h"
 #include "keyboard/key_tables.h"
+#include "lessons/drill_status.h"
 #include "lessons/home_row.h"
 #include "lessons/japanese.h"
 #include "lessons/row_lessons.h"
@@ -17,6 +18,7 @@
 #include "records/recorder.h"
 #include "screen/metrics.h"
 #include "window/dialogs.h"
+#include "window/status_line.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ constexpr void (*const module_resets[])() = {
     reset_metrics_state,     reset_smooth_hands,    reset_panels_state,   reset_key_flags,
     reset_generator_state,   reset_timer_state,     reset_recorder_state, reset_home_row_state,
     reset_row_lessons_state, reset_word_game_state, reset_japanese_state, reset_weak_drill_state,
+    reset_drill_status_state, reset_status_line_state,
 };
 
 }  // namespace

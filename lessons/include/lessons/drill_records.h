@@ -6,6 +6,9 @@
 // The stage of a run: 1 to 3 for the guided, plain and unlabelled stages, 0
 // for the timed run.
 constexpr int TIMED_STAGE = 0;
+// As the screens and the result line name it: 練習1 to 練習3, and 時間制限
+// for the timed run (Shift-JIS; "" for any other number).
+const char* stage_name(int stage);
 
 // Starts the run of the stage (the open one, if any, is left).
 void start_drill_record(int step, int stage);

@@ -178,8 +178,13 @@ std::vector<RECT> take_flushed_rects();
 // logical size), and the widget repaints what the program draws, as on a
 // screen. False without a main window.
 bool show_window(int width, int height);
-// The main window's status line as last set (Shift-JIS; "" without one).
+// The main window's status line as last set (Shift-JIS; "" without one),
+// and what it shows: its note when it has one (SetStatusNote), else that.
 std::string status_text();
+std::string status_shown();
+// The cell height of the status line's font, ascent and descent (the client
+// area's pixels).
+int status_font_height();
 // The device pixel ratio of the main window's client widget (1 without one).
 double client_pixel_ratio();
 // What the shown client widget puts on the screen, in device pixels

@@ -350,6 +350,10 @@ HDC CreateCompatibleDC(HDC surface);
 BOOL DeleteDC(HDC surface);
 int SetMapMode(HDC surface, int mode);
 int GetMapMode(HDC surface);
+// LOGPIXELSY: the surface's pixels an inch high, 96 on a screen of device
+// pixel ratio 1 and as many more as the ratio is on another.
+constexpr int LOGPIXELSY = 90;
+int GetDeviceCaps(HDC surface, int index);
 // Whether any pixel of the rectangle lies inside the surface's clip (a
 // paint's region; the whole surface when it has none).
 BOOL RectVisible(HDC surface, const RECT* rect);
@@ -473,6 +477,16 @@ BOOL KillTimer(HWND window, UINT id);
 // it. The first call adds the line and makes the window taller by its
 // height, so the client area keeps its size.
 BOOL SetStatusText(HWND window, const char* text);
+// A note shown in the line in place of its text (which stays as it was set)
+// until a null or empty note takes it away.
+BOOL SetStatusNote(HWND window, const char* text);
+// The line's text in that font (its height in the client area's pixels;
+// the program keeps the font while the line uses it), or in the toolkit's
+// own with a null font. A window that is not maximised grows or shrinks by
+// the change of the line's height, so the client area keeps its size.
+BOOL SetStatusFont(HWND window, HFONT font);
+// The line's height in the client area's pixels; 0 without a line.
+int GetStatusHeight(HWND window);
 
 // Whether a key is down, as of the message being handled (bit 15).
 short GetKeyState(int vk);

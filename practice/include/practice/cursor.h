@@ -12,3 +12,6 @@ bool is_passed();
 // The pass test of any drill: fewer misses than 0.15 a key typed (at most 4
 // in 30 keys).
 bool passes(int typed, int misses);
+// The fewest misses with which a string of that many keys typed to its end
+// fails the pass test: 5 in a string of 30.
+int failing_misses(int length);
