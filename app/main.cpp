@@ -1,3 +1,4 @@
+#include "own_text_module.h"
 #include "platform/entry.h"
 #include "resources/resources.h"
 #include "statistics_module.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   int status = 0;
   if (run_command_line(argc, argv, &status)) return status;
   statistics_window = statistics_module_hooks();
+  own_text_window = own_text_module_hooks();
   return platform_main(argc, argv, &zorvanta_resources, WinMain);
 }

@@ -1,5 +1,6 @@
 #include "statistics_module.h"
 
+#include "modules.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -7,15 +8,10 @@ namespace {
 using hooks_entry = statistics_window_hooks (*)();
 
 statistics_window_hooks loaded = {};
-bool load_tried = false;
 
 bool load_statistics_module() {
-  if (!load_tried) {
-    load_tried = true;
-    HMODULE module = LoadLibrary(ZV_STATISTICS_MODULE);
-    auto entry = reinterpret_cast<hooks_entry>(GetProcAddress(module, "zorvanta_statistics_hooks"));
-    if (entry != nullptr) loaded = entry();
-  }
+  auto entry = reinterpret_cast<hooks_entry>(module_entry(ZV_STATISTICS_MODULE, "zorvanta_statistics_hooks"));
+  if (entry != nullptr && loaded.open == nullptr) loaded = entry();
   return loaded.open != nullptr;
 }
 
@@ -23,8 +19,7 @@ void open_from_module(HWND owner, const char* db_path) {
   if (load_statistics_module()) {
     loaded.open(owner, db_path);
   } else {
-    MessageBox(owner, SJ("成績のウィンドウを開けませんでした。\nプログラムの一部を読み込めません。"),
-               "Zorvanta", MB_OK);
+    tell_module_missing(owner, SJ("成績のウィンドウ"));
   }
 }
 

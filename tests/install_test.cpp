@@ -352,6 +352,15 @@ TEST_F(on_a_desktop, the_statistics_window_opens_from_its_module) {
   close_and_expect_a_clean_end();
 }
 
+// 自分の文章で練習... opens the window of one's own texts, which the
+// installed program loads from its module (with MeCab in it) the first time.
+TEST_F(on_a_desktop, the_window_of_ones_own_texts_opens_from_its_module) {
+  start("[nobody]\nStep=5\n");
+  screen->keys({"alt+s", "o"});
+  EXPECT_FALSE(program->wait_for_window(copy, "^自分の文章で練習$").empty()) << program->errors();
+  close_and_expect_a_clean_end();
+}
+
 // Nothing changes on the screen by itself on the resume screen; Space
 // repaints the window; in the word game the clock's ticks repaint the
 // elapsed seconds.

@@ -504,6 +504,7 @@ TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_wi
                                           "-",
                                           "日本語(ローマ字入力)(&R)",
                                           "日本語(かな入力)(&K)",
+                                          "自分の文章で練習...(&O)",
                                           "-",
                                           "記号の練習(!\"#$...)(&Y)",
                                           "苦手なキーの練習(&W)",
@@ -512,6 +513,7 @@ TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_wi
   EXPECT_EQ(platform_test::popup_items(0), items);
   EXPECT_TRUE(menu_item_greyed(JAPANESE_ROMAJI_COMMAND));
   EXPECT_TRUE(menu_item_greyed(JAPANESE_KANA_COMMAND));
+  EXPECT_TRUE(menu_item_greyed(OWN_TEXT_COMMAND));
   EXPECT_FALSE(platform_test::choose_menu_item(JAPANESE_KANA_COMMAND));
   // Passing the number drill opens the word game, and the course with it.
   select_step(4);
@@ -520,6 +522,7 @@ TEST(japanese_menu, its_two_items_follow_the_steps_after_a_separator_and_open_wi
   EXPECT_EQ(unlocked_step, WORD_GAME_STEP);
   EXPECT_FALSE(menu_item_greyed(JAPANESE_ROMAJI_COMMAND));
   EXPECT_FALSE(menu_item_greyed(JAPANESE_KANA_COMMAND));
+  EXPECT_FALSE(menu_item_greyed(OWN_TEXT_COMMAND));
   EXPECT_TRUE(platform_test::choose_menu_item(JAPANESE_KANA_COMMAND));
   EXPECT_EQ(current_step, JAPANESE_STEP);
 }

@@ -183,4 +183,20 @@ TEST(own_text_course, what_cannot_be_typed_is_left_out_and_a_file_refused_is_tol
   }
 }
 
+// The runner's picture of the window, with a text read in it.
+TEST(own_text_window_picture, is_the_window_at_the_size_asked) {
+  replay_result r =
+      run_replay("textwindow four.txt w.png 800 600\n", text_options("four.txt", FOUR_SENTENCES));
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  std::string png = read_file(r.work_path("w.png"));
+  ASSERT_GT(png.size(), 24u);
+  auto number_at = [&](std::size_t at) {
+    return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+           (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(png.substr(1, 3), "PNG");
+  EXPECT_EQ(number_at(16), 800);
+  EXPECT_EQ(number_at(20), 600);
+}
+
 }  // namespace

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "lessons/japanese_words.h"
+#include "phrases/kept_texts.h"
 #include "phrases/phrase_check.h"
 #include "phrases/phrase_reader.h"
 #include "phrases/text_file.h"
 #include "platform/sjis.h"
+#include "platform/testing.h"
 #include "support/files.h"
 
 namespace {
@@ -284,7 +286,49 @@ TEST(text_files, a_file_that_is_no_text_file_is_refused_with_one_message) {
 }
 
 // ---------------------------------------------------------------------------
-// 6. Without the dictionary
+// 6. Kept texts
+// ---------------------------------------------------------------------------
+
+// The file form: a tab or a line end inside a field would split it, and a
+// "#" would begin a comment where the file is read as a words-ja.txt.
+TEST(kept_texts, the_file_keeps_every_phrase_and_what_was_left_out) {
+  const std::vector<kept_phrase> phrases = {
+      {"今日は雨。", "きょうはあめ。", true}, {"#1\tです", "なんばーわん です", false}, {"ねこ", "", true}};
+  std::string file = kept_text_file(phrases);
+  std::vector<kept_phrase> back = parse_kept_text(file);
+  ASSERT_EQ(back.size(), 3u);
+  EXPECT_EQ(back[0].reading, "きょうはあめ。");
+  EXPECT_EQ(back[1].text, "＃1 です");
+  EXPECT_FALSE(back[1].used);
+  EXPECT_EQ(back[2].reading, "");
+  EXPECT_EQ(parse_word_list(file).size(), 2u) << "a words-ja.txt of the phrases used";
+}
+
+TEST(kept_texts, are_named_by_their_first_phrase_and_never_over_another) {
+  temp_dir dir;
+  platform_test::set_data_dir(dir.path());
+  struct name_case {
+    const char* first;
+    const char* name;
+  };
+  const name_case cases[] = {
+      {"今日は雨です。", "今日は雨です。"},
+      {"../a/b　です", "a／b　です"},
+      {"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめも",
+       "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみ"},
+      {"", "文章"},
+  };
+  for (const name_case& c : cases) EXPECT_EQ(new_kept_text_name({{c.first, "", true}}), c.name) << c.first;
+  ASSERT_TRUE(save_kept_text({"雨", {{"雨", "あめ", true}}}));
+  EXPECT_EQ(new_kept_text_name({{"雨", "", true}}), "雨 (2)");
+  EXPECT_FALSE(rename_kept_text("雨", "../雨"));
+  EXPECT_FALSE(save_kept_text({".hidden", {}}));
+  EXPECT_EQ(kept_text_names(), std::vector<std::string>{"雨"});
+  platform_test::set_data_dir("");
+}
+
+// ---------------------------------------------------------------------------
+// 7. Without the dictionary
 // ---------------------------------------------------------------------------
 
 // The text is still split, a phrase without kanji is its own reading, and

@@ -77,6 +77,17 @@ constexpr course_step japanese_row() {
   return row;
 }
 
+// The window of one's own texts: an item after the course's two, open with
+// them, and no step (the menu opens the window; its texts are typed in the
+// course's step).
+constexpr course_step own_text_row() {
+  course_step row;
+  row.items[0] = {OWN_TEXT_COMMAND, SJ("自分の文章で練習...(&O)")};
+  row.group = menu_group::japanese;
+  row.opens_at = WORD_GAME_STEP;
+  return row;
+}
+
 // The symbols a JIS keyboard types with Shift: the number row's, then the
 // punctuation's, in the order the drill's retries walk them.
 constexpr int symbol_keys[] = {
@@ -133,6 +144,7 @@ const course_step course_steps[] = {
     game_row(),
     resume_row(),
     japanese_row(),
+    own_text_row(),
     symbols_row(),
     weak_keys_row(),
 };

@@ -54,6 +54,21 @@ phrase_check check_phrase(input_mode mode, const std::string& text, const std::s
   return {};
 }
 
+phrase_status status_of(const std::string& text, const std::string& reading) {
+  phrase_check romaji = check_phrase(input_mode::romaji, text, reading);
+  phrase_check kana = check_phrase(input_mode::kana, text, reading);
+  phrase_status status{romaji.ok(), kana.ok(), ""};
+  if (!romaji.ok()) {
+    status.reason = problem_text(romaji);
+  } else if (kana.problem == phrase_problem::digits_in_kana) {
+    status.reason = problem_text(kana);
+  } else if (!kana.ok()) {
+    status.reason = kana.character.empty() ? "かな入力では打てません"
+                                           : "かな入力では「" + kana.character + "」を打てません";
+  }
+  return status;
+}
+
 std::string problem_text(const phrase_check& check) {
   switch (check.problem) {
     case phrase_problem::none:

@@ -352,6 +352,23 @@ struct phrase_reader::analyser {
   }
 };
 
+namespace {
+
+std::string& folder_in_use() {
+  static std::string folder = IPADIC_FOLDER;
+  return folder;
+}
+
+}  // namespace
+
+void use_dictionary_folder(const std::string& folder) {
+  folder_in_use() = folder;
+}
+
+const std::string& dictionary_folder() {
+  return folder_in_use();
+}
+
 phrase_reader::phrase_reader(const std::string& dictionary) {
   // The folder is named, and the resource file is an empty one: the
   // system's mecabrc may name another dictionary (UniDic, whose fields

@@ -468,6 +468,11 @@ BOOL ShowWindow(HWND window, int show) {
   return was_visible ? TRUE : FALSE;
 }
 
+HWND SetActiveWindow(HWND window) {
+  if (live_window(window)) activate_window(window);
+  return nullptr;
+}
+
 namespace {
 
 // Longer than a window manager takes to frame and map a window.

@@ -35,6 +35,7 @@
 #include "lessons/row_lessons.h"
 #include "lessons/weak_keys.h"
 #include "lessons/word_game.h"
+#include "owntext/own_text_window.h"
 #include "panels/panels.h"
 #include "phrases/course_phrases.h"
 #include "phrases/text_file.h"
@@ -368,6 +369,8 @@ constexpr long MAX_TICKS = 1000000;
 constexpr long MAX_WAIT_MS = 1000L * 60 * 60 * 24 * 365;
 constexpr int STATS_WIDTH = 1100;
 constexpr int STATS_HEIGHT = 820;
+constexpr int TEXT_WINDOW_WIDTH = 960;
+constexpr int TEXT_WINDOW_HEIGHT = 680;
 constexpr int DEFAULT_WIDTH = 640;
 constexpr int DEFAULT_HEIGHT = 480;
 
@@ -608,6 +611,22 @@ struct runner_command {
   needs window = needs::sized_window;
 };
 
+// The window of one's own texts with TEXTFILE opened and read in it, drawn
+// offscreen at W x H (default 960 x 680) into a PNG.
+void run_text_window(const script_line& line) {
+  if (line.words.size() == 4)
+    throw script_error{"'textwindow' takes a text file and a PNG, and a width and a height"};
+  int w = line.words.size() == 5 ? static_cast<int>(parse_number(line.words[3], 200, MAX_SIZE))
+                                 : TEXT_WINDOW_WIDTH;
+  int h = line.words.size() == 5 ? static_cast<int>(parse_number(line.words[4], 200, MAX_SIZE))
+                                 : TEXT_WINDOW_HEIGHT;
+  event([&] {
+    own_text_open_file(line.words[1]);
+    own_text_wait();
+  });
+  if (!save_own_text_picture(line.words[2], w, h)) throw script_error{"cannot write " + line.words[2]};
+}
+
 constexpr runner_command runner_commands[] = {
     {"size", 2, 2, run_size, needs::own_size},
     {"down", 1, 1, run_down},
@@ -628,6 +647,7 @@ constexpr runner_command runner_commands[] = {
     {"records", 0, 0, run_records},
     {"course", 1, 1, run_course},
     {"owntext", 2, 2, run_own_text},
+    {"textwindow", 2, 4, run_text_window},
     {"smooth", 1, 1, run_smooth, needs::nothing},
     {"stats", 1, 3, run_stats},
     {"show", 2, 2, run_show, needs::own_size},
@@ -700,6 +720,7 @@ int main(int argc, char** argv) {
   if (!data_dir.empty()) platform_test::set_data_dir(data_dir);
   platform_test::on_message_box(print_message_box);
   statistics_window = statistics_hooks();
+  own_text_window = own_text_hooks();
 
   int started = app_start(CreateInstance(&zorvanta_resources), nullptr, SW_SHOWNORMAL);
   if (started != GO_ON_TO_LOOP) return started;

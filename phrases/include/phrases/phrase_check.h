@@ -29,6 +29,16 @@ phrase_check check_phrase(input_mode mode, const std::string& text, const std::s
 // The reason as the window says it (UTF-8); "" when there is none.
 std::string problem_text(const phrase_check& check);
 
+// A phrase as the window shows it, for both methods at once: whether each
+// can type it, and the reason for what cannot ("" when both can). What
+// romaji input cannot type, kana input cannot either.
+struct phrase_status {
+  bool romaji = false;
+  bool kana = false;
+  std::string reason;
+};
+phrase_status status_of(const std::string& text, const std::string& reading);
+
 // The phrase in the course's Shift-JIS: the text with 〓 for a character
 // the code page has not (an emoji), so that it can still be shown; the
 // reading exactly, false when it cannot be.

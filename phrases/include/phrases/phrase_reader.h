@@ -35,10 +35,16 @@ struct text_phrase {
   std::string reading;  // UTF-8, as typed; "" when none was found
 };
 
+// The dictionary's folder of a reader made without one named: IPADIC_FOLDER
+// unless a test names another (a missing one, say).
+void use_dictionary_folder(const std::string& folder);
+const std::string& dictionary_folder();
+
 class phrase_reader {
  public:
   // Opens MeCab over the dictionary in that folder.
-  explicit phrase_reader(const std::string& dictionary = IPADIC_FOLDER);
+  phrase_reader() : phrase_reader(dictionary_folder()) {}
+  explicit phrase_reader(const std::string& dictionary);
   ~phrase_reader();
   phrase_reader(const phrase_reader&) = delete;
   phrase_reader& operator=(const phrase_reader&) = delete;

@@ -395,6 +395,10 @@ ATOM RegisterClass(const WNDCLASS* window_class);
 HWND CreateWindow(const char* class_name, const char* title, DWORD style, int x, int y, int width, int height,
                   HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL ShowWindow(HWND window, int show);
+// The window, when it is on the screen, becomes the active one with the
+// keyboard (another window of the program, such as one of the toolkit's,
+// had it). Returns nullptr: which window was active is not kept.
+HWND SetActiveWindow(HWND window);
 BOOL UpdateWindow(HWND window);  // sends WM_PAINT now when anything is invalid
 BOOL DestroyWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
