@@ -198,8 +198,10 @@ for ((round = 0; round < start_rounds; round++)); do
     line=$(first_window "$name")
     ms=$(echo "$line" | field first_window_ms)
     rss=$(echo "$line" | field rss_kib)
+    cpu=$(echo "$line" | field cpu_ms)
     if [ -n "$ms" ] && [ "$ms" != -1 ]; then
       echo "$name - first_window_ms $ms" >>"$samples"
+      echo "$name - start_cpu_ms $cpu" >>"$samples"
       echo "$name - start_rss_kib $rss" >>"$samples"
     fi
   done
@@ -390,13 +392,9 @@ ratio_figure memory_growth_640x480_to_1920x1080 "$(growth zorvanta)" "$(growth f
 
 echo
 echo "other figures, median (min-max, samples):"
-for name in zorvanta floor bare; do
-  echo "  $name: first window $(spread "$name" - first_window_ms) ms," \
-    "memory $(spread "$name" - start_rss_kib 0.0009765625) MiB"
-done
-for peer in "${peers[@]}"; do
-  echo "  $peer: first window $(spread "$peer" - first_window_ms) ms," \
-    "memory $(spread "$peer" - start_rss_kib 0.0009765625) MiB"
+for name in "${names[@]}"; do
+  echo "  $name: first window $(spread "$name" - first_window_ms) ms, CPU by then" \
+    "$(spread "$name" - start_cpu_ms) ms, memory $(spread "$name" - start_rss_kib 0.0009765625) MiB"
 done
 for name in zorvanta floor bare; do
   for at in $small $hd $uhd; do

@@ -4,10 +4,12 @@
 //   zorvanta-first-window SETTLE_MS COMMAND [ARGS...]
 //
 // Prints one JSON object on stdout:
-//   {"first_window_ms": …, "rss_kib": …, "pss_kib": …, "processes": …}
+//   {"first_window_ms": …, "cpu_ms": …, "rss_kib": …, "pss_kib": …, "processes": …}
 // The clock starts just before the fork and stops when the X server reports
 // the map of a new top-level window (a child of the root that is not
-// override-redirect, so tooltips and pop-up menus do not count). SETTLE_MS
+// override-redirect, so tooltips and pop-up menus do not count); cpu_ms is
+// the CPU the program had spent by then, all its threads, which a busy
+// machine does not lengthen as it does the time. SETTLE_MS
 // later the memory is read from /proc: VmRSS and Pss summed over the program
 // and every process it started, as some programs leave their work to a
 // helper. The program and its helpers are then ended (SIGTERM, SIGKILL after
@@ -65,14 +67,17 @@ int main(int argc, char** argv) {
   const bool mapped = wait_for_first_map(connection, pid, WINDOW_TIMEOUT) != 0;
   const double first_ms =
       mapped ? std::chrono::duration<double, std::milli>(clock_type::now() - start).count() : -1;
+  const double cpu_ms = mapped ? static_cast<double>(cpu_ns(pid)) / 1e6 : -1;
   tree_memory m;
   if (first_ms >= 0) {
     std::this_thread::sleep_for(std::chrono::milliseconds(settle_ms));
     m = memory_of(pid);
   }
   end_program(pid);
-  std::printf("{\"first_window_ms\": %.1f, \"rss_kib\": %ld, \"pss_kib\": %ld, \"processes\": %d}\n",
-              first_ms, m.rss_kib, m.pss_kib, m.processes);
+  std::printf(
+      "{\"first_window_ms\": %.1f, \"cpu_ms\": %.1f, \"rss_kib\": %ld, \"pss_kib\": %ld, \"processes\": "
+      "%d}\n",
+      first_ms, cpu_ms, m.rss_kib, m.pss_kib, m.processes);
   xcb_disconnect(connection);
   return first_ms < 0 ? 1 : 0;
 }
