@@ -213,11 +213,19 @@ TEST(status_line_font, grows_with_the_window_within_its_bounds) {
     int width, height, cell;
   } cases[] = {{400, 300, 13}, {640, 480, 13}, {1280, 720, 20}, {800, 1200, 15}, {1920, 1080, 28}};
   temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=1\n"));
   start_program(dir.path(), course_table());
   for (const size_case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     ASSERT_TRUE(platform_test::show_window(c.width, c.height));
     settle();
+    // A drill's count where the line was empty, laid out on the next event.
+    platform_test::choose_menu_item(FIRST_STEP_COMMAND + HOME_ROW_STEP);
+    settle();
+    platform_test::key_down(KEY_SPACE);
+    platform_test::key_up(KEY_SPACE);
+    settle();
+    EXPECT_FALSE(platform_test::status_shown().empty());
     EXPECT_EQ(platform_test::status_font_height(), c.cell);
     EXPECT_EQ(platform_test::client_width(), c.width);
     EXPECT_EQ(platform_test::client_height(), c.height);

@@ -350,8 +350,9 @@ struct Window {
   uint64_t memo_stamp = 0;
   QStatusBar* status_bar = nullptr;  // made by the first SetStatusText
   QLabel* status_label = nullptr;
-  std::string status_text;  // Shift-JIS, as given
-  std::string status_note;  // shown in its place when there is one
+  int status_made_height = 0;  // what the line added to the window when it was made
+  std::string status_text;     // Shift-JIS, as given
+  std::string status_note;     // shown in its place when there is one
 };
 
 // The client image follows a new client size; the whole area becomes

@@ -482,13 +482,23 @@ bool show_window(int width, int height) {
   top->setAttribute(Qt::WA_DontShowOnScreen);
   top->show();
   QSize wanted(std::max(width, 1), std::max(height, 1));
-  for (int round = 0; round < 3 && client->size() != wanted; ++round) {
-    top->resize(top->size() + wanted - client->size());
+  auto lay_out = [top] {
     if (top->layout() != nullptr) top->layout()->activate();
     QCoreApplication::processEvents();
+  };
+  // The program may give its status line another font at the new size,
+  // which takes its room from the client area: the window is made to fit
+  // again.
+  for (int round = 0; round < 4; ++round) {
+    for (int fit = 0; fit < 3 && client->size() != wanted; ++fit) {
+      top->resize(top->size() + wanted - client->size());
+      lay_out();
+    }
+    scripted_backend().shown = window;
+    deliver_widget_size(window);
+    lay_out();
+    if (client->size() == wanted) break;
   }
-  scripted_backend().shown = window;
-  deliver_widget_size(window);
   return client->size() == wanted;
 }
 

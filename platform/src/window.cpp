@@ -249,12 +249,13 @@ namespace {
 
 constexpr Qt::WindowStates NOT_NORMAL = Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
 
-// The outer rectangle as the program knows it: the status line, the
-// layer's addition below the window the program made, left out, so that a
-// place kept and given back to CreateWindow stays the same size.
+// The outer rectangle as the program knows it: the height the status line,
+// the layer's addition below the window the program made, added when it
+// was made left out, so that a place kept and given back to CreateWindow
+// stays the same size, whatever font the line has taken since.
 QRect outer_place(const Window* window) {
   QRect frame = window->top->frameGeometry();
-  int status = window->status_bar != nullptr ? window->status_bar->height() : 0;
+  int status = window->status_bar != nullptr ? window->status_made_height : 0;
   return QRect(frame.left(), frame.top(), frame.width(), frame.height() - status);
 }
 
@@ -393,6 +394,16 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int x, int y
   return window;
 }
 
+namespace {
+
+// A line of the label's font high whatever it says, so that no text (an
+// empty one is lower) changes the window's height or the client area's.
+void hold_status_height(QLabel* label) {
+  label->setMinimumHeight(QFontMetrics(label->font()).height());
+}
+
+}  // namespace
+
 // The status line is a label in the main window's status bar, below the
 // client area: the window grows by the bar when it is first made, before it
 // is shown or after, so the client area keeps its size and its pixels.
@@ -405,9 +416,11 @@ BOOL SetStatusText(HWND window, const char* text) {
     window->status_bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     window->status_label = new QLabel();
     window->status_label->setTextFormat(Qt::PlainText);
+    hold_status_height(window->status_label);
     window->status_bar->addWidget(window->status_label, 1);
     window->top->setStatusBar(window->status_bar);
-    static_cast<TopWindow*>(window->top)->grow(window->status_bar->sizeHint().height());
+    window->status_made_height = window->status_bar->sizeHint().height();
+    static_cast<TopWindow*>(window->top)->grow(window->status_made_height);
   }
   window->status_text = text != nullptr ? text : "";
   show_status_line(window);
@@ -446,9 +459,8 @@ BOOL SetStatusFont(HWND window, HFONT font) {
     shown.setPixelSize(std::max(1, qRound(shown.pixelSize() / ratio)));
   }
   if (shown == window->status_label->font()) return TRUE;
-  int before = window->status_bar->sizeHint().height();
   window->status_label->setFont(shown);
-  static_cast<TopWindow*>(window->top)->grow(window->status_bar->sizeHint().height() - before);
+  hold_status_height(window->status_label);
   return TRUE;
 }
 

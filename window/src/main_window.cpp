@@ -77,8 +77,6 @@ void show_last_result() {
 // which the first window need not wait for. The message is posted after
 // ShowWindow, which returns once the window is there.
 constexpr UINT WM_OPEN_RECORDS = WM_USER + 1;
-// The status line's font for the size just handled.
-constexpr UINT WM_SIZE_STATUS_LINE = WM_USER + 2;
 
 // A step that opens by the records (the weak-key drill) may open with them.
 void open_records() {
@@ -201,9 +199,7 @@ void on_size(HWND window, LPARAM lParam) {
   compute_metrics(surface, client_width, client_height);
   if (!ReleaseDC(window, surface)) panic("fail to ReleaseDC");
   window_resized = true;
-  // The status line's font changes its height, and so the window's: not
-  // inside the toolkit's handling of this size, but right after it.
-  PostMessage(window, WM_SIZE_STATUS_LINE, 0, 0);
+  size_status_line(window);
 }
 
 void on_paint(HWND window, WPARAM wParam) {
@@ -271,9 +267,6 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_OPEN_RECORDS:
       open_records();
-      return 0;
-    case WM_SIZE_STATUS_LINE:
-      size_status_line(window);
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -403,9 +403,9 @@ BOOL UpdateWindow(HWND window);  // sends WM_PAINT now when anything is invalid
 BOOL DestroyWindow(HWND window);
 BOOL GetClientRect(HWND window, RECT* rect);
 // The window's outer rectangle on the screen, frame and caption included,
-// as CreateWindow takes it (the status line of SetStatusText, which adds
-// itself below, left out); FALSE while the window is not on the screen
-// (never in scripted mode).
+// as CreateWindow takes it (the height the status line of SetStatusText
+// added below when it was made left out); FALSE while the window is not on
+// the screen (never in scripted mode).
 BOOL GetWindowRect(HWND window, RECT* rect);
 // The window's state and its normal rectangle: the one GetWindowRect gives
 // while it is neither maximised nor minimised, else the one it had before
@@ -484,10 +484,10 @@ BOOL SetStatusText(HWND window, const char* text);
 // A note shown in the line in place of its text (which stays as it was set)
 // until a null or empty note takes it away.
 BOOL SetStatusNote(HWND window, const char* text);
-// The line's text in that font (its height in the client area's pixels;
-// the program keeps the font while the line uses it), or in the toolkit's
-// own with a null font. A window that is not maximised grows or shrinks by
-// the change of the line's height, so the client area keeps its size.
+// The line's text in that font (its height in the client area's pixels),
+// or in the toolkit's own with a null font. The window keeps its size: the
+// client area gives the line the room it takes, or gets back what it
+// gives.
 BOOL SetStatusFont(HWND window, HFONT font);
 // The line's height in the client area's pixels; 0 without a line.
 int GetStatusHeight(HWND window);
