@@ -49,9 +49,12 @@ if [ "${ZV_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake -S . -B "$sanitize" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG -Wno-maybe-uninitialized" \
     -DZV_TESTS=ON -DZV_SANITIZE=ON >/dev/null
-  cmake --build "$sanitize" -j"$jobs" >/dev/null
+  # The options are set before the build too: listing a test program's
+  # tests (which the build does) starts the toolkit, whose font caches
+  # LeakSanitizer would otherwise report.
   export LSAN_OPTIONS="suppressions=$PWD/fuzz/lsan.supp:print_suppressions=0"
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  cmake --build "$sanitize" -j"$jobs" >/dev/null
   ctest --test-dir "$sanitize" -j"$jobs" --output-on-failure --no-tests=error
 fi

@@ -148,7 +148,7 @@ TEST(weak_drill, on_a_made_up_history_it_practises_the_keys_missed_most_and_reco
   for (const std::string& c : text) typing += "wait 300\nkey " + std::to_string(key_of_shown(c)) + "\n";
   replay_result typed = run_replay(typing + "state\nrecords\n", o);
   ASSERT_EQ(typed.exit_status, 0) << typed.errors;
-  const json& last = typed.records().back();
+  const json last = typed.records().back();  // a copy: records() gives a new list
   EXPECT_EQ(last["kind"].as_string(), "weak");
   EXPECT_EQ(last["step"].as_int(), WEAK_KEYS_STEP);
   EXPECT_EQ(last["keys"].as_int(), static_cast<long>(text.size()));
