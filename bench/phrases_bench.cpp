@@ -1,11 +1,13 @@
-// A text of one's own of 100 KB split into phrases and read with MeCab,
-// against its budget of a second (the reporter of program_bench.cpp prints
-// the figure).
+// A text of one's own of 100 KB split into phrases, read with MeCab and
+// each phrase checked for what the two methods can type of it, as the
+// window does on its thread of reading, against its budget of a second (the
+// reporter of program_bench.cpp prints the figure).
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "lessons/japanese_words.h"
+#include "phrases/phrase_check.h"
 #include "phrases/phrase_reader.h"
 #include "platform/sjis.h"
 
@@ -44,8 +46,11 @@ void BM_read_own_text(benchmark::State& state) {
       state.SkipWithError("no MeCab dictionary");
       return;
     }
-    phrases = reader.read(text).size();
-    benchmark::DoNotOptimize(phrases);
+    std::vector<text_phrase> read = reader.read(text);
+    int typable = 0;
+    for (const text_phrase& p : read) typable += status_of(p.text, p.reading).romaji ? 1 : 0;
+    phrases = read.size();
+    benchmark::DoNotOptimize(typable);
   }
   state.counters["budget_us"] = 1000000;
   state.counters["phrases"] = static_cast<double>(phrases);

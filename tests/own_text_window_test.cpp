@@ -206,6 +206,7 @@ TEST_F(text_window, texts_are_kept_by_name_and_the_pasted_text_is_never_lost) {
             (std::vector<std::string>{"今日は雨が降っています。 (2)", "今日は雨が降っています。"}));
 
   own_text_open_kept("今日は雨が降っています。");
+  ASSERT_TRUE(own_text_wait());
   EXPECT_EQ(own_text_rows().size(), 4u);
   EXPECT_EQ(own_text_rows()[2].reading, "わいふぁいがつかえます。");
   own_text_rename_kept("今日は雨が降っています。", "雨の日");

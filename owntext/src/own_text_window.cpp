@@ -59,16 +59,36 @@ void tell(const std::string& text) {
   MessageBox(nullptr, sjis.c_str(), caption.c_str(), MB_OK);
 }
 
-struct reading_done {
-  bool dictionary = false;
-  std::vector<text_phrase> phrases;
+// A text made ready to show: read afresh, or a kept one opened; each phrase
+// with what the methods can type of it.
+struct prepared_text {
+  bool read = false;       // read afresh (else opened)
+  bool dictionary = true;  // read with the dictionary
+  kept_text text;
+  std::vector<phrase_status> statuses;
 };
 
-// On a thread of its own, so that the window (and the tutor) go on
-// answering while a long text is read.
-reading_done read_in_background(const std::string& text) {
+std::vector<phrase_status> statuses_of(const std::vector<kept_phrase>& phrases) {
+  std::vector<phrase_status> statuses;
+  statuses.reserve(phrases.size());
+  for (const kept_phrase& p : phrases) statuses.push_back(status_of(p.text, p.reading));
+  return statuses;
+}
+
+// On a thread of their own, so that the window (and the tutor) go on
+// answering while a long text is read or checked. Files are read and
+// written on the window's thread only.
+prepared_text read_in_background(const std::string& text) {
   phrase_reader reader;
-  return {reader.has_dictionary(), reader.read(text)};
+  prepared_text done{true, reader.has_dictionary(), {}, {}};
+  for (text_phrase& p : reader.read(text))
+    done.text.phrases.push_back({std::move(p.text), std::move(p.reading), true});
+  done.statuses = statuses_of(done.text.phrases);
+  return done;
+}
+
+prepared_text check_in_background(const kept_text& text) {
+  return {false, true, text, statuses_of(text.phrases)};
 }
 
 const QColor CANNOT_TYPE(192, 0, 0);
@@ -88,7 +108,7 @@ class texts_window : public QWidget {
     build();
     paste_->setPlainText(utf8(read_pasted_text()));
     show_kept_names();
-    QObject::connect(&watcher_, &QFutureWatcher<reading_done>::finished, this, [this] { take_reading(); });
+    QObject::connect(&watcher_, &QFutureWatcher<prepared_text>::finished, this, [this] { take_prepared(); });
   }
 
   ~texts_window() override {
@@ -108,6 +128,7 @@ class texts_window : public QWidget {
       status_->setText(utf8("文章がありません。ここに貼り付けるか、ファイルを開いてください。"));
       return;
     }
+    if (busy()) return;
     read_button_->setEnabled(false);
     status_->setText(utf8("読みを調べています…"));
     watcher_.setFuture(QtConcurrent::run(read_in_background, text));
@@ -181,12 +202,14 @@ class texts_window : public QWidget {
 
   void open_kept(const std::string& name) {
     kept_text text;
+    if (busy()) return;
     if (!load_kept_text(name, text)) {
       tell("「" + name + "」を読めませんでした。");
       show_kept_names();
       return;
     }
-    show_text(text);
+    status_->setText(utf8("開いています…"));
+    watcher_.setFuture(QtConcurrent::run(check_in_background, text));
   }
 
   void rename_kept(const std::string& name, const std::string& to) {
@@ -200,7 +223,7 @@ class texts_window : public QWidget {
 
   void delete_kept(const std::string& name) {
     delete_kept_text(name);
-    if (shown_.name == name) show_text({});
+    if (shown_.name == name) show_text({}, {});
     show_kept_names();
   }
 
@@ -359,32 +382,40 @@ class texts_window : public QWidget {
     write_pasted_text(pasted());
   }
 
-  // The reading done: the phrases kept as a new text, shown in the table.
-  void take_reading() {
+  // A text opened is shown; one read is kept as a new text, unless the same
+  // text is kept already, which then comes back with its corrections.
+  void take_prepared() {
     read_button_->setEnabled(true);
-    reading_done done = watcher_.result();
+    prepared_text done = watcher_.result();
+    if (!done.read) {
+      show_text(done.text, done.statuses);
+      return;
+    }
     if (!done.dictionary && !dictionary_told_) {
       dictionary_told_ = true;
       tell(no_dictionary_message());
     }
-    kept_text text;
-    for (const text_phrase& p : done.phrases) text.phrases.push_back({p.text, p.reading, true});
-    if (find_kept_text(text.phrases, text)) {
-      show_kept_names();
-      show_text(text);
-      return;
+    kept_text kept;
+    if (find_kept_text(done.text.phrases, kept)) {
+      for (std::size_t i = 0; i < kept.phrases.size(); ++i) {
+        if (kept.phrases[i].reading != done.text.phrases[i].reading)
+          done.statuses[i] = status_of(kept.phrases[i].text, kept.phrases[i].reading);
+      }
+      done.text = kept;
+    } else {
+      done.text.name = new_kept_text_name(done.text.phrases);
+      if (!done.text.phrases.empty() && !save_kept_text(done.text))
+        tell("文章を残しておけませんでした。\n" + kept_texts_folder() + " に書き込めません。");
     }
-    text.name = new_kept_text_name(text.phrases);
-    if (!text.phrases.empty() && !save_kept_text(text))
-      tell("文章を残しておけませんでした。\n" + kept_texts_folder() + " に書き込めません。");
     show_kept_names();
-    show_text(text);
+    show_text(done.text, done.statuses);
     if (!done.dictionary)
       status_->setText(status_->text() + utf8("　辞書がないため、読みは自分で書いてください。"));
   }
 
-  void show_text(const kept_text& text) {
+  void show_text(const kept_text& text, std::vector<phrase_status> statuses) {
     shown_ = text;
+    statuses_ = std::move(statuses);
     QSignalBlocker quiet(table_);
     table_->setUpdatesEnabled(false);
     table_->setRowCount(static_cast<int>(text.phrases.size()));
@@ -410,8 +441,7 @@ class texts_window : public QWidget {
 
   // The reading red and the reason beside it while it cannot be typed.
   void show_status_of(int row) {
-    const kept_phrase& p = shown_.phrases[static_cast<std::size_t>(row)];
-    phrase_status status = status_of(p.text, p.reading);
+    const phrase_status& status = statuses_[static_cast<std::size_t>(row)];
     QSignalBlocker quiet(table_);
     QTableWidgetItem* reading = table_->item(row, READING_COLUMN);
     reading->setForeground(status.romaji ? palette().color(QPalette::Text) : CANNOT_TYPE);
@@ -423,11 +453,11 @@ class texts_window : public QWidget {
   // How many phrases each method will type, and whether some cannot be.
   void count_phrases() {
     int romaji = 0, kana = 0, cannot = 0;
-    for (const kept_phrase& p : shown_.phrases) {
-      phrase_status status = status_of(p.text, p.reading);
-      romaji += p.used && status.romaji ? 1 : 0;
-      kana += p.used && status.kana ? 1 : 0;
-      cannot += status.romaji ? 0 : 1;
+    for (std::size_t i = 0; i < shown_.phrases.size(); ++i) {
+      bool used = shown_.phrases[i].used;
+      romaji += used && statuses_[i].romaji ? 1 : 0;
+      kana += used && statuses_[i].kana ? 1 : 0;
+      cannot += statuses_[i].romaji ? 0 : 1;
     }
     QString text = utf8("%1 文。練習に使う文は、ローマ字入力で %2、かな入力で %3。")
                        .arg(shown_.phrases.size())
@@ -445,6 +475,7 @@ class texts_window : public QWidget {
     kept_phrase& p = shown_.phrases[row];
     if (item->column() == READING_COLUMN) {
       p.reading = typed_form(item->text().toStdString());
+      statuses_[row] = status_of(p.text, p.reading);
       QSignalBlocker quiet(table_);
       item->setText(utf8(p.reading));
     } else if (item->column() == USED_COLUMN) {
@@ -485,9 +516,10 @@ class texts_window : public QWidget {
   QLabel* status_ = nullptr;
   QTableWidget* table_ = nullptr;
   QCheckBox* shuffled_ = nullptr;
-  QFutureWatcher<reading_done> watcher_;
+  QFutureWatcher<prepared_text> watcher_;
   QTimer keep_soon_;
   kept_text shown_;
+  std::vector<phrase_status> statuses_;  // of shown_'s phrases
   bool dictionary_told_ = false;
 };
 

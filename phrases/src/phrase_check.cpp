@@ -42,16 +42,15 @@ phrase_check check_phrase(input_mode mode, const std::string& text, const std::s
   if (!any) return {phrase_problem::no_reading, ""};
   if (character_count(text) > MAX_WORD_CHARS || static_cast<int>(chars.size()) > MAX_WORD_CHARS)
     return {phrase_problem::too_long, ""};
+  std::string sjis;
+  if (course_reading(reading, sjis) && is_typable(mode, sjis.c_str())) return {};
   // The first character the method cannot type on its own names the fault.
   for (const utf8_char& c : chars) {
     if (is_blank(c.code)) continue;
     std::string bytes = reading.substr(c.at, c.length), one;
     if (!course_reading(bytes, one) || !is_typable(mode, one.c_str())) return {fault_of(mode, c.code), bytes};
   }
-  std::string sjis;
-  course_reading(reading, sjis);
-  if (!is_typable(mode, sjis.c_str())) return {phrase_problem::character, ""};
-  return {};
+  return {phrase_problem::character, ""};
 }
 
 phrase_status status_of(const std::string& text, const std::string& reading) {

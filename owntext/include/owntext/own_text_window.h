@@ -34,9 +34,9 @@ void close_own_text_window();
 // Pastes the text over the box's (UTF-8).
 void own_text_paste(const std::string& text);
 std::string own_text_pasted();
-// 読みを付ける: the box's text read in the background; and waiting, the
-// toolkit's events handled meanwhile, until it is read (false after a
-// minute).
+// 読みを付ける: the box's text read in the background (a kept text opened
+// is checked there too); and waiting, the toolkit's events handled
+// meanwhile, until that is done (false after a minute).
 void own_text_read();
 bool own_text_busy();
 bool own_text_wait();
