@@ -390,7 +390,8 @@ std::vector<word_file_case> word_file_cases() {
   big.resize(4095);
   big += "\n";  // the 4096th byte ends a line; what follows is never read
   for (int i = 0; i < 100; ++i) big += "zebra\r\n";
-  // Only the first 4096 bytes are read: this one ends inside a character.
+  // Only the first 4096 bytes are read: this one ends inside a character of
+  // its last line, which is left out whole.
   std::string cut_utf8;
   while (cut_utf8.size() < 4092) cut_utf8 += "cat\n";
   cut_utf8 += "ab\xE3\x81\xAD\n";
@@ -412,7 +413,7 @@ std::vector<word_file_case> word_file_cases() {
        {"CAT", "DOG"},
        true},
       // A line with a character Shift-JIS has not (é, an emoji) is left out.
-      {"UTF-8 cut inside a character at 4096 bytes", cut_utf8, {"CAT", "AB"}, true},
+      {"UTF-8 cut inside a character at 4096 bytes", cut_utf8, {"CAT"}, true},
       {"UTF-8 beyond Shift-JIS", "caf\xC3\xA9\nsea\n\xF0\x9F\x98\x80\nsky\n", {"SEA", "SKY"}, true},
   };
 }

@@ -298,14 +298,32 @@ TEST(word_file, lists_without_a_typable_entry_use_the_built_in_words) {
   }
 }
 
-TEST(word_file, only_the_first_4096_bytes_are_read) {
-  word_folder folder;
-  // 41 lines of 98 letters: the 4096 bytes end 96 letters into the last.
-  folder.write_words(repeated(repeated("q", 98) + "\r\n", 41));
-  read_words();
-  ASSERT_EQ(word_count, 41);
-  EXPECT_EQ(std::string(word_table[40]), repeated("Q", 96));
-  EXPECT_EQ(word_buffer[WORD_BUFFER_SIZE], '\0');
+// Only the first 4096 bytes are read, and of them only whole lines: a line
+// the limit cuts would be a broken word in the game. Forty lines of 98
+// letters and CR LF come first (4000 bytes), then the line the limit meets.
+TEST(word_file, only_the_whole_lines_of_the_first_4096_bytes_are_read) {
+  const std::string forty = repeated(repeated("q", 98) + "\r\n", 40);
+  struct limit_case {
+    const char* what;
+    std::string last;  // what follows the forty lines
+    int entries;
+    std::string last_entry;
+  };
+  const limit_case cases[] = {
+      {"cut inside a line: the line is left out", repeated("w", 98) + "\r\n", 40, repeated("Q", 98)},
+      {"cut before a line's CR LF", repeated("w", 96) + "\r\nzz\r\n", 41, repeated("W", 96)},
+      {"cut between CR and LF", repeated("w", 95) + "\r\nzz\r\n", 41, repeated("W", 95)},
+      {"a last line of 4096 bytes without a line end", repeated("w", 96), 41, repeated("W", 96)},
+  };
+  for (const limit_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    word_folder folder;
+    folder.write_words(forty + c.last);
+    read_words();
+    ASSERT_EQ(word_count, c.entries);
+    EXPECT_EQ(std::string(word_table[word_count - 1]), c.last_entry);
+    EXPECT_EQ(word_buffer[WORD_BUFFER_SIZE], '\0');
+  }
 }
 
 TEST(word_file, lines_beyond_the_512th_are_ignored) {

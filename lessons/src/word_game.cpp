@@ -130,8 +130,6 @@ void prepare_word_list(int n) {
 // UTF-8. Returns the new length, which is never more than the old.
 int utf8_words_to_sjis(int n) {
   std::string_view bytes(word_buffer, static_cast<size_t>(n));
-  // A full buffer may end in the first bytes of a character.
-  for (int k = 0; k < 3 && n == WORD_BUFFER_SIZE && !zv_sjis::is_utf8(bytes); ++k) bytes.remove_suffix(1);
   bytes = zv_sjis::without_utf8_bom(bytes);
   if (!zv_sjis::is_utf8(bytes)) return n;
   std::string out;
@@ -145,6 +143,18 @@ int utf8_words_to_sjis(int n) {
   }
   std::memcpy(word_buffer, out.data(), out.size());
   return static_cast<int>(out.size());
+}
+
+// Only the first WORD_BUFFER_SIZE bytes are read, and of them the lines
+// that end there: a line the limit cuts would be a broken word (or half a
+// character). The byte after the limit tells: the file ends there, or a
+// line end follows, and the last line is whole. Returns the bytes kept.
+int whole_lines(int n) {
+  if (n < WORD_BUFFER_SIZE) return n;
+  char next = '\0';
+  if (_lread(words_file, &next, 1) != 1 || next == '\r' || next == '\n') return n;
+  while (n > 0 && word_buffer[n - 1] != '\r' && word_buffer[n - 1] != '\n') --n;
+  return n;
 }
 
 void use_builtin_words() {
@@ -167,7 +177,7 @@ void load_word_list() {
     use_builtin_words();
     return;
   }
-  prepare_word_list(utf8_words_to_sjis(static_cast<int>(n)));
+  prepare_word_list(utf8_words_to_sjis(whole_lines(static_cast<int>(n))));
   if (!has_typable_entry()) use_builtin_words();
 }
 
