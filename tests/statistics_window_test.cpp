@@ -264,14 +264,51 @@ TEST(statistics_window, the_heat_map_tints_each_key_by_its_place_on_the_scale) {
   EXPECT_EQ(tints['F'], UNPRACTISED_TINT) << "no time of its own";
 }
 
-std::string history_file(const temp_dir& dir, int runs) {
-  std::string path = dir.file("records.sqlite3");
+std::string history_file(const temp_dir& dir, int runs, const std::string& folder = ".") {
+  std::string path = dir.file(folder + "/records.sqlite3");
   auto store = records_store::open(path, nullptr);
   history_plan plan;
   plan.runs = runs;
   plan.days = 30;
   EXPECT_TRUE(store != nullptr && write_history(*store, plan));
   return path;
+}
+
+// The window reads records it may not write, changing nothing in them, and
+// finds none (making no file) where there is none yet; a file it cannot
+// read is said so.
+TEST(statistics_window, reads_records_it_may_not_write_and_makes_none) {
+  temp_dir dir;
+  start_program(dir.path(), course_table());
+  const long now = 1766188800;
+  auto shows = [&](const std::string& db, const std::string& part) {
+    for (const std::string& text : statistics_texts(db.c_str(), now))
+      if (text.find(part) != std::string::npos) return true;
+    return false;
+  };
+  struct readable {
+    const char* name;
+    std::string db, locked;
+  };
+  const readable cases[] = {
+      {"a read-only file", history_file(dir, 3, "file"), dir.file("file/records.sqlite3")},
+      {"in a read-only folder", history_file(dir, 3, "folder"), dir.file("folder")}};
+  for (const readable& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string before = read_file(c.db);
+    locked_path lock(c.locked);
+    if (!lock.locked()) GTEST_SKIP() << "this file system cannot make a file read-only";
+    EXPECT_TRUE(shows(c.db, "（3回）")) << "the three runs are counted";
+    EXPECT_FALSE(shows(c.db, "記録を読めません"));
+    EXPECT_TRUE(read_file(c.db) == before) << "the records were changed";
+  }
+  const std::string none = dir.file("none/records.sqlite3");
+  EXPECT_FALSE(shows(none, "記録を読めません"));
+  EXPECT_TRUE(shows(none, "（0回）"));
+  EXPECT_NE(access(dir.file("none").c_str(), F_OK), 0) << "nothing was made";
+  ASSERT_TRUE(write_file(dir.file("not.sqlite3"), std::string(4096, 'x')));
+  EXPECT_TRUE(shows(dir.file("not.sqlite3"), "記録を読めません"));
+  stop_program();
 }
 
 // At its minimum and at a large size, with a history and with none: every

@@ -11,6 +11,8 @@
 //   8. What a person would see cut or overlapping
 #include "stats/statistics_window.h"
 
+#include <unistd.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBarCategoryAxis>
@@ -841,12 +843,18 @@ class records_window : public QWidget {
     reload();
   }
 
+  // The window only reads the records: a file it may not write (or in a
+  // folder it may not write) is shown as well, and none yet is no records,
+  // with nothing made in its place.
   void reload() {
     store_error error = store_error::none;
     std::string detail;
-    store_ = records_store::open(db_path_, &error, &detail);
-    if (store_ == nullptr) problem_->setText(utf8("記録を読めません：") + QString::fromStdString(detail));
-    problem_->setVisible(store_ == nullptr);
+    store_.reset();
+    if (::access(db_path_.c_str(), F_OK) == 0)
+      store_ = records_store::open_to_read(db_path_, &error, &detail);
+    const bool failed = error != store_error::none;
+    if (failed) problem_->setText(utf8("記録を読めません：") + QString::fromStdString(detail));
+    problem_->setVisible(failed);
     show_records(read_records(store_.get(), selection_->currentIndex(), scale_->currentIndex() == 1, now_));
   }
   void set_now(long now) { now_ = now; }
@@ -1133,6 +1141,15 @@ void close_statistics_window() {
 bool save_statistics_picture(const char* db_path, long now, const std::string& png, int width, int height) {
   records_window window(db_path != nullptr ? db_path : "", now);
   return draw_offscreen(window, width, height).save(QString::fromStdString(png), "PNG");
+}
+
+std::vector<std::string> statistics_texts(const char* db_path, long now) {
+  records_window window(db_path != nullptr ? db_path : "", now);
+  draw_offscreen(window, DEFAULT_WIDTH, DEFAULT_HEIGHT);
+  std::vector<std::string> texts;
+  for (const QLabel* label : window.findChildren<QLabel*>())
+    if (label->isVisible() && !label->text().isEmpty()) texts.push_back(label->text().toStdString());
+  return texts;
 }
 
 void draw_statistics_window_once(const char* db_path, long now, int width, int height) {

@@ -40,6 +40,10 @@ void close_statistics_window();
 // what "today" is. False when the picture cannot be written.
 bool save_statistics_picture(const char* db_path, long now, const std::string& png, int width, int height);
 
+// The texts of the window's labels that show, UTF-8: the summary line, a
+// problem with the records, the notes of empty charts...
+std::vector<std::string> statistics_texts(const char* db_path, long now);
+
 // The window's list of what to show (表示する練習), UTF-8: every run, then
 // each step whose runs are recorded, by its short name.
 std::vector<std::string> statistics_selections();
