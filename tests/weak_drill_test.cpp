@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
@@ -27,6 +28,7 @@
 #include "records/recorder.h"
 #include "records/store.h"
 #include "resources/ids.h"
+#include "stats/statistics_window.h"
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
@@ -343,6 +345,59 @@ TEST_F(weak_drill_program, previous_at_the_start_stays_while_the_word_game_is_cl
   EXPECT_EQ(weak_drill_phase(), WEAK_INTRO);
   press(KEY_SPACE);
   EXPECT_EQ(weak_drill_phase(), WEAK_PRACTICE) << "the introduction still takes Space";
+}
+
+// The statistics window's button starts the drill on the records' choice; a
+// double-click on a key of its heat map, on that key; a key the drill cannot
+// practise, nothing. The menu's own start goes back to the records' choice.
+TEST_F(weak_drill_program, the_statistics_window_starts_the_drill_on_its_choice_or_on_a_key) {
+  start("[nobody]\nStep=1\n", 200);
+  open_statistics_window(main_window, records_path());
+  ASSERT_TRUE(press_weak_keys_button());
+  settle();
+  EXPECT_EQ(current_step, WEAK_KEYS_STEP);
+  EXPECT_EQ(weak_drill_keys(), std::vector<int>{'A'});
+  ASSERT_TRUE(double_click_heat_map_key('P'));
+  settle();
+  EXPECT_EQ(weak_drill_keys(), std::vector<int>{'P'});
+  EXPECT_EQ(weak_drill_phase(), WEAK_INTRO);
+  ASSERT_TRUE(double_click_heat_map_key(13));  // Enter
+  settle();
+  EXPECT_EQ(weak_drill_keys(), std::vector<int>{'P'});
+  ASSERT_TRUE(platform_test::choose_menu_item(WEAK_KEYS_COMMAND));
+  settle();
+  EXPECT_EQ(weak_drill_keys(), std::vector<int>{'A'});
+  close_statistics_window();
+}
+
+TEST_F(weak_drill_program, the_statistics_windows_button_is_greyed_until_the_drill_opens) {
+  start("[nobody]\nStep=1\n", 50);
+  open_statistics_window(main_window, records_path());
+  EXPECT_FALSE(press_weak_keys_button());
+  EXPECT_TRUE(double_click_heat_map_key('A'));
+  settle();
+  EXPECT_NE(current_step, WEAK_KEYS_STEP);
+  close_statistics_window();
+}
+
+// The window's line of weakest kana for each input method, worst first.
+TEST(weak_kana, the_statistics_list_the_weakest_kana_of_each_input_method) {
+  temp_dir dir;
+  auto store = records_store::open(dir.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
+  run_record run;
+  run.kind = RUN_JAPANESE;
+  run.step = JAPANESE_STEP;
+  run.key_set = KEY_SET_ROMAJI;
+  run.ended = RUN_TYPED;
+  const std::uint16_t shi = 0x82B5, ka = 0x82A9, tsu = 0x82C2;  // し か つ
+  run.kana_count = 3;
+  run.per_kana[0] = run_kana_stat{ka, 30, 0, 30, 9000};
+  run.per_kana[1] = run_kana_stat{shi, 30, 10, 30, 9000};
+  run.per_kana[2] = run_kana_stat{tsu, 30, 5, 30, 9000};
+  ASSERT_TRUE(store->write(run, nullptr));
+  EXPECT_EQ(weakest_kana_line(*store, KEY_SET_ROMAJI), "ローマ字入力：し つ か");
+  EXPECT_EQ(weakest_kana_line(*store, KEY_SET_KANA), "かな入力：まだ記録がありません");
 }
 
 }  // namespace

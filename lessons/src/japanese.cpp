@@ -105,6 +105,10 @@ int japanese_course_command(input_mode mode) {
   return methods[method_index(mode)].command;
 }
 
+const char* japanese_method_name(input_mode mode) {
+  return methods[method_index(mode)].method;
+}
+
 int japanese_course_level() {
   return japanese_level[method_index()];
 }

@@ -82,7 +82,6 @@ namespace {
 
 struct weak_drill {
   row_lesson_state machine{};
-  bool opened = false;  // once open, the records only grow: it stays open
   int next_centre = 0;
   int centre = 0;  // the key this start practises, 0 for the records' choice
   std::vector<int> keys;
@@ -131,12 +130,12 @@ void choose_keys() {
 
 }  // namespace
 
+// Asked at every change of the step menu (after each run written): two
+// reads of the totals, a few hundred rows.
 bool weak_drill_open() {
-  if (weak.opened) return true;
   const records_store* store = records_in_use();
   if (store == nullptr || read_scored_presses(*store) < WEAK_DRILL_OPENS_AT_PRESSES) return false;
-  weak.opened = !choose_weak_keys(practisable(unweighed(read_scored_key_totals(*store)))).empty();
-  return weak.opened;
+  return !choose_weak_keys(practisable(unweighed(read_scored_key_totals(*store)))).empty();
 }
 
 void centre_next_weak_drill_on(int vk) {

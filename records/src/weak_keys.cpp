@@ -143,6 +143,10 @@ std::vector<weighed_key> read_weighed_kana(const records_store& store, int key_s
                       kana_column);
 }
 
+std::vector<int> weakest_kana(const records_store& store, int key_set, int count) {
+  return choose_weak_keys(read_weighed_kana(store, key_set), count);
+}
+
 std::int64_t read_scored_presses(const records_store& store) {
   statement s(
       store.handle(),

@@ -23,6 +23,7 @@
 #include <QChartView>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -33,9 +34,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -49,14 +52,18 @@
 #include <cmath>
 #include <memory>
 
+#include "host/app_state.h"
 #include "host/host.h"
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/japanese.h"
+#include "lessons/weak_keys.h"
 #include "platform/placement.h"
 #include "platform/sjis.h"
+#include "practice/weak_text.h"
 #include "records/statistics.h"
 #include "records/store.h"
+#include "records/weak_keys.h"
 #include "resources/ids.h"
 #include "stats/heat_keyboard.h"
 
@@ -344,6 +351,22 @@ class keyboard_view : public QWidget {
     draw_arrows(painter);
   }
 
+  // A key's menu, and a double-click on it, start the weak-key drill on that
+  // key and its neighbours.
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    int vk = key_at(event->pos() - origin_);
+    if (vk == NO_KEY_HERE) return;
+    QMenu menu(this);
+    QAction* practise = menu.addAction(utf8("%1 とそのまわりのキーを練習").arg(key_label(vk)));
+    practise->setEnabled(can_practise(vk));
+    if (menu.exec(event->globalPos()) == practise) practise_weak_keys(vk);
+  }
+
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    int vk = key_at(event->position().toPoint() - origin_);
+    if (vk != NO_KEY_HERE && can_practise(vk)) practise_weak_keys(vk);
+  }
+
   void mouseMoveEvent(QMouseEvent* event) override {
     QPoint at = event->position().toPoint() - origin_;
     int vk = key_at(at);
@@ -421,6 +444,28 @@ class keyboard_view : public QWidget {
     }
   }
 
+  static bool can_practise(int vk) { return weak_drill_open() && is_weak_drill_key(vk); }
+
+ public:
+  // Where the key's middle is on the widget, for a double-click of the
+  // tests; false when it is not on the keyboard.
+  bool centre_of(int vk, QPoint* at) {
+    if (drawn_for_ != size()) redraw();
+    long sx = 0, sy = 0, n = 0;
+    for (int y = 0; y < picture_.height; ++y) {
+      for (int x = 0; x < picture_.width; ++x) {
+        if (picture_.keys[y * picture_.width + x] != vk) continue;
+        sx += x;
+        sy += y;
+        n += 1;
+      }
+    }
+    if (n == 0) return false;
+    *at = origin_ + QPoint(static_cast<int>(sx / n), static_cast<int>(sy / n));
+    return true;
+  }
+
+ private:
   QString hover_text(int vk) const {
     if (store_ == nullptr) return key_label(vk);
     return QString::fromStdString(key_hover_text(*store_, step_, vk));
@@ -883,6 +928,11 @@ class records_window : public QWidget {
     controls->addWidget(scale_);
     controls->addStretch(1);
     controls->addWidget(problem_);
+    weak_keys_ = new QPushButton(utf8("苦手なキーを練習"));
+    weak_keys_->setObjectName("weak_keys");
+    weak_keys_->setToolTip(
+        utf8("記録から選んだ苦手なキーを練習します（「ステップ」の「苦手なキーの練習」）"));
+    controls->addWidget(weak_keys_);
 
     totals_ = new QLabel();
     steps_ = new_table({utf8("練習"), utf8("回数"), utf8("練習時間"), utf8("最高の速さ"), utf8("最近の速さ"),
@@ -904,6 +954,7 @@ class records_window : public QWidget {
     charts->addWidget(with_note(accuracy_, &accuracy_empty_));
 
     keyboard_ = new keyboard_view();
+    keyboard_->setObjectName("heat_map");
     legend_ = new legend_bar();
     miss_view_ = new QRadioButton(utf8("ミス率"));
     time_view_ = new QRadioButton(utf8("打鍵時間"));
@@ -921,8 +972,10 @@ class records_window : public QWidget {
     keyboard_box->addLayout(view_row);
 
     confusions_ = new_table({utf8("押すべきキー"), utf8("押したキー"), utf8("回数")});
+    weak_kana_ = new QLabel();
     auto* confusion_box = new QVBoxLayout();
     confusion_box->addWidget(confusions_);
+    confusion_box->addWidget(weak_kana_);
     fingers_ = new_chart_view(QString());
     // Room for every finger's name side by side, and the percentages.
     int finger_names = 0;
@@ -950,6 +1003,7 @@ class records_window : public QWidget {
     QObject::connect(selection_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     QObject::connect(scale_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
     QObject::connect(miss_view_, &QRadioButton::toggled, this, [this] { show_keys(); });
+    QObject::connect(weak_keys_, &QPushButton::clicked, this, [] { practise_weak_keys(0); });
   }
 
   void show_records(shown_records records) {
@@ -988,6 +1042,12 @@ class records_window : public QWidget {
       confusions_->setItem(i, 2, cell(count_text(c.count)));
     }
     show_fingers(fingers_->chart(), fingers_empty_, shown_.keys);
+    weak_keys_->setEnabled(weak_drill_open());
+    QString weakest = utf8("日本語の苦手な文字（苦手な順に10字まで）");
+    for (int key_set : {KEY_SET_ROMAJI, KEY_SET_KANA})
+      weakest += "\n" + QString::fromStdString(store_ != nullptr ? weakest_kana_line(*store_, key_set)
+                                                                 : std::string());
+    weak_kana_->setText(weakest);
     fit_width(steps_, false);
     fit_width(confusions_, true);
     show_keys();
@@ -1017,6 +1077,8 @@ class records_window : public QWidget {
   QRadioButton* time_view_ = nullptr;
   QTableWidget* confusions_ = nullptr;
   QChartView* fingers_ = nullptr;
+  QPushButton* weak_keys_ = nullptr;
+  QLabel* weak_kana_ = nullptr;
   QLabel* speed_empty_ = nullptr;
   QLabel* accuracy_empty_ = nullptr;
   QLabel* fingers_empty_ = nullptr;
@@ -1096,6 +1158,42 @@ QImage draw_offscreen(records_window& window, int width, int height) {
 }
 
 }  // namespace
+
+void practise_weak_keys(int centre_vk) {
+  if (!weak_drill_open() || main_window == nullptr) return;
+  centre_next_weak_drill_on(centre_vk);
+  PostMessage(main_window, WM_COMMAND, WEAK_KEYS_COMMAND, 0);
+  SetActiveWindow(main_window);
+}
+
+bool press_weak_keys_button() {
+  records_window* window = open_window();
+  auto* button = window != nullptr ? window->findChild<QPushButton*>("weak_keys") : nullptr;
+  if (button == nullptr || !button->isEnabled()) return false;
+  button->click();
+  return true;
+}
+
+bool double_click_heat_map_key(int vk) {
+  records_window* window = open_window();
+  auto* view = window != nullptr ? window->findChild<keyboard_view*>("heat_map") : nullptr;
+  QPoint at;
+  if (view == nullptr || !view->centre_of(vk, &at)) return false;
+  QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(at), view->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(view, &press);
+  return true;
+}
+
+std::string weakest_kana_line(const records_store& store, int key_set) {
+  input_mode mode = key_set == KEY_SET_KANA ? input_mode::kana : input_mode::romaji;
+  std::string line = zv_sjis::sjis_to_utf8(japanese_method_name(mode)) + "：";
+  std::vector<int> kana = weakest_kana(store, key_set);
+  if (kana.empty()) return line + "まだ記録がありません";
+  for (std::size_t i = 0; i < kana.size(); ++i)
+    line += (i > 0 ? " " : "") + kana_utf8(static_cast<std::uint16_t>(kana[i]));
+  return line;
+}
 
 statistics_window_hooks statistics_hooks() {
   return {open_hook, refresh_statistics_window, close_statistics_window};

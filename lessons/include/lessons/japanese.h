@@ -58,6 +58,8 @@ std::vector<japanese_phrase> phrases_rich_in(const std::vector<japanese_phrase>&
 
 // The course's name for the input method, its menu item's text (Shift-JIS).
 const char* japanese_course_name(input_mode mode);
+// The input method alone, 「ローマ字入力」 or 「かな入力」 (Shift-JIS).
+const char* japanese_method_name(input_mode mode);
 // The input method of a method index (0 romaji, 1 kana: the order of the
 // settings' japanese_level), and the menu command of its item.
 input_mode japanese_method_mode(int method);

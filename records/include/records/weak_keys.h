@@ -29,8 +29,10 @@ constexpr int WEAK_HALF_LIFE_RUNS = 100;
 constexpr int WEAK_RECENT_RUNS = 800;
 constexpr double WEAK_PRIOR_TRIES = 30;
 constexpr double WEAK_SLOWNESS_WEIGHT = 0.2;
-// The keys a weak-key drill practises at most.
+// The keys a weak-key drill practises at most; the kana the statistics
+// window lists for each input method.
 constexpr int WEAK_KEY_COUNT = 3;
+constexpr int WEAKEST_KANA_LISTED = 10;
 
 // One key (or kana) over the runs read: the right presses as typed, and the
 // weighted sums the score is made of.
@@ -61,6 +63,8 @@ std::vector<weighed_key> read_weighed_keys(const records_store& store);
 // The kana typed in the Japanese course with one input method (key_set
 // KEY_SET_ROMAJI or KEY_SET_KANA), keyed by their Shift-JIS code.
 std::vector<weighed_key> read_weighed_kana(const records_store& store, int key_set);
+// The weakest of them by the same score, worst first (Shift-JIS codes).
+std::vector<int> weakest_kana(const records_store& store, int key_set, int count = WEAKEST_KANA_LISTED);
 // The right presses in the runs the weak keys are chosen from, all of them:
 // the drill opens once there are enough to choose from.
 std::int64_t read_scored_presses(const records_store& store);

@@ -69,6 +69,22 @@ std::string key_hover_text(const records_store& store, run_selection selection, 
 constexpr COLORREF UNPRACTISED_TINT = 0x00E4E4E4;
 void heat_map_tints(const std::vector<key_total>& keys, bool key_time, COLORREF tints[256]);
 
+// What the window's 「苦手なキーを練習」 (centre_vk 0) and a key's menu or a
+// double-click on the heat map (that key) do: the tutor starts the
+// weak-key drill, on the keys the records choose or centred on the key,
+// and gets the keyboard. Nothing while the drill is not open.
+void practise_weak_keys(int centre_vk);
+// The window's line of a Japanese input method's weakest kana (UTF-8):
+// 「ローマ字入力：し っ ゃ …」, worst first.
+std::string weakest_kana_line(const records_store& store, int key_set);
+
+// Tests: what a person does in the open window, through its own widgets.
+// Presses 「苦手なキーを練習」 (false when it is greyed or no window is open);
+// double-clicks the middle of a key of the heat map (false when the key is
+// not on it).
+bool press_weak_keys_button();
+bool double_click_heat_map_key(int vk);
+
 // How long the window takes from nothing to its first picture (the
 // benchmark): built, its records read and drawn once, offscreen.
 void draw_statistics_window_once(const char* db_path, long now, int width, int height);
