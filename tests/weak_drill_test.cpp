@@ -7,6 +7,7 @@
 //   2. In-process: opening, Shift, misses, the result, Next and Previous
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "lessons/course.h"
+#include "lessons/japanese.h"
+#include "lessons/japanese_words.h"
 #include "lessons/weak_keys.h"
 #include "panels/panels.h"
 #include "platform/sjis.h"
@@ -380,24 +383,85 @@ TEST_F(weak_drill_program, the_statistics_windows_button_is_greyed_until_the_dri
   close_statistics_window();
 }
 
-// The window's line of weakest kana for each input method, worst first.
-TEST(weak_kana, the_statistics_list_the_weakest_kana_of_each_input_method) {
-  temp_dir dir;
-  auto store = records_store::open(dir.file("records.sqlite3"), nullptr);
-  ASSERT_NE(store, nullptr);
+// A run of the Japanese course by romaji input that typed these kana.
+run_record romaji_run(std::vector<run_kana_stat> kana) {
   run_record run;
   run.kind = RUN_JAPANESE;
   run.step = JAPANESE_STEP;
   run.key_set = KEY_SET_ROMAJI;
   run.ended = RUN_TYPED;
+  std::sort(kana.begin(), kana.end(),
+            [](const run_kana_stat& a, const run_kana_stat& b) { return a.kana < b.kana; });
+  for (const run_kana_stat& k : kana) run.per_kana[run.kana_count++] = k;
+  return run;
+}
+
+// The window's line of weakest kana for each input method, worst first.
+TEST(weak_kana, the_statistics_list_the_weakest_kana_of_each_input_method) {
+  temp_dir dir;
+  auto store = records_store::open(dir.file("records.sqlite3"), nullptr);
+  ASSERT_NE(store, nullptr);
   const std::uint16_t shi = 0x82B5, ka = 0x82A9, tsu = 0x82C2;  // し か つ
-  run.kana_count = 3;
-  run.per_kana[0] = run_kana_stat{ka, 30, 0, 30, 9000};
-  run.per_kana[1] = run_kana_stat{shi, 30, 10, 30, 9000};
-  run.per_kana[2] = run_kana_stat{tsu, 30, 5, 30, 9000};
-  ASSERT_TRUE(store->write(run, nullptr));
+  ASSERT_TRUE(store->write(
+      romaji_run({{ka, 30, 0, 30, 9000}, {shi, 30, 10, 30, 9000}, {tsu, 30, 5, 30, 9000}}), nullptr));
   EXPECT_EQ(weakest_kana_line(*store, KEY_SET_ROMAJI), "ローマ字入力：し つ か");
   EXPECT_EQ(weakest_kana_line(*store, KEY_SET_KANA), "かな入力：まだ記録がありません");
+}
+
+// The Japanese course's introduction offers runs rich in the method's
+// weakest kana (W) beside its usual runs (Space).
+TEST(weak_kana, w_on_the_introduction_starts_runs_of_phrases_rich_in_the_weakest_kana) {
+  temp_dir folder, config;
+  char* here = getcwd(nullptr, 0);
+  std::string previous = here;
+  free(here);
+  ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  write_file(folder.file(OWN_WORD_LIST), "いぬ\nぬの\nさか\nたこ\nかに\nうし\n");
+  write_file(config.file("ZORVAN.INI"), "[nobody]\nStep=5\n");
+  {
+    auto store = records_store::open(config.file("records.sqlite3"), nullptr);
+    ASSERT_NE(store, nullptr);
+    // ぬ and の missed often; ら to ん, which none of the list's words holds,
+    // typed well.
+    const std::uint16_t nu = 0x82CA, no = 0x82CC;
+    std::vector<run_kana_stat> kana = {{nu, 30, 15, 30, 9000}, {no, 30, 10, 30, 9000}};
+    for (std::uint16_t fine = 0x82E7; fine <= 0x82F1; ++fine)
+      kana.push_back({fine, 30, 0, 30, 9000});  // ら .. ん
+    ASSERT_TRUE(store->write(romaji_run(kana), nullptr));
+  }
+  reset_japanese_state();
+  start_program(config.path(), course_table());
+  ASSERT_TRUE(platform_test::choose_menu_item(JAPANESE_ROMAJI_COMMAND));
+  settle();
+  ASSERT_EQ(ja.weak_kana.size(), static_cast<std::size_t>(WEAK_KANA_PRACTISED));
+  EXPECT_EQ(ja.weak_kana[0], 0x82CA);
+  EXPECT_EQ(ja.weak_kana[1], 0x82CC);
+  auto all_hold_nu = [] {
+    for (const japanese_phrase& p : ja.phrases) {
+      std::string reading = sjis_to_utf8(p.reading);
+      if (reading.find("ぬ") == std::string::npos && reading.find("の") == std::string::npos) return false;
+    }
+    return !ja.phrases.empty();
+  };
+  platform_test::key_down(WEAK_KANA_KEY);
+  settle();
+  platform_test::key_up(WEAK_KANA_KEY);
+  settle();
+  ASSERT_EQ(ja.state, JA_RUNNING);
+  EXPECT_TRUE(all_hold_nu());
+  EXPECT_EQ(record_current().kind, RUN_JAPANESE) << "a Japanese run like the others";
+  ASSERT_TRUE(platform_test::choose_menu_item(PREVIOUS_COMMAND));  // back to the introduction
+  settle();
+  ASSERT_EQ(ja.state, JA_INTRO);
+  platform_test::key_down(KEY_SPACE);
+  settle();
+  platform_test::key_up(KEY_SPACE);
+  settle();
+  ASSERT_EQ(ja.state, JA_RUNNING);
+  EXPECT_FALSE(all_hold_nu()) << "Space: the usual runs";
+  stop_program();
+  reset_japanese_state();
+  EXPECT_EQ(chdir(previous.c_str()), 0);
 }
 
 }  // namespace

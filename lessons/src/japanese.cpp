@@ -27,6 +27,7 @@
 #include "platform/sjis.h"
 #include "practice/timer.h"
 #include "records/recorder.h"
+#include "records/weak_keys.h"
 #include "resources/ids.h"
 #include "screen/metrics.h"
 
@@ -135,6 +136,9 @@ own_list own;
 
 // The phrases drawn from, run after run.
 entry_bag bag;
+// The bag of the runs rich in weak kana, apart, so that they leave the
+// usual runs' order as it was.
+entry_bag weak_bag;
 
 void load_own_list() {
   if (own.loaded) return;
@@ -289,7 +293,7 @@ std::vector<japanese_phrase> phrases_rich_in(const std::vector<japanese_phrase>&
 namespace {
 
 // Phrases from the bag until the run has its kana.
-void draw_phrases(const std::vector<japanese_phrase>& pool) {
+void draw_phrases(const std::vector<japanese_phrase>& pool, entry_bag& bag) {
   platform_srand(static_cast<unsigned>(platform_time() & 0xFFFF));
   ja.phrases.clear();
   ja.run_kana = 0;
@@ -556,10 +560,36 @@ void record_typed_kana(int kana_before, bool taken) {
 
 void enter_intro(HDC surface);
 
+// The method's weakest kana in the records, for the introduction and the
+// runs rich in them.
+void choose_weak_kana() {
+  ja.weak_kana.clear();
+  const records_store* store = records_in_use();
+  if (store == nullptr) return;
+  int key_set = ja.mode == input_mode::kana ? KEY_SET_KANA : KEY_SET_ROMAJI;
+  for (int kana : weakest_kana(*store, key_set, WEAK_KANA_PRACTISED))
+    ja.weak_kana.push_back(static_cast<sjis_char>(kana));
+}
+
+// The phrases of the level's list rich in the weak kana; of the whole
+// built-in list when none of those holds one; the level's own when no
+// phrase at all does.
+std::vector<japanese_phrase> weak_kana_pool() {
+  std::vector<japanese_phrase> usual = word_pool();
+  std::vector<japanese_phrase> rich = phrases_rich_in(usual, ja.weak_kana);
+  if (rich.empty()) rich = phrases_rich_in(builtin_pool(0), ja.weak_kana);
+  return rich.empty() ? usual : rich;
+}
+
 // A text of one's own is taken in order, the course's words at random.
 void take_phrases() {
   if (!own_text_in_use()) {
-    draw_phrases(word_pool());
+    if (ja.weak_runs) choose_weak_kana();
+    if (ja.weak_runs && !ja.weak_kana.empty()) {
+      draw_phrases(weak_kana_pool(), weak_bag);
+    } else {
+      draw_phrases(word_pool(), bag);
+    }
     return;
   }
   ja.phrases = next_own_run();
@@ -692,12 +722,33 @@ int japanese_lit_key() {
 
 namespace {
 
+bool in_weak_kana_runs() {
+  return ja.weak_runs && !ja.weak_kana.empty() && !own_text_in_use();
+}
+
 void draw_title_with_level(HDC surface, int shown_level) {
   char level_title[64];
   format_level_title(level_title, sizeof level_title, japanese_ladder, shown_level);
   char title[128];
-  std::snprintf(title, sizeof title, "%s%s%s", method_name(), SJ("　"), level_title);
+  std::snprintf(title, sizeof title, "%s%s%s%s", method_name(), SJ("　"),
+                in_weak_kana_runs() ? SJ("苦手な文字　") : "", level_title);
   draw_title(surface, title);
+}
+
+// The introduction's line that offers the runs rich in the weakest kana,
+// after the line of Space; none without weak kana.
+std::string intro_with_weak_kana(const char* intro) {
+  std::string text = intro;
+  if (ja.weak_kana.empty()) return text;
+  std::string kana;
+  for (sjis_char c : ja.weak_kana) {
+    if (!kana.empty()) kana += " ";
+    append_sjis_char(kana, c);
+  }
+  std::string line = SJ("Wキーを押すと、苦手な文字（") + kana + SJ("）の多い文で練習します\n");
+  const std::string after = SJ("Spaceキーを押すと練習をスタートします\n");
+  std::size_t at = text.find(after);
+  return at == std::string::npos ? text + line : text.insert(at + after.size(), line);
 }
 
 void draw_line(HDC surface, const text_line& line) {
@@ -724,7 +775,7 @@ std::string short_name(const std::string& name) {
 void paint_intro(HDC surface, int) {
   draw_title(surface, method_name());
   if (!own_text_in_use()) {
-    draw_centered_lines(surface, method().intro);
+    draw_centered_lines(surface, intro_with_weak_kana(method().intro).c_str());
     return;
   }
   int first = own_text_done() < own_text_size() ? own_text_done() + 1 : 1;
@@ -773,6 +824,7 @@ void enter_intro(HDC surface) {
   stop_timer();
   record_leave();
   ja.state = JA_INTRO;
+  choose_weak_kana();
   invalidate_all(surface);
 }
 
@@ -782,6 +834,15 @@ void begin_run(HDC surface, int) {
 }
 void begin_run_on_space(HDC surface, int key) {
   if (key == KEY_SPACE) start_run(surface);
+}
+// On the introduction Space starts the usual runs, W (when the records
+// have weak kana of the method) runs rich in them; the result's Space goes
+// on with the runs it followed.
+void begin_chosen_runs(HDC surface, int key) {
+  bool weak = key == WEAK_KANA_KEY && !ja.weak_kana.empty() && !own_text_in_use();
+  if (key != KEY_SPACE && !weak) return;
+  ja.weak_runs = weak;
+  start_run(surface);
 }
 void leave_run(HDC surface, int) {
   enter_intro(surface);
@@ -817,6 +878,7 @@ void count_second(HDC surface, int) {
 void start(HDC surface, int command) {
   if (command == JAPANESE_ROMAJI_COMMAND) ja.mode = input_mode::romaji;
   if (command == JAPANESE_KANA_COMMAND) ja.mode = input_mode::kana;
+  ja.weak_runs = false;
   take_own_text();
   enter_intro(surface);
   if (!own_text_in_use()) tell_unusable_lines();
@@ -839,7 +901,7 @@ struct course_event {
 // a run, and after one starts the next.
 constexpr course_event course_events[] = {
     {EV_PAINT, {paint_intro, paint_running, paint_result}},
-    {EV_KEYDOWN, {begin_run_on_space, type_key, begin_run_on_space}},
+    {EV_KEYDOWN, {begin_chosen_runs, type_key, begin_run_on_space}},
     {EV_KEYUP, {nothing, key_up, nothing}},
     {EV_TIMER, {count_second, count_second, count_second}},
     {EV_START, {start, start, start}},
@@ -863,5 +925,6 @@ void reset_japanese_state() {
   ja = japanese_course{};
   own = own_list{};
   bag = entry_bag{};
+  weak_bag = entry_bag{};
   reset_own_text_state();
 }

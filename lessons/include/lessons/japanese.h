@@ -44,10 +44,20 @@ struct japanese_course {
   std::vector<sjis_char> phrase_kana;                // its reading's kana, as recorded
   int lit_stroke = -1;                               // the keystroke lit, -1 when none
   bool keyboard_saved = false;
+  // The weakest kana of the method in the records, worst first, and whether
+  // the runs draw phrases rich in them (W on the introduction) or the
+  // course's usual ones (Space).
+  std::vector<sjis_char> weak_kana;
+  bool weak_runs = false;
 };
 extern japanese_course ja;
 
 void japanese_step(HDC surface, int event, int key);
+
+// The introduction's key that starts runs of phrases rich in the method's
+// weakest kana, and how many of the weakest they are rich in.
+constexpr int WEAK_KANA_KEY = 'W';
+constexpr int WEAK_KANA_PRACTISED = 5;
 
 // The phrases of the pool richest in the kana given (a learner's weakest):
 // those that hold any of them, the densest first, the first quarter of
