@@ -166,7 +166,10 @@ TEST(weak_keys, a_result_line_compares_the_records_with_the_run) {
   for (const line_case& c : cases) {
     EXPECT_EQ(zv_sjis::sjis_to_utf8(weak_key_result_line(c.vk, c.before, c.now)), c.line);
   }
-  EXPECT_EQ(zv_sjis::sjis_to_utf8(weak_keys_named({'P', 187, 32})), "今回の苦手なキー：P ; Space");
+  EXPECT_EQ(zv_sjis::sjis_to_utf8(weak_keys_named({'P', 187, 32})), "今回の苦手なキー：P 「;」 Space");
+  const key_total semicolon{187, 9, 1, 9, 2700};
+  EXPECT_EQ(zv_sjis::sjis_to_utf8(weak_key_result_line(187, &semicolon, &semicolon)),
+            "「;」：ミス率 10% → 10%、平均 300ms → 300ms");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "lessons/weak_keys.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 
 #include "host/host.h"
@@ -48,6 +49,14 @@ std::int64_t mean_ms(const key_total& k) {
   return k.total_ms / k.timed;
 }
 
+// A key as the texts name it: a symbol key in 「」, so that 「:」：ミス率 reads
+// apart from the colon after it; letters, digits and named keys as they are.
+std::string shown_name(int vk) {
+  std::string name = key_name(vk);
+  bool symbol = name.size() == 1 && !std::isalnum(static_cast<unsigned char>(name[0]));
+  return symbol ? SJ("「") + name + SJ("」") : name;
+}
+
 std::string figure(const char* format, std::int64_t value) {
   char text[32];
   std::snprintf(text, sizeof text, format, static_cast<long long>(value));
@@ -59,7 +68,7 @@ std::string figure(const char* format, std::int64_t value) {
 std::string weak_key_result_line(int vk, const key_total* before, const key_total* now) {
   const std::string none = SJ("―");
   const std::string arrow = SJ(" → ");
-  std::string line = key_name(vk) + SJ("：ミス率 ");
+  std::string line = shown_name(vk) + SJ("：ミス率 ");
   line += (has_presses(before) ? figure("%lld%%", miss_percent(*before)) : none) + arrow;
   line += has_presses(now) ? figure("%lld%%", miss_percent(*now)) : none;
   if (has_time(before) && has_time(now)) {
@@ -70,7 +79,7 @@ std::string weak_key_result_line(int vk, const key_total* before, const key_tota
 
 std::string weak_keys_named(const std::vector<int>& keys) {
   std::string text = SJ("今回の苦手なキー：");
-  for (std::size_t i = 0; i < keys.size(); ++i) text += (i > 0 ? " " : "") + key_name(keys[i]);
+  for (std::size_t i = 0; i < keys.size(); ++i) text += (i > 0 ? " " : "") + shown_name(keys[i]);
   return text;
 }
 
@@ -239,9 +248,12 @@ std::string intro_text() {
   if (weak.keys.empty())
     return SJ(
         "まだ苦手なキーを選べるほどの記録がありません\n\n ほかの練習をしてから、もう一度選んでください");
-  std::string why = weak.centre != 0 ? key_name(weak.centre) + SJ(" とそのまわりのキーを練習します")
+  // A key asked for from the statistics window need not be a weak one.
+  std::string named =
+      weak.centre != 0 ? SJ("今回練習するキー：") + shown_name(weak.centre) : weak_keys_named(weak.keys);
+  std::string why = weak.centre != 0 ? shown_name(weak.centre) + SJ(" とそのまわりのキーを練習します")
                                      : SJ("これまでの記録から、ミスの多いキーと時間のかかるキーを選びました");
-  return weak_keys_named(weak.keys) + "\n\n " + why +
+  return named + "\n\n " + why +
          SJ("\n 色が変わるキーを表示された指で押してください\n\n "
             "Spaceキーを押すと、練習を開始します");
 }

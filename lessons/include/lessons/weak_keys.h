@@ -43,10 +43,11 @@ const char* weak_drill_message();
 
 // What a key's result line says of one side: its miss rate and mean time.
 // The line reads 「P：ミス率 18% → 5%、平均 420ms → 310ms」 (Shift-JIS): the
-// records before the drill, then this run. A side without presses has no
-// figures; the mean is left out when either side has no time.
+// records before the drill, then this run; a symbol key in 「」
+// (「;」：ミス率 …). A side without presses has no figures; the mean is left out
+// when either side has no time.
 std::string weak_key_result_line(int vk, const key_total* before, const key_total* now);
-// 「今回の苦手なキー：P ; Space」 (Shift-JIS).
+// 「今回の苦手なキー：P 「;」 Space」 (Shift-JIS).
 std::string weak_keys_named(const std::vector<int>& keys);
 
 // Back to the start values, for a fresh program in the same process.
