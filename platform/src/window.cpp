@@ -576,13 +576,6 @@ void activate_window(Window* window) {
   window->client->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-HWND SetActiveWindow(HWND window) {
-  if (!live_window(window) || window->top == nullptr) return nullptr;
-  if (window->top->isVisible()) window->top->raise();
-  activate_window(window);
-  return window;
-}
-
 Window* main_window_of_layer() {
   for (Window* window : layer().windows) {
     if (window->alive && !window->is_dialog) return window;

@@ -412,9 +412,6 @@ BOOL GetWindowRect(HWND window, RECT* rect);
 // (or was made with). ShowWindow with SW_SHOWMAXIMIZED maximises a window,
 // one not yet on the screen as it appears; its normal rectangle stays.
 BOOL GetWindowPlacement(HWND window, WINDOWPLACEMENT* placement);
-// Raises the window and gives it the keyboard, when it is on the screen
-// (nothing in scripted mode); returns the window, or null for none.
-HWND SetActiveWindow(HWND window);
 
 // The message loop. GetMessage waits; PeekMessage (remove = true) never does.
 // Posted messages come first, then WM_QUIT, then WM_PAINT while something is
