@@ -4,7 +4,8 @@
 // in one proportional Japanese face, and the toolkit's file dialog in the
 // locale's language. The test of `locales` runs them again in C.UTF-8,
 // en_US.UTF-8 and ja_JP.UTF-8, each in a copy of this program, and finds
-// the dialogs and the menu bar the same, pixel for pixel, in all three.
+// the dialogs, a message box, the menu bar and its menus the same, pixel
+// for pixel, in all three.
 //
 // Sections:
 //   1. In the locale of the test
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
 #include "platform/testing.h"
 #include "resources/ids.h"
 #include "support/files.h"
@@ -92,6 +94,8 @@ TEST_F(in_this_locale, dialogs_menus_and_the_toolkits_own_widgets_use_one_propor
   }
   if (!picture_folder().empty()) {
     EXPECT_TRUE(platform_test::save_window_png(picture_folder() + "/window.png"));
+    EXPECT_TRUE(platform_test::save_message_box_png(SJ("既にZorvantaは起動されています"), "Zorvanta",
+                                                    picture_folder() + "/message_box.png"));
     for (int popup : {0, 1, 2, 3})
       EXPECT_TRUE(
           platform_test::save_menu_png(popup, picture_folder() + "/menu" + std::to_string(popup) + ".png"));
@@ -127,8 +131,8 @@ bool locale_installed(const char* name) {
 
 TEST(locales, each_runs_the_checks_and_shows_the_same_dialogs_and_menus) {
   const char* const locales[] = {"C.UTF-8", "en_US.UTF-8", "ja_JP.UTF-8"};
-  const char* const pictures[] = {"keys_dialog.png", "version_box.png", "window.png", "menu0.png",
-                                  "menu1.png",       "menu2.png",       "menu3.png"};
+  const char* const pictures[] = {"keys_dialog.png", "version_box.png", "message_box.png", "window.png",
+                                  "menu0.png",       "menu1.png",       "menu2.png",       "menu3.png"};
   temp_dir out;
   for (const char* locale : locales) {
     SCOPED_TRACE(locale);

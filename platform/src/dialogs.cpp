@@ -426,10 +426,15 @@ int show_message_box(Window* owner, const char* text, const char* caption) {
     fputs(decode_sjis_text(line.c_str()).toLocal8Bit().constData(), stderr);
     return IDOK;
   }
-  QMessageBox box(QMessageBox::NoIcon, decode_sjis_text(caption != nullptr ? caption : "Error"),
-                  decode_sjis_text(text), QMessageBox::Ok, box_parent(owner));
-  run_box_modally(box);
+  std::unique_ptr<QMessageBox> box = new_message_box(owner, text, caption);
+  run_box_modally(*box);
   return IDOK;
+}
+
+std::unique_ptr<QMessageBox> new_message_box(Window* owner, const char* text, const char* caption) {
+  return std::make_unique<QMessageBox>(QMessageBox::NoIcon,
+                                       decode_sjis_text(caption != nullptr ? caption : "Error"),
+                                       decode_sjis_text(text), QMessageBox::Ok, box_parent(owner));
 }
 
 // The message number of a posted box; the layer's own, never seen by a

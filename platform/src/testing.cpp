@@ -24,6 +24,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QRawFont>
 #include <QStatusBar>
 #include <QTimer>
@@ -437,6 +438,15 @@ std::vector<std::string> save_dialog_texts() {
   }
   dialog->hide();
   return texts;
+}
+
+bool save_message_box_png(const char* text, const char* caption, const std::string& path) {
+  std::unique_ptr<QMessageBox> box = new_message_box(main_window_of_layer(), text, caption);
+  box->setAttribute(Qt::WA_DontShowOnScreen);
+  box->show();
+  bool saved = save(box.get(), path);
+  box->hide();
+  return saved;
 }
 
 COLORREF client_pixel(int x, int y) {

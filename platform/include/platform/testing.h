@@ -160,6 +160,9 @@ std::vector<TextInk> dialog_text_ink(HWND dialog);
 // The labels and buttons of the toolkit's file dialog for saving, as the
 // export shows it (UTF-8, the mnemonics' "&" included).
 std::vector<std::string> save_dialog_texts();
+// Writes a message box with that text and caption (Shift-JIS), as the
+// program's boxes are shown, as a PNG.
+bool save_message_box_png(const char* text, const char* caption, const std::string& path);
 
 // The client area's pixels, 0x00BBGGRR.
 COLORREF client_pixel(int x, int y);
