@@ -223,6 +223,9 @@ TEST_F(text_window, texts_are_kept_by_name_and_the_pasted_text_is_never_lost) {
   settle();
   EXPECT_EQ(own_text_pasted(), "今日は雨が降っています。\n");
   EXPECT_EQ(own_text_kept(), std::vector<std::string>{"雨の日"});
+  ASSERT_TRUE(own_text_wait());
+  EXPECT_EQ(own_text_shown(), "雨の日") << "the text worked on last is shown again";
+  EXPECT_EQ(own_text_rows().size(), 4u);
   own_text_clear();
   EXPECT_EQ(read_pasted_text(), "");
 }

@@ -109,6 +109,8 @@ class texts_window : public QWidget {
     paste_->setPlainText(utf8(read_pasted_text()));
     show_kept_names();
     QObject::connect(&watcher_, &QFutureWatcher<prepared_text>::finished, this, [this] { take_prepared(); });
+    // The text worked on last comes back as it was left.
+    if (kept_list_->count() > 0) open_kept(kept_list_->item(0)->text().toStdString());
   }
 
   ~texts_window() override {
