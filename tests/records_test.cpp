@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -403,6 +405,52 @@ TEST_F(recorder, a_full_disk_at_a_commit_is_told_once_and_the_runs_before_it_sta
   commit_records();
   EXPECT_EQ(message_texts().size(), 1u);
   EXPECT_EQ(static_cast<int>(stored_runs(path_).size()), written);
+}
+
+// A limit on the size of files (ulimit -f) for the test's own process, and
+// the signal it sends ignored, as the program ignores it; both are undone
+// at the end of the scope.
+class file_size_limit {
+ public:
+  explicit file_size_limit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    signal_before_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = {bytes, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~file_size_limit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    std::signal(SIGXFSZ, signal_before_);
+  }
+
+ private:
+  rlimit before_{};
+  void (*signal_before_)(int) = nullptr;
+};
+
+// Wherever the limit is met — making the file, its tables, its log, or a
+// commit — it is a full disk, as the README tells the learner.
+TEST(records_store, a_file_size_limit_is_a_full_disk_wherever_it_is_met) {
+  run_record run{};
+  run.kind = RUN_DRILL;
+  run.step = 1;
+  run.stage = 1;
+  run.level = NO_LEVEL;
+  run.keys = 40;
+  for (int vk = 48; vk < 88; ++vk)
+    run.per_key[run.key_count++] = {static_cast<std::uint8_t>(vk), 1, 0, 1, 100};
+  for (rlim_t bytes : {1024, 16384, 40960, 102400, 204800}) {
+    SCOPED_TRACE(testing::Message() << "a limit of " << bytes << " bytes");
+    temp_dir dir;
+    store_error error = store_error::none;
+    std::string detail;
+    file_size_limit limit(bytes);
+    auto store = records_store::open(dir.file("records.sqlite3"), &error, &detail);
+    for (int i = 0; store != nullptr && i < 10000; ++i) {
+      if (!store->write(run, &error, &detail)) break;
+    }
+    EXPECT_EQ(error, store_error::full) << detail;
+  }
 }
 
 // ---- the tables ----

@@ -133,15 +133,30 @@ bool disk_is_full(int system_errno) {
   return system_errno == ENOSPC || system_errno == EDQUOT || system_errno == EFBIG;
 }
 
-// SQLite keeps the system's error of its last failed open or I/O: a file
-// that could not be made or written for want of space is a full disk, not
-// a file that cannot be made.
+// The system's error of SQLite's last failed open or I/O. SQLite keeps it
+// for an open, but a write refused in a statement (EFBIG at a commit) often
+// leaves it 0; errno still holds it then, as long as it is read before
+// anything else runs on the database.
+int system_error(sqlite3* db) {
+  int kept = db != nullptr ? sqlite3_system_errno(db) : 0;
+  return kept != 0 ? kept : errno;
+}
+
+// A file that could not be made or written for want of space is a full
+// disk, not a file that cannot be made.
 store_error error_of(sqlite3* db, int rc, store_error otherwise) {
   int code = rc & 0xFF;
-  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && db != nullptr &&
-      disk_is_full(sqlite3_system_errno(db)))
+  if ((code == SQLITE_IOERR || code == SQLITE_CANTOPEN) && disk_is_full(system_error(db)))
     return store_error::full;
   return otherwise;
+}
+
+// A ROLLBACK after a failed statement, keeping the errno that statement
+// left for error_of.
+void roll_back(sqlite3* db) {
+  int failed = errno;
+  exec(db, "ROLLBACK");
+  errno = failed;
 }
 
 bool fail(store_error* error, std::string* detail, store_error what, sqlite3* db) {
@@ -253,7 +268,7 @@ int migrate(sqlite3* db, std::string* message) {
   if (rc != SQLITE_OK) return rc;
   int version = static_cast<int>(query_number(db, "PRAGMA user_version", &rc));
   if (rc == SQLITE_OK && version > records_store::current_version()) {
-    exec(db, "ROLLBACK");
+    roll_back(db);
     return TOO_NEW;
   }
   for (int i = 0; rc == SQLITE_OK && i < migration_count; ++i) {
@@ -266,7 +281,7 @@ int migrate(sqlite3* db, std::string* message) {
   if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
   if (rc != SQLITE_OK) {
     *message = sqlite3_errmsg(db);
-    exec(db, "ROLLBACK");
+    roll_back(db);
   }
   return rc;
 }
@@ -606,8 +621,8 @@ bool records_store::write(const run_record* runs, int count, store_error* error,
   }
   if (rc == SQLITE_OK) rc = exec(db_, "COMMIT");
   if (rc == SQLITE_OK) return true;
-  fail(error, detail, store_error_from_sqlite(rc), db_);
-  exec(db_, "ROLLBACK");
+  fail(error, detail, error_of(db_, rc, store_error_from_sqlite(rc)), db_);
+  roll_back(db_);
   return false;
 }
 
