@@ -414,7 +414,9 @@ TEST_F(statistics, numbers_no_run_can_have_are_kept_in_range_wherever_they_are_r
     const char* crafted =
         "UPDATE runs SET speed = 9223372036854775807, duration_ms = -7, keys = 2147483647, misses = -9 "
         "WHERE id = 1;"
-        "UPDATE runs SET keys = -5, misses = 2147483647, speed = -3, ended = 'typed' "
+        "UPDATE runs SET kana_per_minute = 9223372036854775807 WHERE kind = 'japanese';"
+        "UPDATE runs SET kana_per_minute = 2147483648 WHERE kind <> 'japanese';"
+        "UPDATE runs SET keys = -5, misses = 2147483647, speed = -3, ended = 'typed', kind = 'timed' "
         "WHERE id = (SELECT max(id) FROM runs);"
         "UPDATE run_keys SET presses = -3, misses = 9223372036854775807, timed = 99999999999;"
         "INSERT INTO run_keys VALUES (1, 4000, 1, 1, 1, 1);"
@@ -438,6 +440,8 @@ TEST_F(statistics, numbers_no_run_can_have_are_kept_in_range_wherever_they_are_r
     EXPECT_LE(r.misses, r.keys);
     EXPECT_GE(r.speed, 0);
     EXPECT_GE(r.duration_ms, 0);
+    // Only the Japanese course counts kana; the largest a field holds for it.
+    EXPECT_EQ(r.kana_per_minute, r.kind == RUN_JAPANESE ? INT_MAX : NO_KANA_SPEED);
     for (int k = 0; k < r.key_count; ++k) {
       EXPECT_LE(r.per_key[k].timed, r.per_key[k].presses);
       EXPECT_LT(r.per_key[k].vk, 256);

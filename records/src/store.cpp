@@ -103,6 +103,9 @@ void keep_in_range(run_record& run) {
   run.duration_ms = std::max<std::int64_t>(0, run.duration_ms);
   run.speed = std::max(0, run.speed);
   if (run.level < 0) run.level = NO_LEVEL;
+  // Only the Japanese course counts kana; a result line shows the figure
+  // wherever a run has one.
+  if (run.kind != RUN_JAPANESE || run.kana_per_minute < 0) run.kana_per_minute = NO_KANA_SPEED;
 }
 
 namespace {
@@ -661,7 +664,7 @@ std::int64_t read_run_row(const statement& s, run_record* run) {
   run->passed = s.column(11) != 0;
   int ended = run_ending_from_name(s.column_text(12));
   run->ended = ended < 0 ? RUN_LEFT : static_cast<run_ending>(ended);
-  run->kana_per_minute = s.column_is_null(13) ? NO_KANA_SPEED : static_cast<int>(s.column(13));
+  run->kana_per_minute = s.column_is_null(13) ? NO_KANA_SPEED : int_of(s.column(13));
   int source = s.column_is_null(14) ? -1 : run_source_from_name(s.column_text(14));
   run->source = source < 0 ? SOURCE_NONE : static_cast<run_source>(source);
   run->key_count = 0;
