@@ -305,17 +305,24 @@ TEST_F(profile, files_past_a_megabyte_are_neither_read_nor_grown) {
 TEST_F(profile, temporaries_of_killed_writers_are_removed_at_the_first_use) {
   namespace fs = std::filesystem;
   ASSERT_TRUE(write_file(path(), "[a]\nk=1\n"));
-  const std::vector<std::string> leftovers = {"TEST.INI.a1B2c3", "TEST.INI.XXXXXX", "TEST.INI.000000"};
-  std::vector<std::string> kept = {"TEST.INI.bak", "TEST.INI.1234567", "TEST.INI.ab-12c", "OTHER.INI.a1B2c3"};
+  const std::vector<std::string> leftovers = {"TEST.INI.zorvanta-a1B2c3", "TEST.INI.zorvanta-XXXXXX",
+                                              "TEST.INI.zorvanta-000000"};
+  // A file of the learner's own beside it, of any name, is not one of ours.
+  std::vector<std::string> kept = {"TEST.INI.bak",
+                                   "TEST.INI.backup",
+                                   "TEST.INI.a1B2c3",
+                                   "TEST.INI.zorvanta-1234567",
+                                   "TEST.INI.zorvanta-ab-12c",
+                                   "OTHER.INI.zorvanta-a1B2c3"};
   for (const auto& name : leftovers) ASSERT_TRUE(write_file(dir.file(name), "[a]\nk=0\n"));
   for (const auto& name : kept) ASSERT_TRUE(write_file(dir.file(name), "x"));
   // A folder of that pattern is not a temporary file; nor is another user's.
-  fs::create_directory(dir.file("TEST.INI.dir123"));
-  kept.push_back("TEST.INI.dir123");
+  fs::create_directory(dir.file("TEST.INI.zorvanta-dir123"));
+  kept.push_back("TEST.INI.zorvanta-dir123");
   if (geteuid() == 0) {
-    ASSERT_TRUE(write_file(dir.file("TEST.INI.others"), "x"));
-    ASSERT_EQ(chown(dir.file("TEST.INI.others").c_str(), 65534, 65534), 0);
-    kept.push_back("TEST.INI.others");
+    ASSERT_TRUE(write_file(dir.file("TEST.INI.zorvanta-others"), "x"));
+    ASSERT_EQ(chown(dir.file("TEST.INI.zorvanta-others").c_str(), 65534, 65534), 0);
+    kept.push_back("TEST.INI.zorvanta-others");
   }
   EXPECT_EQ(get("a", "k"), "1");
   for (const auto& name : leftovers) EXPECT_FALSE(fs::exists(dir.file(name))) << name;

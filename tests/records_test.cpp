@@ -690,18 +690,21 @@ TEST(records_export, refuses_a_file_the_user_may_not_write_and_keeps_a_hard_link
 // removes every one that no export still writes, and nothing else.
 TEST(records_export, the_next_export_removes_what_killed_exports_left) {
   temp_dir dir;
-  for (const char* name : {"out.csv.a1B2c3", "out.csv.ZZ99yy", "out.csv.live00", "out.csv.part",
-                           "out.csv.ab12", "other.csv.Qq11Ww"}) {
+  for (const char* name :
+       {"out.csv.zorvanta-a1B2c3", "out.csv.zorvanta-ZZ99yy", "out.csv.zorvanta-live00", "out.csv.part",
+        "out.csv.zorvanta-ab12", "other.csv.zorvanta-Qq11Ww", "out.csv.backup"}) {
     ASSERT_TRUE(write_file(dir.file(name), std::string(4096, 'x')));
   }
   // An export still at work holds a lock on its temporary.
-  int live = open(dir.file("out.csv.live00").c_str(), O_RDONLY);
+  int live = open(dir.file("out.csv.zorvanta-live00").c_str(), O_RDONLY);
   ASSERT_GE(live, 0);
   ASSERT_EQ(flock(live, LOCK_EX), 0);
   EXPECT_EQ(export_records_csv(dir.file("none.sqlite3"), dir.file("out.csv")).runs, 0);
   close(live);
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"other.csv.Qq11Ww", "out.csv", "out.csv.ab12",
-                                                            "out.csv.live00", "out.csv.part"}));
+  EXPECT_EQ(names_in(dir.path()),
+            (std::vector<std::string>{"other.csv.zorvanta-Qq11Ww", "out.csv", "out.csv.backup",
+                                      "out.csv.part", "out.csv.zorvanta-ab12", "out.csv.zorvanta-live00"}))
+      << "a file of the learner's own is not one of ours, whatever its name";
 }
 
 // The export only reads the records: a file or folder that may not be

@@ -229,7 +229,7 @@ enum class Replaced { Done, NoTemporary, NotRenamed };
 // A temporary file beside the target, written and flushed to the disk, then
 // renamed over it.
 Replaced replace_file(const std::string& path, const std::string& data, mode_t mode) {
-  std::string temp = path + ".XXXXXX";
+  std::string temp = temporary_template(path);
   int fd = ::mkstemp(temp.data());
   if (fd < 0) return Replaced::NoTemporary;
   bool ok = write_all(fd, data) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;

@@ -162,10 +162,24 @@ bool user_may_write(const struct stat& info) {
   return info.st_uid == geteuid() && (info.st_mode & S_IWUSR) != 0;
 }
 
+namespace {
+
+constexpr const char TEMPORARY_MARK[] = ".zorvanta-";
+constexpr size_t TEMPORARY_MARK_LENGTH = sizeof TEMPORARY_MARK - 1;
+constexpr size_t UNIQUE_LENGTH = 6;  // mkstemp's X
+
+}  // namespace
+
+std::string temporary_template(const std::string& path) {
+  return path + TEMPORARY_MARK + std::string(UNIQUE_LENGTH, 'X');
+}
+
 bool is_temporary_of(const std::string& name, const std::string& file) {
-  if (name.size() != file.size() + 7 || name.compare(0, file.size(), file) != 0 || name[file.size()] != '.')
+  const size_t unique = file.size() + TEMPORARY_MARK_LENGTH;
+  if (name.size() != unique + UNIQUE_LENGTH || name.compare(0, file.size(), file) != 0 ||
+      name.compare(file.size(), TEMPORARY_MARK_LENGTH, TEMPORARY_MARK) != 0)
     return false;
-  for (size_t i = file.size() + 1; i < name.size(); ++i) {
+  for (size_t i = unique; i < name.size(); ++i) {
     if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
   }
   return true;
@@ -188,7 +202,7 @@ std::string file_replacement::begin(const std::string& path) {
 
   folder_lock lock(folder_of(target_));
   if (lock.held()) remove_abandoned_temporaries(target_);
-  temporary_ = target_ + ".XXXXXX";
+  temporary_ = temporary_template(target_);
   int fd = ::mkstemp(temporary_.data());
   if (fd < 0) {
     temporary_.clear();

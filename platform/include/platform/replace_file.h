@@ -14,8 +14,14 @@
 // user someone else's file or one its owner made read-only.
 bool user_may_write(const struct stat& info);
 
-// Whether `name` is a temporary file of a writer of `file`: the file's name,
-// a dot and six letters or digits (mkstemp's pattern).
+// The name of a writer's temporary beside `path`, as mkstemp takes it: the
+// file's name, ".zorvanta-" and six X, which mkstemp makes letters or
+// digits. The mark sets a temporary of ours apart from a file of the user's
+// whose name only adds a dot and six letters ("runs.csv.backup"): what a
+// writer takes for a killed writer's leftover it removes.
+std::string temporary_template(const std::string& path);
+// Whether `name` is a temporary file of a writer of `file`, as
+// temporary_template names one.
 bool is_temporary_of(const std::string& name, const std::string& file);
 
 // The system's text for an errno value, in English whatever the locale.
