@@ -10,6 +10,7 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/settings_keys.h"
 
 namespace {
 
@@ -103,9 +104,17 @@ bool names_word(const std::string& text, const std::string& word) {
   return false;
 }
 
-// The manual pages name every option and every key of the settings file.
+// The manual pages name every option and every key of the settings file;
+// the README's two tables of the settings file (English and Japanese) name
+// every key too.
 TEST(command_line, the_manual_pages_describe_every_option_and_setting) {
-  const char* keys[] = {"Sound", "Smooth", "Window", "Symbol", "Step", "Level", "JaLevel", "KanaLevel"};
+  std::string readme = read_file(std::string(ZV_SOURCE_DIR) + "/README.md");
+  for (const char* key : settings_file_keys) {
+    const std::string row = std::string("\n| `") + key + "` |";
+    std::size_t first = readme.find(row);
+    EXPECT_NE(first, std::string::npos) << key;
+    EXPECT_NE(readme.find(row, first + 1), std::string::npos) << key << " in the Japanese table";
+  }
   for (const char* page : {"zorvanta.6", "zorvanta.ja.6"}) {
     SCOPED_TRACE(page);
     std::string text = read_file(std::string(ZV_SOURCE_DIR) + "/packaging/" + page);
@@ -119,7 +128,7 @@ TEST(command_line, the_manual_pages_describe_every_option_and_setting) {
       EXPECT_NE(text.find(roff(command_options[i].long_name)), std::string::npos)
           << command_options[i].long_name;
     }
-    for (const char* key : keys) EXPECT_TRUE(names_word(text, key)) << key;
+    for (const char* key : settings_file_keys) EXPECT_TRUE(names_word(text, key)) << key;
     for (const char* file : {"ZORVAN.INI", "records.sqlite3", "words.txt", "words-ja.txt"}) {
       EXPECT_NE(text.find(file), std::string::npos) << file;
     }

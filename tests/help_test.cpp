@@ -24,6 +24,7 @@
 #include "support/files.h"
 #include "support/program.h"
 #include "support/replay.h"
+#include "support/settings_keys.h"
 
 namespace {
 
@@ -140,8 +141,7 @@ TEST(help, every_menu_item_and_every_key_of_the_settings_file_is_in_the_page) {
   }
   stop_program();
   EXPECT_EQ(items, 19);
-  for (const char* key :
-       {"Sound", "Smooth", "Window", "Maximized", "Symbol", "Step", "Level", "JaLevel", "KanaLevel", "Last"})
+  for (const char* key : settings_file_keys)
     EXPECT_NE(page.find(std::string("<tr><td>") + key + "</td>"), std::string::npos) << key;
 }
 
