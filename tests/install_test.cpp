@@ -408,6 +408,61 @@ TEST_F(on_a_desktop, the_window_comes_back_in_its_place_and_maximised_when_it_wa
   EXPECT_TRUE(contains(program->settings(), "Window=40 30 500 400\nMaximized=off\n")) << program->settings();
 }
 
+// The help opens where it was last closed, brought back inside the screen
+// frame and all; its place and size when it closes, by Esc or with the
+// tutor, are where it opens at the next start.
+TEST_F(on_a_desktop, the_help_window_comes_back_in_its_place_inside_the_screen) {
+  start("[nobody]\nHelpWindow=5000 4000 400 300\n");
+  auto open_help = [&] {
+    screen->keys({"alt+h", "h"});
+    std::vector<std::string> help;
+    eventually([&] {
+      help = screen->windows_of(copy.pid());
+      help.erase(std::remove(help.begin(), help.end(), window), help.end());
+      return help.size() == 1;
+    });
+    return help.size() == 1 ? help.front() : std::string();
+  };
+  std::string help = open_help();
+  ASSERT_FALSE(help.empty()) << "the help did not open: " << program->errors();
+  const screen_rect area = screen->free_area();
+  EXPECT_TRUE(eventually([&] {
+    screen_rect frame = screen->frame_place(help);
+    return frame.x + frame.width == area.x + area.width && frame.y + frame.height == area.y + area.height;
+  })) << "in the corner of the screen, its frame inside: " << screen->frame_place(help).x << " "
+         << screen->frame_place(help).y << " " << screen->frame_place(help).width << " "
+         << screen->frame_place(help).height << " in " << area.width << " " << area.height;
+  EXPECT_EQ(screen->client_place(help).width, 400);
+  EXPECT_EQ(screen->client_place(help).height, 300);
+
+  ASSERT_EQ(screen->xdotool({"windowsize", help, "420", "330"}), 0);
+  ASSERT_TRUE(eventually([&] { return screen->client_place(help).width == 420; }));
+  const screen_rect sized = screen->client_place(help);
+  auto kept = [&](const screen_rect& r) {
+    return "HelpWindow=" + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) +
+           " " + std::to_string(r.height) + "\n";
+  };
+  ASSERT_TRUE(screen->becomes_active(help));
+  screen->keys({"Escape"});
+  EXPECT_TRUE(comes_to(1));
+  EXPECT_TRUE(contains(program->settings(), kept(sized))) << program->settings();
+  close_and_expect_a_clean_end();
+
+  copy = program->start();
+  window = program->wait_for_window(copy, "^Zorvanta$");
+  ASSERT_FALSE(window.empty()) << program->errors();
+  ASSERT_TRUE(screen->becomes_active(window));
+  help = open_help();
+  ASSERT_FALSE(help.empty());
+  EXPECT_TRUE(eventually([&] { return screen->client_place(help) == sized; })) << "where it was closed";
+  ASSERT_EQ(screen->xdotool({"windowsize", help, "440", "340"}), 0);
+  ASSERT_TRUE(eventually([&] { return screen->client_place(help).height == 340; }));
+  const screen_rect resized = screen->client_place(help);
+  close_and_expect_a_clean_end();
+  EXPECT_TRUE(contains(program->settings(), kept(resized)))
+      << "kept as the tutor closed: " << program->settings();
+}
+
 // A second copy says so in a box of its own and ends once it is closed; the
 // first goes on.
 TEST_F(on_a_desktop, a_second_copy_says_so_in_a_box_and_ends_when_it_is_closed) {

@@ -193,6 +193,33 @@ TEST(settings, the_window_place_is_taken_only_when_it_fits) {
   stop_program();
 }
 
+// The help window's place ("HelpWindow") is handed to the help at start-up
+// when there is one, and the place the help had when it closed is written
+// back. (A desktop test opens, sizes and closes the real help.)
+TEST(settings, the_help_window_is_handed_its_kept_place_and_keeps_the_one_it_closed_at) {
+  struct kept_case {
+    const char* line;
+    RECT handed;
+  } cases[] = {{"HelpWindow=30 40 500 360\n", {30, 40, 530, 400}},
+               {"HelpWindow=30 40 0 360\n", {}},
+               {"HelpWindow=what\n", {}},
+               {"", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    temp_dir dir;
+    write_file(dir.file("ZORVAN.INI"), std::string("[nobody]\n") + c.line);
+    start_program(dir.path());
+    RECT handed = platform_test::help_place();
+    EXPECT_EQ((std::vector<int>{handed.left, handed.top, handed.right, handed.bottom}),
+              (std::vector<int>{c.handed.left, c.handed.top, c.handed.right, c.handed.bottom}));
+    RECT closed{-10, 25, 630, 505};
+    SendMessage(main_window, WM_HELPCLOSED, 0, reinterpret_cast<LPARAM>(&closed));
+    EXPECT_NE(read_file(dir.file("ZORVAN.INI")).find("HelpWindow=-10 25 640 480\n"), std::string::npos)
+        << read_file(dir.file("ZORVAN.INI"));
+    stop_program();
+  }
+}
+
 // "Maximized" = "on" maximises the window at start; its normal place stays
 // the one "Window" gives. (A desktop test closes it maximised and restored.)
 TEST(settings, the_window_starts_maximised_when_it_was_closed_so) {

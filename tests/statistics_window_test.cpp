@@ -371,4 +371,34 @@ TEST(window_placement, a_window_opens_beside_the_tutor_and_always_inside_the_scr
             (std::vector<int>{0, 0, 1920, 1200}));
 }
 
+// A window of the program opens where it was kept, else beside the tutor,
+// else at the corner of the free area; the whole of it with the window
+// manager's borders (openbox's: 1 a side, a caption of 20, 5 below) is
+// inside the free area, its client area never below its minimum.
+TEST(window_placement, a_window_opens_with_its_frame_inside_the_free_area) {
+  const window_borders borders{1, 20, 1, 5};
+  const window_place screen{0, 0, 800, 600}, panel{0, 0, 1024, 738};
+  struct open_case {
+    const char* name;
+    window_place kept, main;
+    window_place area;
+    int min_width, min_height;
+    window_place expected;
+  };
+  const open_case cases[] = {
+      {"kept, inside", {100, 100, 400, 300}, {}, screen, 320, 240, {100, 100, 400, 300}},
+      {"kept past the corner", {5000, 4000, 400, 300}, {}, screen, 320, 240, {399, 295, 400, 300}},
+      {"kept larger than the area", {0, 0, 1100, 820}, {}, panel, 0, 0, {1, 20, 1022, 713}},
+      {"beside the tutor", {}, {100, 50, 402, 505}, screen, 0, 0, {503, 70, 200, 120}},
+      {"neither kept nor beside: the corner", {}, {}, panel, 0, 0, {1, 20, 200, 120}},
+      {"never below the minimum", {}, {}, screen, 1000, 700, {1, 20, 1000, 700}},
+  };
+  for (const open_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_place p = open_place(c.kept, c.main, 200, 120, c.area, borders, c.min_width, c.min_height);
+    EXPECT_EQ((std::vector<int>{p.x, p.y, p.width, p.height}),
+              (std::vector<int>{c.expected.x, c.expected.y, c.expected.width, c.expected.height}));
+  }
+}
+
 }  // namespace

@@ -49,7 +49,7 @@ class Backend {
   // A new instance's resource folder, told when it lacks files.
   virtual void check_resource_files(const Instance& instance) = 0;
   virtual BOOL play_sound(const char* name) = 0;
-  virtual BOOL help(const char* file, UINT command) = 0;
+  virtual BOOL help(Window* owner, const char* file, UINT command) = 0;
 };
 
 // The backend in use: the toolkit's, unless a test chose the scripted one.

@@ -18,6 +18,10 @@ namespace {
 // bigger than this is not read.
 constexpr size_t MAX_PAGE_BYTES = 4 * 1024 * 1024;
 
+// The smallest the help window is made, so that a place kept from a
+// smaller screen still shows a page.
+constexpr int MIN_WIDTH = 320, MIN_HEIGHT = 240;
+
 // The page and its pictures are outside files, read through the one reader
 // of such files: a pipe, a terminal or /dev/zero in their place is refused
 // instead of freezing the window or filling the memory. Esc and Ctrl+W
@@ -28,8 +32,11 @@ class HelpWindow : public QTextBrowser {
   HelpWindow() {
     setAttribute(Qt::WA_QuitOnClose, false);
     setOpenExternalLinks(true);
+    setMinimumSize(MIN_WIDTH, MIN_HEIGHT);
     resize(640, 560);
   }
+  // The window that opened the help last, told where it was when it closes.
+  void set_owner(Window* owner) { owner_ = owner; }
 
   // What cannot be read is an empty resource, never a null one: for a null
   // one the document opens the file itself, and waits on a pipe for ever.
@@ -58,9 +65,17 @@ class HelpWindow : public QTextBrowser {
 
   void closeEvent(QCloseEvent* event) override {
     QTextBrowser::closeEvent(event);
+    if (live_window(owner_)) {
+      const QRect r = geometry();
+      RECT place{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+      SendMessage(owner_, WM_HELPCLOSED, 0, reinterpret_cast<LPARAM>(&place));
+    }
     Window* main = main_window_of_layer();
     if (main != nullptr) activate_window(main);
   }
+
+ private:
+  Window* owner_ = nullptr;
 };
 
 HelpWindow*& help_window() {
@@ -70,35 +85,52 @@ HelpWindow*& help_window() {
 
 constexpr UINT HELP_QUIT = 2;
 
-// Beside the main window where it fits, always inside the screen's free
-// area.
-void place_beside_main_window(QWidget& help) {
-  Window* main = main_window_of_layer();
-  if (main == nullptr || main->top == nullptr) return;
-  QRect frame = main->top->frameGeometry();
-  QScreen* screen = QGuiApplication::screenAt(frame.center());
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
-  QRect area = screen->availableGeometry();
-  window_place p = place_beside({frame.x(), frame.y(), frame.width(), frame.height()}, help.width(),
-                                help.height(), {area.x(), area.y(), area.width(), area.height()});
+// Where SetHelpPlace put it, else beside the window that opened it where it
+// fits, and always inside the screen's free area, frame and all.
+void place_help(QWidget& help, Window* owner) {
+  const RECT& kept = layer().help_place;
+  window_place kept_place{kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top};
+  if (kept_place.width <= 0 || kept_place.height <= 0) kept_place = {};
+  RECT outer{};
+  window_place main;
+  if (owner != nullptr && GetWindowRect(owner, &outer))
+    main = {outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top};
+  const window_place area = free_area_around(kept_place.width > 0 ? kept_place : main);
+  if (area.width == 0) return;
+  window_place p =
+      open_place(kept_place, main, help.width(), help.height(), area, frame_borders(), MIN_WIDTH, MIN_HEIGHT);
   help.setGeometry(p.x, p.y, p.width, p.height);
+}
+
+// Shown again, the window goes back inside the free area, its frame too,
+// wherever it was moved meanwhile.
+void keep_frame_inside(QWidget& help) {
+  const QRect frame = help.frameGeometry();
+  const window_place outer{frame.x(), frame.y(), frame.width(), frame.height()};
+  const window_place area = free_area_around(outer);
+  if (area.width == 0) return;
+  window_place inside = place_kept(outer, area);
+  help.move(help.pos() + QPoint(inside.x - frame.x(), inside.y - frame.y()));
 }
 
 }  // namespace
 
 void close_help_window() {
-  if (help_window() != nullptr) help_window()->close();
+  if (help_window() != nullptr && help_window()->isVisible()) help_window()->close();
 }
 
-BOOL WinHelp(HWND, const char* file, UINT command, DWORD) {
-  return backend().help(file, command);
+BOOL WinHelp(HWND window, const char* file, UINT command, DWORD) {
+  return backend().help(window, file, command);
+}
+
+void SetHelpPlace(const RECT& place) {
+  layer().help_place = place;
 }
 
 // The help file is a page of the program's resources, shown in a window of
 // the program at its top. A page that cannot be read is said so in the
 // window.
-BOOL show_help(const char* file, UINT command) {
+BOOL show_help(Window* owner, const char* file, UINT command) {
   if (qApp == nullptr) return TRUE;
   if (command == HELP_QUIT) {
     close_help_window();
@@ -109,8 +141,9 @@ BOOL show_help(const char* file, UINT command) {
   HelpWindow*& browser = help_window();
   if (browser == nullptr) {
     browser = new HelpWindow();
-    place_beside_main_window(*browser);
+    place_help(*browser, owner);
   }
+  browser->set_owner(owner);
   std::string page;
   OutsideRead read = read_outside_file(path, MAX_PAGE_BYTES, OutsideCap::Whole, page);
   if (read == OutsideRead::Ok) {
@@ -123,6 +156,7 @@ BOOL show_help(const char* file, UINT command) {
   }
   browser->verticalScrollBar()->setValue(0);
   browser->show();
+  keep_frame_inside(*browser);
   browser->raise();
   browser->activateWindow();
   return TRUE;

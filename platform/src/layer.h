@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "platform/outside_files.h"
+#include "platform/placement.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 
@@ -408,6 +409,8 @@ struct Layer {
   std::deque<PostedBox> posted_boxes;  // waiting in the queue, in order
   std::set<std::string> reported;      // causes report_once has told
   DialogState* open_dialog = nullptr;
+  RECT help_place{};       // SetHelpPlace: where the help first opens; empty: beside its owner
+  window_borders borders;  // frame_borders, as last measured
 };
 
 Layer& layer();
@@ -488,7 +491,7 @@ bool choose_file_with_dialog(Window* owner, const char* title, const char* sugge
 std::unique_ptr<QFileDialog> new_save_dialog(Window* owner, const char* title, const char* suggested);
 void report_missing_files(const Instance& instance);
 BOOL play_sound_file(const char* name);
-BOOL show_help(const char* file, UINT command);
+BOOL show_help(Window* owner, const char* file, UINT command);
 
 // The widgets as a test drives them (scripted.cpp, testing.cpp).
 QWidget* client_widget(Window* window);

@@ -19,6 +19,22 @@ window_place place_kept(const window_place& kept, const window_place& area, int 
   return p;
 }
 
+window_place open_place(const window_place& kept, const window_place& main, int width, int height,
+                        const window_place& area, const window_borders& b, int min_width, int min_height) {
+  const int across = b.left + b.right, down = b.top + b.bottom;
+  const int least_width = min_width + across, least_height = min_height + down;
+  window_place outer;
+  if (kept.width > 0) {
+    outer = place_kept({kept.x - b.left, kept.y - b.top, kept.width + across, kept.height + down}, area,
+                       least_width, least_height);
+  } else if (main.width > 0) {
+    outer = place_beside(main, width + across, height + down, area, least_width, least_height);
+  } else {
+    outer = place_kept({area.x, area.y, width + across, height + down}, area, least_width, least_height);
+  }
+  return {outer.x + b.left, outer.y + b.top, outer.width - across, outer.height - down};
+}
+
 window_place place_beside(const window_place& other, int width, int height, const window_place& area,
                           int min_width, int min_height) {
   window_place p{other.x + other.width, other.y, width, height};

@@ -104,7 +104,7 @@ BOOL ScriptedBackend::play_sound(const char* name) {
   return TRUE;
 }
 
-BOOL ScriptedBackend::help(const char* file, UINT) {
+BOOL ScriptedBackend::help(Window*, const char* file, UINT) {
   ++help_requests;
   help_file = file != nullptr ? file : "";
   return TRUE;

@@ -33,7 +33,7 @@ class ScriptedBackend final : public Backend {
 
   void check_resource_files(const Instance&) override {}
   BOOL play_sound(const char* name) override;
-  BOOL help(const char* file, UINT command) override;
+  BOOL help(Window* owner, const char* file, UINT command) override;
 
   // Forgets every record and answer (platform_test::reset).
   void clear();

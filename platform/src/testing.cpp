@@ -68,6 +68,8 @@ void reset() {
   l.posted_boxes.clear();
   l.reported.clear();
   l.open_dialog = nullptr;
+  l.help_place = RECT{};
+  l.borders = window_borders{};
   scripted_backend().clear();
   reset_generator();
   free_instances();
@@ -240,6 +242,9 @@ int help_requests() {
 }
 std::string help_file() {
   return scripted_backend().help_file;
+}
+RECT help_place() {
+  return layer().help_place;
 }
 
 // ---------------------------------------------------------------------------

@@ -35,7 +35,9 @@ class ToolkitBackend final : public Backend {
 
   void check_resource_files(const Instance& instance) override { report_missing_files(instance); }
   BOOL play_sound(const char* name) override { return play_sound_file(name); }
-  BOOL help(const char* file, UINT command) override { return show_help(file, command); }
+  BOOL help(Window* owner, const char* file, UINT command) override {
+    return show_help(owner, file, command);
+  }
 };
 
 Backend*& chosen_backend() {

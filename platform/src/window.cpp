@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -544,13 +545,15 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 // the widgets go once no event of theirs is running.
 BOOL DestroyWindow(HWND window) {
   if (!live_window(window)) return FALSE;
+  // The help goes first, so that the window it tells where it was is still
+  // there to hear it.
+  if (!window->is_dialog) close_help_window();
   if (window->top != nullptr) window->top->hide();
   SendMessage(window, WM_DESTROY, 0, 0);
   window->alive = false;
   kill_window_timers(window);
   remove_window_messages(window);
   window->invalid = QRegion();
-  if (!window->is_dialog) close_help_window();
   destroy_window_widgets(window);
   return TRUE;
 }
@@ -574,6 +577,26 @@ void activate_window(Window* window) {
   if (window->top == nullptr || !window->top->isVisible()) return;
   window->top->activateWindow();
   window->client->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+window_borders frame_borders() {
+  window_borders& borders = layer().borders;
+  Window* main = main_window_of_layer();
+  if (main != nullptr && main->top != nullptr && main->top->isVisible() &&
+      (main->top->windowState() & NOT_NORMAL) == 0) {
+    const QRect frame = main->top->frameGeometry(), inner = main->top->geometry();
+    borders = {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+               frame.bottom() - inner.bottom()};
+  }
+  return borders;
+}
+
+window_place free_area_around(const window_place& r) {
+  QScreen* screen = QGuiApplication::screenAt(QPoint(r.x + r.width / 2, r.y + r.height / 2));
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return {};
+  const QRect area = screen->availableGeometry();
+  return {area.x(), area.y(), area.width(), area.height()};
 }
 
 Window* main_window_of_layer() {

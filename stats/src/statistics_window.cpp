@@ -1109,42 +1109,34 @@ void keep_place(const QWidget& window) {
   write_place(PLACE_KEY, r.x(), r.y(), r.width(), r.height());
 }
 
-QRect area_around(const QPoint& point) {
-  QScreen* screen = QGuiApplication::screenAt(point);
-  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  return screen != nullptr ? screen->availableGeometry() : QRect(0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT);
-}
-
 window_place place_of(const QRect& r) {
   return {r.x(), r.y(), r.width(), r.height()};
 }
 
 // Where it was last time, else beside the tutor where it fits, and always
-// inside the screen's free area (its frame too).
+// inside the screen's free area, its frame too.
 void place_window(records_window& window, HWND owner) {
   window.layout()->activate();
   const QSize least = window.minimumSize();
   RECT frame{};
-  bool beside = owner != nullptr && GetWindowRect(owner, &frame);
-  QRect main =
-      beside ? QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top) : QRect();
-  QRect area = area_around(beside ? main.center() : QPoint(0, 0));
+  window_place main;
+  if (owner != nullptr && GetWindowRect(owner, &frame))
+    main = {frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top};
   window_place kept;
-  bool have =
-      read_window_place(kept.x, kept.y, kept.width, kept.height, least.width(), least.height(), PLACE_KEY);
-  window_place p = have     ? place_kept(kept, place_of(area), least.width(), least.height())
-                   : beside ? place_beside(place_of(main), DEFAULT_WIDTH, DEFAULT_HEIGHT, place_of(area),
-                                           least.width(), least.height())
-                            : place_kept({area.x(), area.y(), DEFAULT_WIDTH, DEFAULT_HEIGHT}, place_of(area),
-                                         least.width(), least.height());
+  if (!read_window_place(kept.x, kept.y, kept.width, kept.height, least.width(), least.height(), PLACE_KEY))
+    kept = {};
+  window_place area = free_area_around(kept.width > 0 ? kept : main);
+  if (area.width == 0) area = {0, 0, DEFAULT_WIDTH, DEFAULT_HEIGHT};
+  window_place p = open_place(kept, main, DEFAULT_WIDTH, DEFAULT_HEIGHT, area, frame_borders(), least.width(),
+                              least.height());
   window.setGeometry(p.x, p.y, p.width, p.height);
 }
 
-// Once shown, the window manager's frame is known: the whole of it goes
-// inside the free area.
+// Shown again, the window goes back inside the free area, its frame too,
+// wherever it was moved meanwhile.
 void keep_frame_inside(QWidget& window) {
   QRect frame = window.frameGeometry();
-  window_place inside = place_kept(place_of(frame), place_of(area_around(frame.center())));
+  window_place inside = place_kept(place_of(frame), free_area_around(place_of(frame)));
   window.move(window.pos() + QPoint(inside.x - frame.x(), inside.y - frame.y()));
 }
 

@@ -149,13 +149,11 @@ bool virtual_screen::becomes_active(const std::string& window) const {
 
 picture virtual_screen::grab(const std::string& window) const {
   picture shot;
+  const screen_rect place = client_place(window);
   connection x(display_);
-  if (!x.ok()) return shot;
+  if (!x.ok() || place.width == 0) return shot;
   auto id = static_cast<xcb_window_t>(std::stoul(window));
-  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, id), nullptr);
-  if (geometry == nullptr) return shot;
-  int width = geometry->width, height = geometry->height;
-  free(geometry);
+  int width = place.width, height = place.height;
   xcb_get_image_reply_t* image =
       xcb_get_image_reply(x.c,
                           xcb_get_image(x.c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, 0, 0,
@@ -173,6 +171,61 @@ picture virtual_screen::grab(const std::string& window) const {
   }
   free(image);
   return shot;
+}
+
+screen_rect virtual_screen::client_place(const std::string& window) const {
+  screen_rect place;
+  connection x(display_);
+  if (!x.ok()) return place;
+  auto id = static_cast<xcb_window_t>(std::stoul(window));
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(x.c, xcb_get_geometry(x.c, id), nullptr);
+  xcb_translate_coordinates_reply_t* at =
+      xcb_translate_coordinates_reply(x.c, xcb_translate_coordinates(x.c, id, x.root(), 0, 0), nullptr);
+  if (geometry != nullptr && at != nullptr) place = {at->dst_x, at->dst_y, geometry->width, geometry->height};
+  free(geometry);
+  free(at);
+  return place;
+}
+
+namespace {
+
+// Four numbers of a window's property, none when it has not got them.
+std::vector<uint32_t> cardinals(const connection& x, xcb_window_t window, const char* name) {
+  std::vector<uint32_t> numbers;
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      x.c, xcb_get_property(x.c, 0, window, atom(x.c, name), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+  if (reply != nullptr && xcb_get_property_value_length(reply) == 16) {
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+    numbers.assign(values, values + 4);
+  }
+  free(reply);
+  return numbers;
+}
+
+}  // namespace
+
+screen_rect virtual_screen::frame_place(const std::string& window) const {
+  screen_rect place = client_place(window);
+  connection x(display_);
+  if (!x.ok()) return place;
+  // Left, right, top, bottom.
+  std::vector<uint32_t> extents =
+      cardinals(x, static_cast<xcb_window_t>(std::stoul(window)), "_NET_FRAME_EXTENTS");
+  if (extents.size() != 4) return place;
+  int left = static_cast<int>(extents[0]), right = static_cast<int>(extents[1]),
+      top = static_cast<int>(extents[2]), bottom = static_cast<int>(extents[3]);
+  return {place.x - left, place.y - top, place.width + left + right, place.height + top + bottom};
+}
+
+screen_rect virtual_screen::free_area() const {
+  connection x(display_);
+  if (!x.ok()) return {};
+  std::vector<uint32_t> area = cardinals(x, x.root(), "_NET_WORKAREA");
+  if (area.size() == 4)
+    return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+            static_cast<int>(area[3])};
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x.c)).data;
+  return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
 }
 
 namespace {

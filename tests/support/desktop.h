@@ -38,6 +38,12 @@ class installed_prefix {
 
 enum class window_manager { none, openbox };
 
+// A rectangle of the screen, in its pixels.
+struct screen_rect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const screen_rect&) const = default;
+};
+
 // A window's pixels, 0x00RRGGBB row by row; empty when it cannot be read.
 struct picture {
   int width = 0, height = 0;
@@ -65,6 +71,14 @@ class virtual_screen {
   // manager gives it to every new window).
   bool becomes_active(const std::string& window) const;
   picture grab(const std::string& window) const;
+  // Where a window's client area is on the screen, or its frame's: the
+  // client area and the borders the window manager says it added round it
+  // (_NET_FRAME_EXTENTS). All 0 when the window is gone.
+  screen_rect client_place(const std::string& window) const;
+  screen_rect frame_place(const std::string& window) const;
+  // The screen's area that panels leave (_NET_WORKAREA) or, without a
+  // window manager, the whole screen.
+  screen_rect free_area() const;
   // What the title bar's Close sends: WM_DELETE_WINDOW.
   bool close(const std::string& window) const;
   // What the title bar's maximise button asks the window manager for, and

@@ -3,6 +3,6 @@
 #pragma once
 
 inline constexpr const char* settings_file_keys[] = {
-    "Sound", "Smooth", "Window",  "Maximized", "StatsWindow", "Symbol",
-    "Step",  "Level",  "JaLevel", "KanaLevel", "Last",
+    "Sound",  "Smooth", "Window", "Maximized", "StatsWindow", "HelpWindow",
+    "Symbol", "Step",   "Level",  "JaLevel",   "KanaLevel",   "Last",
 };

@@ -86,6 +86,20 @@ void open_records() {
   update_step_menu();
 }
 
+// The help window's place and size, kept as the main window's are: handed
+// to the help at start-up, written each time the help closes.
+constexpr const char* HELP_PLACE_KEY = "HelpWindow";
+
+void hand_help_its_place() {
+  int x = 0, y = 0, width = 0, height = 0;
+  if (read_window_place(x, y, width, height, 1, 1, HELP_PLACE_KEY))
+    SetHelpPlace(RECT{x, y, x + width, y + height});
+}
+
+void keep_help_place(const RECT& place) {
+  write_place(HELP_PLACE_KEY, place.left, place.top, place.right - place.left, place.bottom - place.top);
+}
+
 void prepare_drawing() {
   HDC surface = GetDC(main_window);
   init_drawing(surface);
@@ -120,6 +134,7 @@ int app_start(HINSTANCE instance, HINSTANCE previous, int show) {
   }
   build_step_menu();
   load_settings(main_window);
+  hand_help_its_place();
   SetStatusText(main_window, "");
   prepare_drawing();
   init_for_dialog(instance);
@@ -267,6 +282,9 @@ LRESULT handle_message(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_OPEN_RECORDS:
       open_records();
+      return 0;
+    case WM_HELPCLOSED:
+      keep_help_place(*reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -107,6 +107,7 @@ struct SaveFileRecord {
 const std::vector<SaveFileRecord>& save_file_requests();
 int help_requests();      // WinHelp calls
 std::string help_file();  // file named by the last WinHelp call
+RECT help_place();        // what SetHelpPlace was given
 
 // The next DialogBox builds the real dialog widget, runs the template's
 // procedure with WM_INITDIALOG and then plays these steps one by one while

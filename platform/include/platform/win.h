@@ -196,6 +196,9 @@ constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
+// Sent to the window that opened the help (WinHelp) when the help window
+// closes; lParam points to a RECT of the help's client area on the screen.
+constexpr UINT WM_HELPCLOSED = 0x0060;
 constexpr UINT WM_USER = 0x0400;
 
 constexpr UINT CS_VREDRAW = 0x0001;
@@ -539,8 +542,14 @@ UINT AnsiUpperBuff(char* buffer, UINT length);
 // name is a file resource of the instance ("zorvan.wav") or a path.
 BOOL sndPlaySound(const char* name, UINT flags);
 
-// Opens the program's help. HELP_CONTENTS opens it at its contents.
+// Opens the program's help. HELP_CONTENTS opens it at its contents. The
+// help window opens beside `window`, or where SetHelpPlace put it; when it
+// closes, `window` is told where it was (WM_HELPCLOSED).
 BOOL WinHelp(HWND window, const char* file, UINT command, DWORD data);
+// Where the help window opens the first time: its client area on the
+// screen, brought back inside the screen's free area (a place the last run
+// kept, say). An empty rectangle: beside the window that opens it.
+void SetHelpPlace(const RECT& place);
 
 // ---------------------------------------------------------------------------
 // 6. Run-time library stand-ins
