@@ -232,7 +232,9 @@ screens=("game|space space|1 2 3 4 5 6 7 8 9 0"
   "kana|f10 k space|1 2 3 4 5 6 7 8 9 0")
 program_has() { grep -rqF "$1" "$root"/resources "$root"/host "$root"/window "$root"/lessons 2>/dev/null; }
 if program_has '記号の練習'; then screens+=("symbols|f10 y space|q w e r t y u i o p"); fi
-if program_has '苦手なキーの練習'; then screens+=("weak|f10 w space|1 2 3 4 5 6 7 8 9 0"); fi
+# The weak-key drill types the weak keys of the history below (A, 0 and 9),
+# their neighbours and the home row: 3 to 6 are none of them.
+if program_has '苦手なキーの練習'; then screens+=("weak|f10 w space|3 4 5 6"); fi
 
 # The Japanese phrases of the benchmark: typed without a digit in both
 # methods (in kana input ち と し は き く ま の り are the home row's keys).
