@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,12 @@ bool start_in_drill(int width, int height) {
   settle();
   press(KEY_SPACE);  // the introduction's Space starts the drill
   settle();
+  // The line under the drawing grows with the window's size and the drill's
+  // text: sized once more, the window has the bars it keeps in the drill.
+  if (platform_test::client_width() != width || platform_test::client_height() != height) {
+    platform_test::resize_client(width, height);
+    settle();
+  }
   return current_step == HOME_ROW_STEP && sub_step == 1 && home_drill_phase == 0 &&
          platform_test::client_width() == width && platform_test::client_height() == height;
 }
@@ -271,7 +278,17 @@ class ratio_reporter : public benchmark::ConsoleReporter {
     benchmark::ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       bool repeated = run.run_type == Run::RT_Aggregate;
-      if (run.error_occurred || (repeated && run.aggregate_name != "median")) continue;
+      // A benchmark that could not run is a figure not measured, not one
+      // left out.
+      if (run.error_occurred) {
+        std::string args = run.run_name.args;
+        std::replace(args.begin(), args.end(), '/', 'x');
+        std::string name = run.run_name.function_name;
+        if (name.rfind("BM_", 0) == 0) name = name.substr(3);
+        failed_.insert(name + (args.empty() ? "" : "_" + args));
+        continue;
+      }
+      if (repeated && run.aggregate_name != "median") continue;
       double us = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e6;
       std::string args = run.run_name.args;
       std::replace(args.begin(), args.end(), '/', 'x');
@@ -304,6 +321,8 @@ class ratio_reporter : public benchmark::ConsoleReporter {
                   large.args.c_str(), small.args.c_str(), large.us, small.us, ratio, large.goal,
                   ratio <= large.goal ? "" : " OVER");
     }
+    for (const std::string& name : failed_)
+      std::printf("figure %s zorvanta=none floor=- ratio=- goal=- NOT MEASURED\n", name.c_str());
     for (const budget_run& b : budgets_) {
       // Budgets of a few microseconds (a key recorded) need the nanoseconds.
       std::printf(b.budget_us < 10 ? "figure %s zorvanta=%.3fus floor=- ratio=- goal=<=%.0fus%s\n"
@@ -329,6 +348,7 @@ class ratio_reporter : public benchmark::ConsoleReporter {
   };
   std::vector<budget_run> budgets_;
   std::vector<budget_run> memory_;  // KiB of growth in place of microseconds
+  std::set<std::string> failed_;
 };
 
 int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
