@@ -264,12 +264,12 @@ TEST(statistics_window, the_heat_map_tints_each_key_by_its_place_on_the_scale) {
   EXPECT_EQ(tints['F'], UNPRACTISED_TINT) << "no time of its own";
 }
 
-std::string history_file(const temp_dir& dir, int runs, const std::string& folder = ".") {
+std::string history_file(const temp_dir& dir, int runs, const std::string& folder = ".", int days = 30) {
   std::string path = dir.file(folder + "/records.sqlite3");
   auto store = records_store::open(path, nullptr);
   history_plan plan;
   plan.runs = runs;
-  plan.days = 30;
+  plan.days = days;
   EXPECT_TRUE(store != nullptr && write_history(*store, plan));
   return path;
 }
@@ -333,6 +333,27 @@ TEST(statistics_window, at_every_size_from_its_minimum_nothing_overlaps_and_no_t
   stop_program();
 }
 
+// What openbox draws round a window: a border of 1 a side, a caption of 20
+// and 5 below.
+constexpr window_borders openbox_borders{1, 20, 1, 5};
+
+// Over four months of practice (the pictures' history, whose figures are
+// the widest), the window at its smallest fits a 1024 x 768 screen with a
+// panel of 30 pixels, frame and all, and is whole there.
+TEST(statistics_window, at_its_minimum_it_fits_a_small_screen_with_its_frame) {
+  temp_dir dir;
+  start_program(dir.path(), course_table());
+  const std::string db = history_file(dir, 4000, ".", 120);
+  const long now = 1766188800;
+  int w = 0, h = 0;
+  statistics_minimum_size(db.c_str(), now, &w, &h);
+  const auto& b = openbox_borders;
+  EXPECT_LE(w + b.left + b.right, 1024) << w << " x " << h;
+  EXPECT_LE(h + b.top + b.bottom, 768 - 30) << w << " x " << h;
+  for (const std::string& f : statistics_layout_faults(db.c_str(), now, w, h)) ADD_FAILURE() << f;
+  stop_program();
+}
+
 // Beside the tutor where it fits, else against the screen's edge, and
 // always inside the area the panels leave; a kept place moved back in.
 TEST(window_placement, a_window_opens_beside_the_tutor_and_always_inside_the_screen) {
@@ -373,10 +394,10 @@ TEST(window_placement, a_window_opens_beside_the_tutor_and_always_inside_the_scr
 
 // A window of the program opens where it was kept, else beside the tutor,
 // else at the corner of the free area; the whole of it with the window
-// manager's borders (openbox's: 1 a side, a caption of 20, 5 below) is
-// inside the free area, its client area never below its minimum.
+// manager's borders is inside the free area, its client area never below
+// its minimum.
 TEST(window_placement, a_window_opens_with_its_frame_inside_the_free_area) {
-  const window_borders borders{1, 20, 1, 5};
+  const window_borders& borders = openbox_borders;
   const window_place screen{0, 0, 800, 600}, panel{0, 0, 1024, 738};
   struct open_case {
     const char* name;

@@ -490,12 +490,13 @@ class keyboard_view : public QWidget {
 // 4. The legend bar
 // ---------------------------------------------------------------------------
 
-// The colour scale with its two ends, what it measures under it, and the
-// hatched grey of the keys never practised beside it. Its minimum is what
-// its texts take, so none is cut.
+// The colour scale with its two ends, what it measures under it, and under
+// that the hatched grey of the keys never practised: three lines, narrow
+// enough to stand beside the keyboard. Its minimum is what its texts take,
+// so none is cut.
 class legend_bar : public QWidget {
  public:
-  legend_bar() { setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed); }
+  legend_bar() { setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed); }
   void show_scale(heat_scale scale, key_measure measure) {
     scale_ = scale;
     measure_ = measure;
@@ -504,8 +505,8 @@ class legend_bar : public QWidget {
   }
   QSize minimumSizeHint() const override {
     QFontMetrics fm = fontMetrics();
-    int width = ends_width() + MIN_BAR + GAP * 2 + note_width();
-    return QSize(std::max(width, fm.horizontalAdvance(title()) + note_width()), 2 * fm.height() + 6);
+    int width = std::max({ends_width() + MIN_BAR, fm.horizontalAdvance(title()), note_width()});
+    return QSize(width, 3 * fm.height() + 8);
   }
   QSize sizeHint() const override { return minimumSizeHint(); }
 
@@ -516,9 +517,8 @@ class legend_bar : public QWidget {
     const int line = fm.height();
     const int low_width = fm.horizontalAdvance(label(scale_.low));
     const int high_width = fm.horizontalAdvance(label(scale_.high));
-    const int note_left = width() - note_width() + GAP;
     QRect bar(low_width + GAP, 2 + (line - BAR_HEIGHT) / 2, 0, BAR_HEIGHT);
-    bar.setRight(note_left - GAP * 2 - high_width - GAP);
+    bar.setRight(width() - high_width - GAP - 1);
     QLinearGradient gradient(bar.topLeft(), bar.topRight());
     QColor full = measure_ == key_measure::misses ? miss_colour : time_colour;
     gradient.setColorAt(0, Qt::white);
@@ -528,12 +528,12 @@ class legend_bar : public QWidget {
     painter.drawRect(bar.adjusted(0, 0, -1, -1));
     painter.setPen(palette().windowText().color());
     painter.drawText(QRect(0, 2, low_width, line), Qt::AlignLeft | Qt::AlignVCenter, label(scale_.low));
-    painter.drawText(QRect(bar.right() + GAP, 2, high_width, line), Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(QRect(bar.right() + 1 + GAP, 2, high_width, line), Qt::AlignLeft | Qt::AlignVCenter,
                      label(scale_.high));
-    painter.drawText(QRect(bar.left(), 4 + line, bar.width(), line), Qt::AlignHCenter | Qt::AlignTop,
-                     title());
+    painter.drawText(QRect(0, 4 + line, width(), line), Qt::AlignHCenter | Qt::AlignTop, title());
     // The swatch, hatched as the keys are.
-    QRect swatch(note_left, 2 + (line - BAR_HEIGHT) / 2, SWATCH, BAR_HEIGHT);
+    const int note_top = 6 + 2 * line;
+    QRect swatch(0, note_top + (line - BAR_HEIGHT) / 2, SWATCH, BAR_HEIGHT);
     QImage hatched(swatch.size(), QImage::Format_RGB32);
     for (int y = 0; y < hatched.height(); ++y)
       for (int x = 0; x < hatched.width(); ++x)
@@ -543,7 +543,7 @@ class legend_bar : public QWidget {
     painter.setPen(QColor(120, 120, 120));
     painter.drawRect(swatch.adjusted(0, 0, -1, -1));
     painter.setPen(palette().windowText().color());
-    painter.drawText(QRect(swatch.right() + GAP, 2, width() - swatch.right() - GAP, line),
+    painter.drawText(QRect(swatch.right() + 1 + GAP, note_top, width() - swatch.right() - 1 - GAP, line),
                      Qt::AlignLeft | Qt::AlignVCenter, unpractised_text());
   }
 
@@ -560,9 +560,7 @@ class legend_bar : public QWidget {
     return fontMetrics().horizontalAdvance(label(scale_.low)) +
            fontMetrics().horizontalAdvance(label(scale_.high)) + 2 * GAP;
   }
-  int note_width() const {
-    return GAP * 2 + SWATCH + GAP + fontMetrics().horizontalAdvance(unpractised_text()) + 2;
-  }
+  int note_width() const { return SWATCH + GAP + fontMetrics().horizontalAdvance(unpractised_text()) + 2; }
   heat_scale scale_;
   key_measure measure_ = key_measure::misses;
 };
@@ -574,7 +572,7 @@ class legend_bar : public QWidget {
 // What a chart takes around its plot (margins, axis labels), and between
 // two category labels, in pixels.
 constexpr int CHART_FRAME = 64;
-constexpr int FINGER_LABEL_GAP = 14;
+constexpr int FINGER_LABEL_GAP = 6;
 
 QChartView* new_chart_view(const QString& title) {
   auto* chart = new QChart();
@@ -962,14 +960,19 @@ class records_window : public QWidget {
     auto* views = new QButtonGroup(this);
     views->addButton(miss_view_);
     views->addButton(time_view_);
-    auto* view_row = new QHBoxLayout();
-    view_row->addWidget(new QLabel(utf8("色の意味：")));
-    view_row->addWidget(miss_view_);
-    view_row->addWidget(time_view_);
-    view_row->addWidget(legend_, 1);
-    auto* keyboard_box = new QVBoxLayout();
+    // What the colours mean, in a column beside the keyboard: the drawing
+    // keeps its proportions, so the room on its right is free, where a row
+    // under it would take height the window may not have.
+    auto* view_column = new QVBoxLayout();
+    view_column->addWidget(new QLabel(utf8("色の意味：")));
+    view_column->addWidget(miss_view_);
+    view_column->addWidget(time_view_);
+    view_column->addSpacing(6);
+    view_column->addWidget(legend_);
+    view_column->addStretch(1);
+    auto* keyboard_box = new QHBoxLayout();
     keyboard_box->addWidget(keyboard_, 1);
-    keyboard_box->addLayout(view_row);
+    keyboard_box->addLayout(view_column);
 
     confusions_ = new_table({utf8("押すべきキー"), utf8("押したキー"), utf8("回数")});
     weak_kana_ = new QLabel();
