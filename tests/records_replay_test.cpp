@@ -157,6 +157,24 @@ TEST(records_replay, the_menu_exports_the_runs_as_csv_and_says_how_many) {
   EXPECT_NE(access(r.work_path("out.csv.part").c_str(), F_OK), 0);
 }
 
+// Chosen in the file dialog, the records file itself is refused and told
+// so; the runs stay.
+TEST(records_replay, the_menu_never_exports_over_the_records_file) {
+  temp_dir data;
+  replay_options o = step_one_open();
+  o.arguments = {"--data-dir", data.path()};
+  const std::string records = data.file("records.sqlite3");
+  replay_result r =
+      run_replay(std::string(START) + "type A\nmenu 1\ndialog export " + records + "\nrecords\n", o);
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  ASSERT_EQ(r.message_boxes().size(), 1u);
+  EXPECT_EQ(r.message_boxes()[0].text,
+            "記録を書き出せませんでした。\n記録のファイルそのものには書き出せません。ほかの名前を選んでくださ"
+            "い。\n\n" +
+                records);
+  EXPECT_EQ(r.records().size(), 1u) << "the run recorded before is still there";
+}
+
 TEST(records_replay, the_command_line_exports_without_a_display) {
   temp_dir home;
   replay_options o = step_one_open();

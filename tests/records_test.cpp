@@ -686,6 +686,36 @@ TEST(records_export, refuses_a_file_the_user_may_not_write_and_keeps_a_hard_link
   EXPECT_EQ(names_in(dir.path()), expected) << "no temporary is left";
 }
 
+// An export into the records themselves would put the CSV in the place of
+// every run recorded: the database and SQLite's files beside it are refused
+// under any name that reaches them, and so is the database's own path
+// before there is one.
+TEST(records_export, never_replaces_the_records_themselves) {
+  temp_dir dir;
+  const std::string records = dir.file("data/records.sqlite3");
+  write_two_runs(records);
+  ASSERT_TRUE(write_file(records + "-journal", ""));
+  ASSERT_EQ(symlink(records.c_str(), dir.file("link.csv").c_str()), 0);
+  ASSERT_EQ(link(records.c_str(), dir.file("hard.csv").c_str()), 0);
+  const std::string before = read_file(records);
+  const std::string targets[] = {records, dir.file("data/../data/records.sqlite3"), dir.file("link.csv"),
+                                 dir.file("hard.csv"), records + "-journal"};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    export_result result = export_records_csv(records, target);
+    EXPECT_EQ(result.runs, -1);
+    EXPECT_TRUE(result.file_failed);
+    EXPECT_TRUE(result.onto_records);
+    EXPECT_EQ(result.detail, "it is the records file itself");
+    EXPECT_TRUE(read_file(records) == before) << "the records were replaced";
+  }
+  EXPECT_EQ(read_file(records + "-journal"), "");
+  const std::string none = dir.file("none/records.sqlite3");
+  std::filesystem::create_directories(dir.file("none"));
+  EXPECT_TRUE(export_records_csv(none, none).onto_records);
+  EXPECT_NE(access(none.c_str(), F_OK), 0) << "no file stands where the records will be made";
+}
+
 // A killed export leaves its temporary; the next export of the file
 // removes every one that no export still writes, and nothing else.
 TEST(records_export, the_next_export_removes_what_killed_exports_left) {

@@ -6,10 +6,13 @@
 //   3. The export
 #include "records/export.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -87,6 +90,36 @@ std::string timestamp(long long seconds, bool local) {
   return text;
 }
 
+// A path with its folder made absolute and free of links, for a file that
+// may not be there yet; "" when the folder cannot be read.
+std::string settled_path(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  char resolved[PATH_MAX];
+  if (::realpath(folder.c_str(), resolved) == nullptr) return "";
+  return std::string(resolved) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat first {
+  }, second{};
+  if (::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0)
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+  std::string settled = settled_path(a);
+  return !settled.empty() && settled == settled_path(b);
+}
+
+// Whether the CSV would land on the records: the database or one of the
+// files SQLite keeps beside it, reached by its name, a link or a hard link,
+// or the database's own name before the file is made.
+bool is_the_records(const std::string& csv_path, const std::string& db_path) {
+  if (db_path.empty()) return false;
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
+    if (same_file(csv_path, db_path + suffix)) return true;
+  }
+  return false;
+}
+
 export_result failed(bool database, store_error error, const std::string& detail) {
   export_result result;
   result.runs = -1;
@@ -128,6 +161,11 @@ export_result export_records_csv(const std::string& db_path, const std::string& 
   if (::access(db_path.c_str(), F_OK) == 0) {
     store = records_store::open_to_read(db_path, &error, &detail);
     if (store == nullptr) return failed(true, error, detail);
+  }
+  if (is_the_records(csv_path, db_path)) {
+    export_result result = failed(false, store_error::none, "it is the records file itself");
+    result.onto_records = true;
+    return result;
   }
   file_replacement file;
   std::string refused = file.begin(csv_path);

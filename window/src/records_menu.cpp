@@ -55,6 +55,8 @@ std::string export_failure(const export_result& result) {
   std::string text = SJ("記録を書き出せませんでした。");
   if (result.database_failed)
     return text + "\n" + records_failure_text(result.error) + shown_path(records_path());
+  if (result.onto_records)
+    return text + "\n" + SJ("記録のファイルそのものには書き出せません。ほかの名前を選んでください。");
   return text + "\n" + SJ("ファイルに書き込めません。");
 }
 
