@@ -18,6 +18,7 @@
 
 #include "lessons/japanese_words.h"
 #include "phrases/kept_texts.h"
+#include "phrases/numerals.h"
 #include "phrases/phrase_check.h"
 #include "phrases/phrase_reader.h"
 #include "phrases/text_file.h"
@@ -68,12 +69,118 @@ TEST(phrase_readings, are_what_one_types) {
       {"月曜日に会議", "げつようびにかいぎ"},
       {"切符を一枚ください", "きっぷをいちまいください"},
       {"Wi-Fiが使えます", "Wi-Fiがつかえます"},
+      // Numbers before counters as they are said: っ before the k, s, t and
+      // h rows, the h row voiced after ん, and the words of their own.
+      {"三百", "さんびゃく"},
+      {"六百本", "ろっぴゃっぽん"},
+      {"八百円", "はっぴゃくえん"},
+      {"三千円と八千円", "さんぜんえんとはっせんえん"},
+      {"一千万", "いっせんまん"},
+      {"一兆と十兆", "いっちょうとじゅっちょう"},
+      {"一本と三本と十本", "いっぽんとさんぼんとじゅっぽん"},
+      {"一杯と三杯と四杯", "いっぱいとさんばいとよんはい"},
+      {"六匹と何匹", "ろっぴきとなんびき"},
+      {"一分と三分と四分", "いっぷんとさんぷんとよんぷん"},
+      {"十分間", "じゅっぷんかん"},
+      {"十分です", "じゅうぶんです"},
+      {"一回と六回と百回", "いっかいとろっかいとひゃっかい"},
+      {"一個と八個", "いっことはっこ"},
+      {"三階と何階", "さんがいとなんがい"},
+      {"一ヶ月と一か月", "いっかげつといっかげつ"},
+      {"八冊と十歳", "はっさつとじゅっさい"},
+      {"一週間と三週間", "いっしゅうかんとさんしゅうかん"},
+      {"一泊と三泊", "いっぱくとさんぱく"},
+      {"一頭と一点", "いっとうといってん"},
+      {"三足", "さんぞく"},
+      {"四人と四時と九時間", "よにんとよじとくじかん"},
+      {"七時に八時", "ななじにはちじ"},
+      {"二人で行く", "ふたりでいく"},
+      {"一人一人", "ひとりひとり"},
+      {"十一人", "じゅういちにん"},
+      {"二十歳", "はたち"},
+      {"二十人", "にじゅうにん"},
+      {"三日と五日と十日", "みっかといつかととおか"},
+      {"二日と六日と七日と八日と九日", "ふつかとむいかとなのかとようかとここのか"},
+      {"四日と十四日と二十四日", "よっかとじゅうよっかとにじゅうよっか"},
+      {"二十日", "はつか"},
+      {"十一日", "じゅういちにち"},
+      {"四月一日", "しがつついたち"},
+      {"良い一日を", "よいいちにちを"},
+      {"何本", "なんぼん"},
+      // A number in digits is typed as its digits, its month said がつ.
+      {"3月14日に3本", "３がつ１４にちに３ほん"},
   };
   for (const reading_case& c : cases) {
     std::vector<text_phrase> phrases = reader().read(c.text);
     ASSERT_EQ(phrases.size(), 1u) << c.text;
     EXPECT_EQ(phrases[0].text, c.text);
     EXPECT_EQ(phrases[0].reading, c.reading) << c.text;
+  }
+}
+
+// The rows of sound changes: numerals of a kanji number (or # for digits),
+// readings in hiragana, っ only where the numeral's own reading ends in a
+// kana that can become it, a word of its own read whole, and no numeral
+// and counter that two rows claim.
+TEST(numeral_sounds, rows_are_numerals_counters_and_kana) {
+  auto chars = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+      std::size_t n = zv_sjis::decode_utf8(text.data(), text.size(), i).length;
+      out.push_back(text.substr(i, n == 0 ? 1 : n));
+      i += n == 0 ? 1 : n;
+    }
+    return out;
+  };
+  auto is_hiragana = [&](const std::string& text) {
+    for (const std::string& c : chars(text)) {
+      if (c < "ぁ" || c > "ゖ") return false;
+    }
+    return true;
+  };
+  std::set<std::string> claimed;
+  const std::string numerals = KANJI_NUMERALS;
+  for (const numeral_sound& row : numeral_sounds) {
+    std::string what = std::string(row.numerals) + " " + row.counters;
+    bool whole = row.match != numeral_match::last;
+    EXPECT_TRUE(row.numerals == std::string(DIGITS_NUMERAL) || !chars(row.numerals).empty()) << what;
+    for (const std::string& n : chars(row.numerals)) {
+      EXPECT_TRUE(numerals.find(n) != std::string::npos ||
+                  (!whole && row.numerals == std::string(DIGITS_NUMERAL)))
+          << what;
+    }
+    EXPECT_TRUE(is_hiragana(row.counter)) << what;
+    EXPECT_TRUE(is_hiragana(row.numeral)) << what;
+    if (whole) {
+      EXPECT_STREQ(row.numeral, "") << what;
+      EXPECT_STRNE(row.counter, "") << what;
+    } else {
+      EXPECT_TRUE(*row.numeral != '\0' || *row.counter != '\0') << what << " changes nothing";
+    }
+    // っ stands for the numeral's last kana: ち, く or う, never ん.
+    if (row.numeral == std::string(DOUBLED)) {
+      for (const std::string& n : chars(row.numerals)) {
+        std::vector<std::string> kana = chars(reader().read(n).at(0).reading);
+        ASSERT_FALSE(kana.empty()) << n;
+        EXPECT_TRUE(kana.back() == "ち" || kana.back() == "く" || kana.back() == "う") << what;
+      }
+    }
+    std::string counters = row.counters;
+    ASSERT_FALSE(counters.empty()) << what;
+    EXPECT_EQ(counters.find("  "), std::string::npos) << what;
+    for (std::size_t at = 0; at <= counters.size();) {
+      std::size_t blank = std::min(counters.find(' ', at), counters.size());
+      std::string counter = counters.substr(at, blank - at);
+      EXPECT_FALSE(counter.empty()) << what;
+      std::vector<std::string> keys;
+      if (whole) {
+        keys.push_back(std::to_string(static_cast<int>(row.match)) + row.numerals + "|" + counter);
+      } else {
+        for (const std::string& n : chars(row.numerals)) keys.push_back("last" + n + "|" + counter);
+      }
+      for (const std::string& key : keys) EXPECT_TRUE(claimed.insert(key).second) << key << " twice";
+      at = blank + 1;
+    }
   }
 }
 
@@ -122,6 +229,11 @@ TEST(phrase_split, a_long_sentence_between_words) {
        {"何でも薄暗いじめじめ", "した所でニャーニャー泣いて", "いた事だけは記憶している。"}},
       {"インターナショナルスペースステーションアドミニストレーション",
        {"インターナショナル", "スペースステーションアドミニストレーション"}},
+      // A quoted question keeps its closing bracket.
+      {"「えっ……本当に？」と彼女は言った。", {"「えっ……本当に？」と", "彼女は言った。"}},
+      // A number and its counter are one word to the split.
+      {"総額は約百十四兆円で、三百人以上が新たに感染した。",
+       {"総額は約百十四兆円", "で、三百人以上が", "新たに感染した。"}},
   };
   for (const long_case& c : cases) {
     std::vector<text_phrase> phrases = reader().read(c.text);
@@ -140,23 +252,14 @@ TEST(phrase_split, a_long_sentence_between_words) {
 // 3. The dictionary against the built-in list
 // ---------------------------------------------------------------------------
 
-// IPADIC reads 588 of the 601 built-in entries as the list does; these are
-// the others (UniDic read 571: 曜日 and 誕生日 with ひ, 一枚 as
-// いっまい, …). A change of dictionary or of the reading shows here.
+// IPADIC with the numbers read as said reads 595 of the 601 built-in
+// entries as the list does (588 without them; UniDic read 571: 曜日 and 誕生日
+// with ひ, 一枚 as いっまい, …); these are the others. 十分 alone is read as
+// ten minutes, where the list means enough. A change of dictionary or of
+// the reading shows here.
 TEST(phrase_readings, of_the_built_in_list) {
-  const std::set<std::string> misread = {"紅葉",
-                                         "日本",
-                                         "三日",
-                                         "四日",
-                                         "三本",
-                                         "一週間",
-                                         "十分",
-                                         "三百",
-                                         "八百",
-                                         "六百",
-                                         "今日は何曜日ですか",
-                                         "日本へようこそ",
-                                         "雪が降りそうです"};
+  const std::set<std::string> misread = {
+      "紅葉", "日本", "十分", "今日は何曜日ですか", "日本へようこそ", "雪が降りそうです"};
   std::set<std::string> found;
   for (int i = 0; i < builtin_japanese_word_count; ++i) {
     const japanese_word& word = builtin_japanese_words[i];

@@ -4,8 +4,9 @@
 //   1. Characters
 //   2. Sentences: the split at the marks and the line ends
 //   3. Tokens: MeCab's, or runs of one kind of character without it
-//   4. Pieces: a sentence too long for the course split between tokens
-//   5. The reader
+//   4. Numbers: a number and its counter read as said, and one word
+//   5. Pieces: a sentence too long for the course split between tokens
+//   6. The reader
 #include "phrases/phrase_reader.h"
 
 #include <mecab.h>
@@ -15,6 +16,7 @@
 
 #include "characters.h"
 #include "lessons/japanese_words.h"
+#include "phrases/numerals.h"
 #include "phrases/phrase_check.h"
 
 // ---------------------------------------------------------------------------
@@ -148,11 +150,14 @@ std::vector<std::string> sentences_of(std::string_view text) {
 
 struct token {
   std::string text;     // with the blanks before it
+  std::string surface;  // without them
   std::string reading;  // as typed
   bool has_reading = true;
   bool starts_group = true;  // a word that begins a group of words (a bunsetsu)
   bool is_comma = false;     // 、 or 。！？ inside brackets: a piece may end after it
   bool is_closing = false;   // a mark that ends what stands before it
+  bool is_number = false;    // a numeral in kanji, or digits
+  bool is_counter = false;   // a word that counts what a number before it numbers
 };
 
 // The fields of MeCab's feature text, commas inside quotes kept.
@@ -192,7 +197,16 @@ bool single_mark(std::string_view surface, bool (*test)(std::uint32_t)) {
 // IPADIC's fields: part of speech and three sub-classes, conjugation type
 // and form, base form, reading, pronunciation. A word it does not know has
 // only the first seven.
-constexpr std::size_t POS = 0, POS_SUB = 1, READING = 7;
+constexpr std::size_t POS = 0, POS_SUB = 1, POS_SUB2 = 2, READING = 7;
+
+bool is_numeral_word(std::string_view surface) {
+  std::string_view numerals = KANJI_NUMERALS;
+  for (const utf8_char& c : chars_of(surface)) {
+    std::string_view one = surface.substr(c.at, c.length);
+    if (!is_digit(c.code) && (is_blank(c.code) || numerals.find(one) == std::string_view::npos)) return false;
+  }
+  return !surface.empty();
+}
 
 token token_of(std::string_view surface, const std::vector<std::string>& f, bool after_prefix) {
   token t;
@@ -210,6 +224,11 @@ token token_of(std::string_view surface, const std::vector<std::string>& f, bool
   t.starts_group = !bound && !after_prefix;
   t.is_comma = single_mark(surface, is_comma) || single_mark(surface, is_sentence_end);
   t.is_closing = pos == "記号" && sub != "括弧開";
+  t.surface = t.text;
+  t.is_number = pos == "名詞" && sub == "数" && is_numeral_word(surface);
+  // A month after a number is a noun of its own to the dictionary (3月).
+  t.is_counter =
+      pos == "名詞" && ((sub == "接尾" && f.size() > POS_SUB2 && f[POS_SUB2] == "助数詞") || surface == "月");
   return t;
 }
 
@@ -255,15 +274,52 @@ std::vector<token> runs_of(std::string_view sentence) {
 }
 
 // ---------------------------------------------------------------------------
-// 4. Pieces
+// 4. Numbers
 // ---------------------------------------------------------------------------
 
-// What a break before a token costs: none after 、, little between groups
-// of words, more inside a group, and much before a mark that closes what
-// stands before it.
+// The dictionary gives a number a token for each numeral: they and the
+// counter after them become one token, read as they are said together
+// (numerals.h), so that a piece never ends inside a number.
+std::vector<token> with_numbers_read(std::vector<token> tokens) {
+  std::vector<token> out;
+  for (std::size_t i = 0; i < tokens.size();) {
+    if (!tokens[i].is_number) {
+      out.push_back(std::move(tokens[i++]));
+      continue;
+    }
+    std::size_t end = i;
+    std::vector<numeral_part> number;
+    for (; end < tokens.size() && tokens[end].is_number; ++end)
+      number.push_back({tokens[end].surface, tokens[end].reading});
+    numeral_part counter;
+    if (end < tokens.size() && tokens[end].is_counter) {
+      counter = {tokens[end].surface, tokens[end].reading};
+      ++end;
+    }
+    bool after_month = !out.empty() && out.back().surface.ends_with("月");
+    token word = tokens[i];
+    word.reading = numeral_reading(number, counter, after_month);
+    for (std::size_t k = i + 1; k < end; ++k) {
+      word.text += tokens[k].text;
+      word.surface += tokens[k].text;
+      word.has_reading = word.has_reading && tokens[k].has_reading;
+    }
+    out.push_back(std::move(word));
+    i = end;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// 5. Pieces
+// ---------------------------------------------------------------------------
+
+// What a break before a token costs: much before a mark that closes what
+// stands before it (the 」 after a question quoted, 、 itself), none after
+// 、, little between groups of words, more inside a group.
 int break_cost(const std::vector<token>& tokens, std::size_t before) {
-  if (tokens[before - 1].is_comma) return 0;
   if (tokens[before].is_closing) return 20;
+  if (tokens[before - 1].is_comma) return 0;
   return tokens[before].starts_group ? 1 : 4;
 }
 
@@ -320,7 +376,7 @@ std::vector<text_phrase> pieces_of(const std::vector<token>& tokens) {
 }  // namespace
 
 // ---------------------------------------------------------------------------
-// 5. The reader
+// 6. The reader
 // ---------------------------------------------------------------------------
 
 struct phrase_reader::analyser {
@@ -348,7 +404,7 @@ struct phrase_reader::analyser {
       out.push_back(std::move(t));
     }
     if (at < sentence.size() && !out.empty()) out.back().text += sentence.substr(at);
-    return out;
+    return with_numbers_read(std::move(out));
   }
 };
 

@@ -15,6 +15,8 @@
 // full-width ones, as it gives them). A token the dictionary does not know
 // is its own reading: katakana words become hiragana, Latin letters stay
 // and are marked (phrase_check.h) for the learner to write in kana.
+// A number in kanji and the counter after it are one word, read as they
+// are said together (numerals.h: さんびゃく, いっぽん, みっか).
 //
 // The dictionary is Debian's IPADIC in UTF-8 (mecab-ipadic-utf8); the
 // README says why it and not UniDic. Without it the text is still split (at
