@@ -463,6 +463,45 @@ TEST_F(on_a_desktop, the_help_window_comes_back_in_its_place_inside_the_screen) 
       << "kept as the tutor closed: " << program->settings();
 }
 
+// The "Window" line of the settings.
+std::string window_line(const std::string& settings) {
+  std::size_t at = settings.find("Window=");
+  return at == std::string::npos ? "" : settings.substr(at, settings.find('\n', at) - at);
+}
+
+// openbox tells of the new state before it moves the window: the normal
+// place stays the one before, when the window is maximised a second time
+// after a restore, and when it is maximised from the place the window
+// manager chose for it.
+TEST_F(on_a_desktop, the_window_keeps_its_normal_place_however_often_it_is_maximised) {
+  start("[nobody]\nWindow=40 30 500 400\n");
+  for (bool maximized : {true, false, true}) {
+    // A moment between, as a person takes: the toolkit reads the state
+    // when it gets to the news of a change.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(screen->set_maximized(window, maximized));
+    EXPECT_TRUE(eventually([&] {
+      return screen->maximized(window) == maximized && (screen->grab(window).width == 800) == maximized;
+    }));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  close_and_expect_a_clean_end();
+  EXPECT_TRUE(contains(program->settings(), "Window=40 30 500 400\nMaximized=on\n")) << program->settings();
+
+  // Where openbox places a new window of the tutor's size, closed as it is.
+  start("");
+  close_and_expect_a_clean_end();
+  std::string placed = window_line(program->settings());
+  ASSERT_FALSE(placed.empty()) << program->settings();
+  start("");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(screen->set_maximized(window, true));
+  EXPECT_TRUE(eventually([&] { return screen->maximized(window) && screen->grab(window).width == 800; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  close_and_expect_a_clean_end();
+  EXPECT_EQ(window_line(program->settings()), placed) << program->settings();
+}
+
 // A second copy says so in a box of its own and ends once it is closed; the
 // first goes on.
 TEST_F(on_a_desktop, a_second_copy_says_so_in_a_box_and_ends_when_it_is_closed) {

@@ -307,10 +307,16 @@ class TopWindow : public QMainWindow {
     window_->normal_place = place;
   }
 
-  // The window manager moved the window to its maximised place before it
-  // told of the new state: the place before that one was the normal one.
+  // A window manager that moves the window to its maximised place before it
+  // tells of the new state has had that place kept as the normal one: the
+  // place before it was. One that tells of the state first (openbox) has
+  // not moved the window yet, and the place kept is the normal one.
   void forget_maximised_place() {
-    if (window_->normal_place == outer_place(window_) && !window_->previous_place.isEmpty())
+    if (window_->normal_place != outer_place(window_) || window_->previous_place.isEmpty()) return;
+    const QScreen* shown_on = screen();
+    if (shown_on == nullptr) return;
+    QRect frame = frameGeometry(), work_area = shown_on->availableGeometry();
+    if (frame.width() >= work_area.width() && frame.height() >= work_area.height())
       window_->normal_place = window_->previous_place;
   }
 
