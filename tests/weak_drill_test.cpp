@@ -168,10 +168,10 @@ TEST(weak_drill, on_a_made_up_history_it_practises_the_keys_missed_most_and_reco
 // 2. In-process
 // ---------------------------------------------------------------------------
 
-// A records file in the configuration folder (where the program keeps its
-// records in the tests) holding drill runs of A: `presses` right presses,
-// a miss in ten.
-void write_drill_runs(const std::string& config_dir, int presses) {
+// A drill run written to the records file in the configuration folder
+// (where the program keeps its records in the tests): one key's right
+// presses and misses, 300 ms a press.
+void write_drill_run(const std::string& config_dir, int vk, int presses, int misses) {
   auto store = records_store::open(config_dir + "/records.sqlite3", nullptr);
   ASSERT_NE(store, nullptr);
   run_record run;
@@ -179,13 +179,18 @@ void write_drill_runs(const std::string& config_dir, int presses) {
   run.step = 1;
   run.stage = 1;
   run.ended = RUN_TYPED;
-  run.keys = presses + presses / 10;
-  run.misses = presses / 10;
+  run.keys = presses + misses;
+  run.misses = misses;
   run.key_count = 1;
-  run.per_key[0] =
-      run_key_stat{'A', static_cast<std::uint32_t>(presses), static_cast<std::uint32_t>(presses / 10),
-                   static_cast<std::uint32_t>(presses), static_cast<std::uint64_t>(presses) * 300};
+  run.per_key[0] = run_key_stat{static_cast<std::uint8_t>(vk), static_cast<std::uint32_t>(presses),
+                                static_cast<std::uint32_t>(misses), static_cast<std::uint32_t>(presses),
+                                static_cast<std::uint64_t>(presses) * 300};
   ASSERT_TRUE(store->write(run, nullptr));
+}
+
+// Drill runs of A: `presses` right presses, a miss in ten.
+void write_drill_runs(const std::string& config_dir, int presses) {
+  write_drill_run(config_dir, 'A', presses, presses / 10);
 }
 
 class weak_drill_program : public testing::Test {
@@ -336,6 +341,30 @@ TEST_F(weak_drill_program, the_result_compares_each_key_and_next_and_previous_mo
   ASSERT_TRUE(platform_test::choose_menu_item(PREVIOUS_COMMAND));
   settle();
   EXPECT_EQ(current_step, WORD_GAME_STEP);
+}
+
+// 英字と数字のみ chosen while a symbol key is practised, whether the records
+// chose it or the statistics window asked for it: the drill goes back to
+// its introduction with keys the set allows, and asks for no symbol.
+TEST_F(weak_drill_program, a_key_set_without_symbols_takes_them_out_of_a_drill_under_way) {
+  start("[nobody]\nStep=5\nSymbol=on\n", 200);
+  write_drill_run(config_.path(), 187, 30, 10);  // ;, missed a quarter of the time
+  for (int centre : {0, 187}) {
+    SCOPED_TRACE(centre);
+    practice_key_set = KEYSET_ALL_KEYS;
+    begin(centre);
+    ASSERT_EQ(weak_drill_keys().front(), 187);
+    type_next();
+    platform_test::script_next_dialog({KEYSET_LETTERS_DIGITS, OK_BUTTON});
+    ASSERT_TRUE(platform_test::choose_menu_item(PRACTICE_KEYS_COMMAND));
+    settle();
+    ASSERT_EQ(practice_key_set, KEYSET_LETTERS_DIGITS);
+    EXPECT_EQ(weak_drill_phase(), WEAK_INTRO);
+    EXPECT_EQ(weak_drill_keys(), std::vector<int>{'A'});
+    press(KEY_SPACE);
+    ASSERT_EQ(weak_drill_phase(), WEAK_PRACTICE);
+    for (const text_key& k : weak_drill_entries()) EXPECT_TRUE(is_weak_drill_key(k.vk)) << k.vk;
+  }
 }
 
 TEST_F(weak_drill_program, previous_at_the_start_stays_while_the_word_game_is_closed) {

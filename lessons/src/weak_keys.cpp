@@ -347,6 +347,23 @@ const char* weak_drill_message() {
 // 5. The step handler
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// A key set that leaves out a key being practised (英字と数字のみ and a
+// symbol key) sends a run back to the introduction, which chooses again
+// among the keys the set allows; a key the statistics window asked for
+// gives way to the records' choice.
+bool keyset_leaves_out_a_key(HDC surface) {
+  if (weak.centre != 0 && !is_weak_drill_key(weak.centre)) weak.centre = 0;
+  bool all_allowed = std::all_of(weak.keys.begin(), weak.keys.end(), is_weak_drill_key);
+  if (all_allowed || weak.machine.lesson_phase != WEAK_PRACTICE) return false;
+  weak.machine.lesson_phase = WEAK_INTRO;
+  enter_phase(weak_lesson, surface, WEAK_PRACTICE, WEAK_INTRO);
+  return true;
+}
+
+}  // namespace
+
 // Each start takes the key the statistics window asked for, if any. Without
 // keys to practise the introduction stays.
 void weak_keys_step(HDC surface, int event, int key) {
@@ -354,6 +371,7 @@ void weak_keys_step(HDC surface, int event, int key) {
     weak.centre = weak.next_centre;
     weak.next_centre = 0;
   }
+  if (event == EV_KEYSET_CHANGED && keyset_leaves_out_a_key(surface)) return;
   bool starts_run = (event == EV_KEYDOWN && key == KEY_SPACE) || event == EV_NEXT;
   if (starts_run && weak.machine.lesson_phase == WEAK_INTRO && weak.keys.empty()) return;
   row_lesson_step(weak_lesson, surface, event, key);
