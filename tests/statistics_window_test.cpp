@@ -12,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "host/app_state.h"
 #include "keyboard/key_tables.h"
 #include "platform/placement.h"
 #include "platform/testing.h"
+#include "records/recorder.h"
 #include "records/store.h"
 #include "resources/ids.h"
 #include "screen/metrics.h"
@@ -117,6 +119,20 @@ TEST(statistics_window, the_records_menu_comes_after_the_settings_with_its_two_i
             (std::vector<std::string>{"成績を見る…(&V)\tCtrl+R", "記録を書き出す…(&E)"}));
   EXPECT_FALSE(menu_item_greyed(SHOW_RECORDS_COMMAND));
   EXPECT_FALSE(menu_item_greyed(EXPORT_RECORDS_COMMAND));
+  stop_program();
+}
+
+// F1 over the statistics window opens the help, as it does over the tutor's.
+TEST(statistics_window, f1_opens_the_help) {
+  temp_dir dir;
+  start_program(dir.path(), course_table());
+  open_statistics_window(main_window, records_path());
+  int asked = platform_test::help_requests();
+  ASSERT_TRUE(press_f1_in_statistics_window());
+  settle();
+  EXPECT_EQ(platform_test::help_requests(), asked + 1);
+  EXPECT_EQ(platform_test::help_file(), "zorvan.hlp");
+  close_statistics_window();
   stop_program();
 }
 

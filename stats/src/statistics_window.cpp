@@ -32,6 +32,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
@@ -907,6 +908,16 @@ class records_window : public QWidget {
     keep_place(*this);
     QWidget::closeEvent(event);
   }
+  // F1 opens the help, as it does over the tutor's window: whichever part
+  // of the window has the keyboard leaves the key to it.
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() != Qt::Key_F1 || event->modifiers() != Qt::NoModifier) {
+      QWidget::keyPressEvent(event);
+      return;
+    }
+    if (main_window != nullptr) PostMessage(main_window, WM_COMMAND, HELP_COMMAND, 0);
+    event->accept();
+  }
 
  public:
  private:
@@ -1166,6 +1177,17 @@ bool press_weak_keys_button() {
   auto* button = window != nullptr ? window->findChild<QPushButton*>("weak_keys") : nullptr;
   if (button == nullptr || !button->isEnabled()) return false;
   button->click();
+  return true;
+}
+
+bool press_f1_in_statistics_window() {
+  records_window* window = open_window();
+  if (window == nullptr) return false;
+  QWidget* focus = window->focusWidget() != nullptr ? window->focusWidget() : window;
+  for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+    QKeyEvent key(type, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(focus, &key);
+  }
   return true;
 }
 

@@ -84,6 +84,8 @@ std::string weakest_kana_line(const records_store& store, int key_set);
 // not on it).
 bool press_weak_keys_button();
 bool double_click_heat_map_key(int vk);
+// Presses F1 with the window active (false when no window is open).
+bool press_f1_in_statistics_window();
 
 // How long the window takes from nothing to its first picture (the
 // benchmark): built, its records read and drawn once, offscreen.
