@@ -99,6 +99,8 @@ TEST(symbols_drill, it_opens_with_the_word_game_and_asks_for_the_shifted_symbols
   EXPECT_EQ(runs[0]["kind"].as_string(), "drill");
   EXPECT_EQ(runs[0]["step"].as_int(), SYMBOLS_STEP);
   EXPECT_EQ(runs[0]["stage"].as_int(), 1);
+  EXPECT_EQ(runs[0]["key_set"].as_int(), KEYSET_ALL_KEYS)
+      << "the setting left it whole: its keys are symbols";
   EXPECT_EQ(runs[0]["keys"].as_int(), 31);
   EXPECT_EQ(runs[0]["misses"].as_int(), 1);
   // The missing Shift is charged to the Shift a touch typist holds for it.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "host/host.h"
 #include "host/settings.h"
 #include "keyboard/key_tables.h"
 #include "platform/sjis.h"
@@ -15,9 +16,22 @@ const char* stage_name(int stage) {
   return stage >= 0 && stage < static_cast<int>(std::size(names)) ? names[stage] : "";
 }
 
+namespace {
+
+// The keys a drill's runs were typed from: the practice-key setting where it
+// trims the drill's keys, every key where the drill keeps them whole (the
+// symbols drill), whatever the setting says.
+int drill_key_set(int step) {
+  const course_step* row = find_step(step);
+  if (row != nullptr && row->plan != nullptr && !row->plan->trimmed_by_key_set) return KEYSET_ALL_KEYS;
+  return practice_key_set;
+}
+
+}  // namespace
+
 void start_drill_record(int step, int stage) {
   remember_practised(STEPS_PRACTISED);
-  record_start({stage == TIMED_STAGE ? RUN_TIMED : RUN_DRILL, step, stage, NO_LEVEL, practice_key_set});
+  record_start({stage == TIMED_STAGE ? RUN_TIMED : RUN_DRILL, step, stage, NO_LEVEL, drill_key_set(step)});
 }
 
 void record_drill_key(int key) {
