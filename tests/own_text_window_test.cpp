@@ -230,6 +230,23 @@ TEST_F(text_window, texts_are_kept_by_name_and_the_pasted_text_is_never_lost) {
   EXPECT_EQ(read_pasted_text(), "");
 }
 
+// 削除… asks about the text chosen, and 削除する deletes that one even when
+// another was chosen in the list meanwhile; やめる deletes nothing.
+TEST_F(text_window, deleting_deletes_the_text_the_question_names) {
+  paste_and_read("今日は雨です。\n");
+  paste_and_read("明日は晴れです。\n");
+  own_text_choose_kept("今日は雨です。");
+  own_text_press_delete();
+  EXPECT_EQ(own_text_delete_question(), "「今日は雨です。」を削除しますか？");
+  own_text_choose_kept("明日は晴れです。");
+  own_text_answer_delete(true);
+  EXPECT_EQ(own_text_kept(), std::vector<std::string>{"明日は晴れです。"});
+  EXPECT_EQ(own_text_delete_question(), "");
+  own_text_press_delete();
+  own_text_answer_delete(false);
+  EXPECT_EQ(own_text_kept(), std::vector<std::string>{"明日は晴れです。"});
+}
+
 // ---------------------------------------------------------------------------
 // 5. Files refused and no dictionary
 // ---------------------------------------------------------------------------

@@ -223,6 +223,15 @@ class texts_window : public QWidget {
     show_kept_names();
   }
 
+  // What a person does with the list's buttons: a text chosen, 削除…
+  // pressed, and its question answered.
+  void choose_kept(const std::string& name) { select_kept(name); }
+  void press_delete() { delete_button_->click(); }
+  void answer_delete(bool yes) { (yes ? confirm_yes_ : confirm_no_)->click(); }
+  std::string delete_question() const {
+    return confirm_->isHidden() ? "" : confirm_text_->text().toStdString();
+  }
+
   void delete_kept(const std::string& name) {
     delete_kept_text(name);
     if (shown_.name == name) show_text({}, {});
@@ -249,23 +258,23 @@ class texts_window : public QWidget {
     kept_list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
     auto* open_kept_button = new QPushButton(utf8("開く"));
     auto* rename_button = new QPushButton(utf8("名前を変える"));
-    auto* delete_button = new QPushButton(utf8("削除…"));
+    delete_button_ = new QPushButton(utf8("削除…"));
     auto* kept_buttons = new QVBoxLayout();
     kept_buttons->addWidget(open_kept_button);
     kept_buttons->addWidget(rename_button);
-    kept_buttons->addWidget(delete_button);
+    kept_buttons->addWidget(delete_button_);
     // Deleting asks here, in the window, before it deletes.
     confirm_ = new QWidget();
     confirm_text_ = new QLabel();
     confirm_text_->setWordWrap(true);
-    auto* confirm_yes = new QPushButton(utf8("削除する"));
-    auto* confirm_no = new QPushButton(utf8("やめる"));
+    confirm_yes_ = new QPushButton(utf8("削除する"));
+    confirm_no_ = new QPushButton(utf8("やめる"));
     auto* confirm_layout = new QVBoxLayout(confirm_);
     confirm_layout->setContentsMargins(0, 0, 0, 0);
     confirm_layout->addWidget(confirm_text_);
     auto* confirm_buttons = new QHBoxLayout();
-    confirm_buttons->addWidget(confirm_yes);
-    confirm_buttons->addWidget(confirm_no);
+    confirm_buttons->addWidget(confirm_yes_);
+    confirm_buttons->addWidget(confirm_no_);
     confirm_layout->addLayout(confirm_buttons);
     confirm_->hide();
     auto* kept_box = new QGroupBox(utf8("残してある文章"));
@@ -359,16 +368,19 @@ class texts_window : public QWidget {
       std::string was = item->data(Qt::UserRole).toString().toStdString(), now = item->text().toStdString();
       if (now != was) rename_kept(was, now);
     });
-    QObject::connect(delete_button, &QPushButton::clicked, this, [this] {
+    // The question names the text chosen when 削除… was pressed, and the
+    // answer deletes that one, whatever is chosen in the list meanwhile.
+    QObject::connect(delete_button_, &QPushButton::clicked, this, [this] {
       if (kept_list_->currentItem() == nullptr) return;
-      confirm_text_->setText(utf8("「%1」を削除しますか？").arg(kept_list_->currentItem()->text()));
+      to_delete_ = kept_list_->currentItem()->data(Qt::UserRole).toString().toStdString();
+      confirm_text_->setText(utf8("「%1」を削除しますか？").arg(utf8(to_delete_)));
       confirm_->show();
     });
-    QObject::connect(confirm_yes, &QPushButton::clicked, this, [this] {
+    QObject::connect(confirm_yes_, &QPushButton::clicked, this, [this] {
       confirm_->hide();
-      if (kept_list_->currentItem() != nullptr) delete_kept(kept_list_->currentItem()->text().toStdString());
+      delete_kept(to_delete_);
     });
-    QObject::connect(confirm_no, &QPushButton::clicked, confirm_, &QWidget::hide);
+    QObject::connect(confirm_no_, &QPushButton::clicked, confirm_, &QWidget::hide);
     QObject::connect(paste_, &QPlainTextEdit::textChanged, this, [this] { keep_soon_.start(); });
     keep_soon_.setSingleShot(true);
     keep_soon_.setInterval(1000);
@@ -511,8 +523,12 @@ class texts_window : public QWidget {
   QSplitter* whole_ = nullptr;
   bool shown_once_ = false;
   QListWidget* kept_list_ = nullptr;
+  QPushButton* delete_button_ = nullptr;
   QWidget* confirm_ = nullptr;
   QLabel* confirm_text_ = nullptr;
+  QPushButton* confirm_yes_ = nullptr;
+  QPushButton* confirm_no_ = nullptr;
+  std::string to_delete_;  // the kept text that the question names
   QPlainTextEdit* paste_ = nullptr;
   QPushButton* read_button_ = nullptr;
   QLabel* status_ = nullptr;
@@ -637,7 +653,25 @@ void own_text_rename_kept(const std::string& name, const std::string& to) {
 }
 
 void own_text_delete_kept(const std::string& name) {
-  window().delete_kept(name);
+  window().choose_kept(name);
+  window().press_delete();
+  window().answer_delete(true);
+}
+
+void own_text_choose_kept(const std::string& name) {
+  window().choose_kept(name);
+}
+
+void own_text_press_delete() {
+  window().press_delete();
+}
+
+std::string own_text_delete_question() {
+  return window().delete_question();
+}
+
+void own_text_answer_delete(bool yes) {
+  window().answer_delete(yes);
 }
 
 bool save_own_text_picture(const std::string& png, int width, int height) {

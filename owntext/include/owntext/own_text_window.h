@@ -67,7 +67,14 @@ std::vector<std::string> own_text_kept();
 std::string own_text_shown();
 void own_text_open_kept(const std::string& name);
 void own_text_rename_kept(const std::string& name, const std::string& to);
+// Deleting: the text chosen in the list, 削除… pressed, and 削除する; or
+// each step on its own, the question asked ("" while none is) and answered
+// by 削除する (true) or やめる.
 void own_text_delete_kept(const std::string& name);
+void own_text_choose_kept(const std::string& name);
+void own_text_press_delete();
+std::string own_text_delete_question();
+void own_text_answer_delete(bool yes);
 
 // The window as it is, drawn offscreen at width x height, as a PNG (the
 // runner's `textwindow`). False when it cannot be written.
