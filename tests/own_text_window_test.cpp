@@ -209,10 +209,17 @@ TEST_F(text_window, texts_are_kept_by_name_and_the_pasted_text_is_never_lost) {
   ASSERT_TRUE(own_text_wait());
   EXPECT_EQ(own_text_rows().size(), 4u);
   EXPECT_EQ(own_text_rows()[2].reading, "わいふぁいがつかえます。");
+  // Renamed in the list, where the toolkit is still closing the name's
+  // editor when the name is taken: it has nothing to say of an editor the
+  // list no longer has.
+  testing::internal::CaptureStderr();
   own_text_rename_kept("今日は雨が降っています。", "雨の日");
   EXPECT_EQ(own_text_shown(), "雨の日");
   own_text_rename_kept("雨の日", "a/b");
   EXPECT_EQ(message_texts().size(), 1u) << "a name no file can have is refused and told";
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("editor"), std::string::npos) << said;
+  EXPECT_EQ(own_text_kept(), (std::vector<std::string>{"今日は雨が降っています。 (2)", "雨の日"}));
   own_text_delete_kept("今日は雨が降っています。 (2)");
   EXPECT_EQ(own_text_kept(), std::vector<std::string>{"雨の日"});
 

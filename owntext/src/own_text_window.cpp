@@ -16,7 +16,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -214,19 +216,49 @@ class texts_window : public QWidget {
     watcher_.setFuture(QtConcurrent::run(check_in_background, text));
   }
 
-  void rename_kept(const std::string& name, const std::string& to) {
+  // A name written over in the list: the item is left where it is, with the
+  // new name or, refused, the old one again. The list is not built anew
+  // here, nor a message shown: the item's editor is still closing, and the
+  // toolkit closes it after this returns (a list built anew here had taken
+  // the item away from under its editor).
+  void rename_kept(QListWidgetItem* item) {
+    std::string name = item->data(Qt::UserRole).toString().toStdString(), to = item->text().toStdString();
+    if (to == name) return;
+    QSignalBlocker quiet(kept_list_);
     if (!rename_kept_text(name, to)) {
-      tell("「" + to + "」という名前にはできません。ほかの文章の名前か、ファイルの名前にできない名前です。");
-    } else if (shown_.name == name) {
-      shown_.name = to;
+      item->setText(utf8(name));
+      QMetaObject::invokeMethod(
+          this,
+          [to] {
+            tell("「" + to +
+                 "」という名前にはできません。ほかの文章の名前か、ファイルの名前にできない名前です。");
+          },
+          Qt::QueuedConnection);
+      return;
     }
-    show_kept_names();
+    item->setData(Qt::UserRole, utf8(to));
+    if (shown_.name == name) shown_.name = to;
   }
 
   // What a person does with the list's buttons: a text chosen, 削除…
   // pressed, and its question answered.
   void choose_kept(const std::string& name) { select_kept(name); }
   void press_delete() { delete_button_->click(); }
+  // 名前を変える, the new name written over the old one in the list and
+  // Enter pressed.
+  void rename_in_list(const std::string& name, const std::string& to) {
+    select_kept(name);
+    rename_button_->click();
+    auto* editor = qobject_cast<QLineEdit*>(kept_list_->indexWidget(kept_list_->currentIndex()));
+    if (editor == nullptr) return;
+    editor->setText(utf8(to));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    // The name is taken as the editor closes, and what that posts (the
+    // message of a name refused) is handled in the pass after.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+  }
   void answer_delete(bool yes) { (yes ? confirm_yes_ : confirm_no_)->click(); }
   std::string delete_question() const {
     return confirm_->isHidden() ? "" : confirm_text_->text().toStdString();
@@ -257,11 +289,11 @@ class texts_window : public QWidget {
     kept_list_ = new QListWidget();
     kept_list_->setEditTriggers(QAbstractItemView::EditKeyPressed);
     auto* open_kept_button = new QPushButton(utf8("開く"));
-    auto* rename_button = new QPushButton(utf8("名前を変える"));
+    rename_button_ = new QPushButton(utf8("名前を変える"));
     delete_button_ = new QPushButton(utf8("削除…"));
     auto* kept_buttons = new QVBoxLayout();
     kept_buttons->addWidget(open_kept_button);
-    kept_buttons->addWidget(rename_button);
+    kept_buttons->addWidget(rename_button_);
     kept_buttons->addWidget(delete_button_);
     // Deleting asks here, in the window, before it deletes.
     confirm_ = new QWidget();
@@ -360,14 +392,12 @@ class texts_window : public QWidget {
     });
     QObject::connect(kept_list_, &QListWidget::itemActivated, this,
                      [this](QListWidgetItem* item) { open_kept(item->text().toStdString()); });
-    QObject::connect(rename_button, &QPushButton::clicked, this, [this] {
+    QObject::connect(rename_button_, &QPushButton::clicked, this, [this] {
       if (kept_list_->currentItem() != nullptr) kept_list_->editItem(kept_list_->currentItem());
     });
     // A name edited in the list renames its text.
-    QObject::connect(kept_list_, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
-      std::string was = item->data(Qt::UserRole).toString().toStdString(), now = item->text().toStdString();
-      if (now != was) rename_kept(was, now);
-    });
+    QObject::connect(kept_list_, &QListWidget::itemChanged, this,
+                     [this](QListWidgetItem* item) { rename_kept(item); });
     // The question names the text chosen when 削除… was pressed, and the
     // answer deletes that one, whatever is chosen in the list meanwhile.
     QObject::connect(delete_button_, &QPushButton::clicked, this, [this] {
@@ -523,6 +553,7 @@ class texts_window : public QWidget {
   QSplitter* whole_ = nullptr;
   bool shown_once_ = false;
   QListWidget* kept_list_ = nullptr;
+  QPushButton* rename_button_ = nullptr;
   QPushButton* delete_button_ = nullptr;
   QWidget* confirm_ = nullptr;
   QLabel* confirm_text_ = nullptr;
@@ -649,7 +680,7 @@ void own_text_open_kept(const std::string& name) {
 }
 
 void own_text_rename_kept(const std::string& name, const std::string& to) {
-  window().rename_kept(name, to);
+  window().rename_in_list(name, to);
 }
 
 void own_text_delete_kept(const std::string& name) {

@@ -66,6 +66,7 @@ void own_text_start(input_mode mode, bool shuffled);
 std::vector<std::string> own_text_kept();
 std::string own_text_shown();
 void own_text_open_kept(const std::string& name);
+// 名前を変える on the text chosen, the new name written in the list.
 void own_text_rename_kept(const std::string& name, const std::string& to);
 // Deleting: the text chosen in the list, 削除… pressed, and 削除する; or
 // each step on its own, the question asked ("" while none is) and answered
