@@ -105,6 +105,25 @@ TEST(help, the_page_is_utf8_and_every_link_leads_to_a_section_of_it) {
   EXPECT_EQ(page.find("src=\""), std::string::npos);
 }
 
+// The contents, as the help window lays them out, a line for each chapter
+// and each section under it, all equally far apart: a chapter's sections
+// follow it at once, the last chapter's as well.
+TEST(help, the_contents_lines_are_evenly_spaced) {
+  std::vector<platform_test::HelpLine> lines = platform_test::help_page_lines(help_page(), 620);
+  auto at = [&](const std::string& text, std::size_t from) {
+    for (std::size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].text.rfind(text, 0) == 0) return i;
+    }
+    return lines.size();
+  };
+  std::size_t first = at("目次", 0) + 1, end = at("1. 画面の見方", first);
+  ASSERT_LT(end, lines.size());
+  ASSERT_GT(end - first, 20u);
+  int gap = lines[first + 1].top - lines[first].top;
+  for (std::size_t i = first + 1; i < end; ++i)
+    EXPECT_EQ(lines[i].top - lines[i - 1].top, gap) << lines[i - 1].text << "/ " << lines[i].text;
+}
+
 // The numbers of the table row that the header begins.
 std::vector<int> row_numbers(const std::string& page, const std::string& header) {
   std::size_t row = page.find(header);

@@ -12,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -27,6 +28,8 @@
 #include <QMessageBox>
 #include <QRawFont>
 #include <QStatusBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "scripted.h"
@@ -245,6 +248,21 @@ std::string help_file() {
 }
 RECT help_place() {
   return layer().help_place;
+}
+
+// The help window is a text browser in the toolkit's font over this page:
+// the same rich-text layout.
+std::vector<HelpLine> help_page_lines(const std::string& page, int width) {
+  std::vector<HelpLine> lines;
+  if (qApp == nullptr) return lines;
+  QTextDocument document;
+  document.setDefaultFont(QApplication::font());
+  document.setHtml(QString::fromStdString(page));
+  document.setTextWidth(width);
+  QAbstractTextDocumentLayout* layout = document.documentLayout();
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    lines.push_back({block.text().toStdString(), static_cast<int>(layout->blockBoundingRect(block).top())});
+  return lines;
 }
 
 // ---------------------------------------------------------------------------

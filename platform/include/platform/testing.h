@@ -108,6 +108,14 @@ const std::vector<SaveFileRecord>& save_file_requests();
 int help_requests();      // WinHelp calls
 std::string help_file();  // file named by the last WinHelp call
 RECT help_place();        // what SetHelpPlace was given
+// The help page (UTF-8 HTML) laid out as the help window lays it out, in
+// the toolkit's font at this width: each line of it (a paragraph, a heading,
+// an item of a list) with its top, in pixels.
+struct HelpLine {
+  std::string text;  // UTF-8
+  int top;
+};
+std::vector<HelpLine> help_page_lines(const std::string& page, int width);
 
 // The next DialogBox builds the real dialog widget, runs the template's
 // procedure with WM_INITDIALOG and then plays these steps one by one while
