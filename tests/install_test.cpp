@@ -354,10 +354,20 @@ TEST_F(on_a_desktop, the_statistics_window_opens_from_its_module) {
 
 // 自分の文章で練習... opens the window of one's own texts, which the
 // installed program loads from its module (with MeCab in it) the first time.
+// A box it shows hands the keyboard back to it, not to the tutor's window.
 TEST_F(on_a_desktop, the_window_of_ones_own_texts_opens_from_its_module) {
   start("[nobody]\nStep=5\n");
   screen->keys({"alt+s", "o"});
-  EXPECT_FALSE(program->wait_for_window(copy, "^自分の文章で練習$").empty()) << program->errors();
+  std::string texts = program->wait_for_window(copy, "^自分の文章で練習$");
+  ASSERT_FALSE(texts.empty()) << program->errors();
+  ASSERT_TRUE(screen->becomes_active(texts));
+  // From the list of kept texts, Shift+Tab goes round to かな入力で練習,
+  // which on no text says that there is nothing to type.
+  screen->keys({"shift+Tab", "space"});
+  EXPECT_TRUE(comes_to(3)) << "the box";
+  screen->keys({"Return"});
+  EXPECT_TRUE(comes_to(2)) << "OK closed the box";
+  EXPECT_TRUE(screen->becomes_active(texts)) << "the keyboard is back with the window of one's own texts";
   close_and_expect_a_clean_end();
 }
 
@@ -429,9 +439,10 @@ TEST_F(on_a_desktop, the_help_window_comes_back_in_its_place_inside_the_screen) 
   EXPECT_TRUE(eventually([&] {
     screen_rect frame = screen->frame_place(help);
     return frame.x + frame.width == area.x + area.width && frame.y + frame.height == area.y + area.height;
-  })) << "in the corner of the screen, its frame inside: " << screen->frame_place(help).x << " "
-         << screen->frame_place(help).y << " " << screen->frame_place(help).width << " "
-         << screen->frame_place(help).height << " in " << area.width << " " << area.height;
+  })) << "in the corner of the screen, its frame inside: "
+      << screen->frame_place(help).x << " " << screen->frame_place(help).y << " "
+      << screen->frame_place(help).width << " " << screen->frame_place(help).height << " in " << area.width
+      << " " << area.height;
   EXPECT_EQ(screen->client_place(help).width, 400);
   EXPECT_EQ(screen->client_place(help).height, 300);
 

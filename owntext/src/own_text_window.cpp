@@ -53,12 +53,18 @@ QString utf8(const char* text) {
   return QString::fromUtf8(text);
 }
 
-// Told in the platform's message box, as the tutor tells everything.
-void tell(const std::string& text) {
+// Told in the platform's message box, as the tutor tells everything. The
+// box hands the keyboard to the tutor's window as it closes; the learner
+// was in this one, which comes back in front with the keyboard.
+void tell(QWidget* window, const std::string& text) {
   std::string sjis, caption;
   zv_sjis::utf8_to_sjis(text, sjis);
   zv_sjis::utf8_to_sjis(OWN_TEXT_TITLE, caption);
   MessageBox(nullptr, sjis.c_str(), caption.c_str(), MB_OK);
+  if (window->isVisible()) {
+    window->raise();
+    window->activateWindow();
+  }
 }
 
 // A text made ready to show: read afresh, or a kept one opened; each phrase
@@ -143,7 +149,7 @@ class texts_window : public QWidget {
   void open_file(const std::string& path) {
     text_file file = read_text_file(path);
     if (file.problem != text_file_problem::none) {
-      tell(text_file_message(file.problem));
+      tell(this, text_file_message(file.problem));
       return;
     }
     paste(file.utf8);
@@ -162,7 +168,7 @@ class texts_window : public QWidget {
     }
     std::vector<own_text_phrase> phrases = phrases_for_course(mode, used);
     if (phrases.empty()) {
-      tell(nothing_to_type_message(mode));
+      tell(this, nothing_to_type_message(mode));
       return;
     }
     if (shuffled) std::shuffle(phrases.begin(), phrases.end(), std::minstd_rand(platform_time()));
@@ -208,7 +214,7 @@ class texts_window : public QWidget {
     kept_text text;
     if (busy()) return;
     if (!load_kept_text(name, text)) {
-      tell("「" + name + "」を読めませんでした。");
+      tell(this, "「" + name + "」を読めませんでした。");
       show_kept_names();
       return;
     }
@@ -229,9 +235,10 @@ class texts_window : public QWidget {
       item->setText(utf8(name));
       QMetaObject::invokeMethod(
           this,
-          [to] {
-            tell("「" + to +
-                 "」という名前にはできません。ほかの文章の名前か、ファイルの名前にできない名前です。");
+          [this, to] {
+            tell(this,
+                 "「" + to +
+                     "」という名前にはできません。ほかの文章の名前か、ファイルの名前にできない名前です。");
           },
           Qt::QueuedConnection);
       return;
@@ -437,7 +444,7 @@ class texts_window : public QWidget {
     }
     if (!done.dictionary && !dictionary_told_) {
       dictionary_told_ = true;
-      tell(no_dictionary_message());
+      tell(this, no_dictionary_message());
     }
     kept_text kept;
     if (find_kept_text(done.text.phrases, kept)) {
@@ -449,7 +456,7 @@ class texts_window : public QWidget {
     } else {
       done.text.name = new_kept_text_name(done.text.phrases);
       if (!done.text.phrases.empty() && !save_kept_text(done.text))
-        tell("文章を残しておけませんでした。\n" + kept_texts_folder() + " に書き込めません。");
+        tell(this, "文章を残しておけませんでした。\n" + kept_texts_folder() + " に書き込めません。");
     }
     show_kept_names();
     show_text(done.text, done.statuses);
