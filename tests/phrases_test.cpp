@@ -69,6 +69,7 @@ TEST(phrase_readings, are_what_one_types) {
       {"月曜日に会議", "げつようびにかいぎ"},
       {"切符を一枚ください", "きっぷをいちまいください"},
       {"Wi-Fiが使えます", "Wi-Fiがつかえます"},
+      {"ｶﾀｶﾅのﾃｷｽﾄです", "かたかなのてきすとです"},
       // Numbers before counters as they are said: っ before the k, s, t and
       // h rows, the h row voiced after ん, and the words of their own.
       {"三百", "さんびゃく"},
@@ -189,6 +190,8 @@ TEST(phrase_readings, typed_form_of_a_written_reading) {
   EXPECT_EQ(typed_form("ヴァイオリン"), "ヴぁいおりん");
   EXPECT_EQ(typed_form("3びき!?"), "３びき！？");
   EXPECT_EQ(typed_form("ね〜"), "ね～");
+  EXPECT_EQ(typed_form("ｶﾞｲﾄﾞﾌﾞｯｸ｡ﾊﾟﾝ､ｳﾞｧ"), "がいどぶっく。ぱん、ゔぁ");
+  EXPECT_EQ(typed_form("ﾞｱﾞﾟ"), "゛あ゛゜") << "a mark with no kana to take it stays a mark";
 }
 
 // ---------------------------------------------------------------------------

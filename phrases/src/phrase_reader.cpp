@@ -77,16 +77,57 @@ std::string trimmed(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Half-width katakana ｦ to ﾝ (U+FF66 on) as hiragana, and the marks before
+// them, ｡ to ･ (U+FF61 on).
+constexpr std::u32string_view HALF_WIDTH_KANA =
+    U"をぁぃぅぇぉゃゅょっーあいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむめもやゆよらり"
+    U"るれろわん";
+constexpr std::u32string_view HALF_WIDTH_MARKS = U"。「」、・";
+constexpr std::uint32_t HALF_WIDTH_VOICED = 0xFF9E, HALF_WIDTH_SEMI_VOICED = 0xFF9F;
+
+bool is_h_row(std::uint32_t c) {
+  return c >= 0x306F && c <= 0x307B && (c - 0x306F) % 3 == 0;  // は ひ ふ へ ほ
+}
+
+// The kana a half-width ﾞ or ﾟ makes of the one before it (か and ﾞ が,
+// は and ﾟ ぱ); 0 when it makes none.
+std::uint32_t with_mark(std::uint32_t kana, std::uint32_t mark) {
+  if (mark == HALF_WIDTH_SEMI_VOICED) return is_h_row(kana) ? kana + 2 : 0;
+  if (kana == 0x3046) return 0x3094;  // う ゔ
+  bool k_s_t = (kana >= 0x304B && kana <= 0x3061 && (kana - 0x304B) % 2 == 0) || kana == 0x3064 ||
+               kana == 0x3066 || kana == 0x3068;
+  return k_s_t || is_h_row(kana) ? kana + 1 : 0;
+}
+
+}  // namespace
+
 std::string typed_form(std::string_view reading) {
   std::string out;
+  std::uint32_t last = 0;  // the code point written last, and where its bytes begin
+  std::size_t last_at = 0;
   for (const utf8_char& ch : chars_of(reading)) {
     std::uint32_t c = ch.code;
     if (is_blank(c)) continue;
+    if (c == HALF_WIDTH_VOICED || c == HALF_WIDTH_SEMI_VOICED) {
+      std::uint32_t marked = with_mark(last, c);
+      if (marked != 0) {
+        out.resize(last_at);
+        c = marked;
+      } else {
+        c = c == HALF_WIDTH_VOICED ? 0x309B : 0x309C;  // ゛ ゜ on their own
+      }
+    }
+    if (c >= 0xFF61 && c < 0xFF61 + HALF_WIDTH_MARKS.size()) c = HALF_WIDTH_MARKS[c - 0xFF61];
+    if (c >= 0xFF66 && c < 0xFF66 + HALF_WIDTH_KANA.size()) c = HALF_WIDTH_KANA[c - 0xFF66];
     if (c >= 0x30A1 && c <= 0x30F3) c -= 0x60;  // katakana ァ to ン as hiragana; ヴ ヵ ヶ stay
     if (c >= '0' && c <= '9') c += 0xFF10 - '0';
     if (c == '!') c = 0xFF01;
     if (c == '?') c = 0xFF1F;
     if (c == '~' || c == 0x301C) c = 0xFF5E;  // the wave dash as the code page's ～
+    last_at = out.size();
+    last = c;
     if (ch.code == 0xFFFD) {
       out.append(reading.substr(ch.at, ch.length));
     } else {

@@ -62,7 +62,7 @@ class phrase_reader {
 };
 
 // A reading as the course types it, for one the learner wrote as well:
-// katakana as hiragana, digits, ! ? and ~ in their full-width forms, the
+// katakana (half-width ones too, ｶﾞ as が) as hiragana, digits, ! ? and ~ in their full-width forms, the
 // blanks taken out.
 std::string typed_form(std::string_view reading);
 
