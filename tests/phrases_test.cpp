@@ -430,6 +430,14 @@ TEST(kept_texts, are_named_by_their_first_phrase_and_never_over_another) {
   EXPECT_FALSE(rename_kept_text("雨", "../雨"));
   EXPECT_FALSE(save_kept_text({".hidden", {}}));
   EXPECT_EQ(kept_text_names(), std::vector<std::string>{"雨"});
+  // The same text read again is the one kept, with its readings, by
+  // whatever name it has been given since.
+  ASSERT_TRUE(rename_kept_text("雨", "天気"));
+  kept_text found;
+  ASSERT_TRUE(find_kept_text({{"雨", "", true}}, found));
+  EXPECT_EQ(found.name, "天気");
+  EXPECT_EQ(found.phrases.at(0).reading, "あめ");
+  EXPECT_FALSE(find_kept_text({{"雪", "", true}}, found));
   platform_test::set_data_dir("");
 }
 

@@ -194,10 +194,10 @@ std::string new_kept_text_name(const std::vector<kept_phrase>& phrases) {
   return unique;
 }
 
+// Every kept text is looked at, not only those named by the first phrase:
+// a text renamed is still the same text.
 bool find_kept_text(const std::vector<kept_phrase>& phrases, kept_text& found) {
-  std::string name = base_name(phrases);
   for (const std::string& kept : kept_text_names()) {
-    if (kept != name && kept.rfind(name + " (", 0) != 0) continue;
     kept_text text;
     if (load_kept_text(kept, text) && same_texts(text.phrases, phrases)) {
       found = text;

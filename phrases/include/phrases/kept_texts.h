@@ -38,9 +38,9 @@ bool save_kept_text(const kept_text& text);
 // hold (a slash as ／, no dot or blank at its start), at most 32 characters, and a number after it when a
 // text has the name already ("雨です。 (2)").
 std::string new_kept_text_name(const std::vector<kept_phrase>& phrases);
-// The kept text of the same phrases (their texts, in order), one named by
-// the same first phrase: a text read again comes back with the readings
-// corrected in it. False when there is none.
+// The kept text of the same phrases (their texts, in order), the one
+// changed last when there are several, whatever its name: a text read again
+// comes back with the readings corrected in it. False when there is none.
 bool find_kept_text(const std::vector<kept_phrase>& phrases, kept_text& found);
 // Both false when the text is not there, or the new name is another's or
 // cannot be a file's.
