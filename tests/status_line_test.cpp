@@ -64,3 +64,40 @@ TEST_F(status_line_of_a_window, the_first_line_makes_the_window_taller_by_itself
 }
 
 }  // namespace
+
+// A new text repaints only the part of the line it changed: what the screen
+// then shows, after any run of texts, is the last text drawn whole, at the
+// smallest font and the largest. Each case ends on a text that differs from
+// its first, so that a line that drew nothing would not pass.
+TEST(status_line, a_text_repainted_in_parts_shows_as_the_text_drawn_whole) {
+  const std::vector<std::vector<std::string>> runs = {
+      // a figure in the middle, its width kept and then grown
+      {SJ("練習1 ― 8/30 打　ミス 2 回（5 回で不合格）"), SJ("練習1 ― 9/30 打　ミス 2 回（5 回で不合格）"),
+       SJ("練習1 ― 10/30 打　ミス 2 回（5 回で不合格）"), SJ("練習1 ― 10/30 打　ミス 3 回（5 回で不合格）")},
+      // the seconds left shrinking by a digit
+      {SJ("時間制限の練習 ― 4/30 打　残り 10 秒　ミス 0 回（5 回で不合格）"),
+       SJ("時間制限の練習 ― 4/30 打　残り 9 秒　ミス 0 回（5 回で不合格）")},
+      // the result in place of the count, and the count back
+      {SJ("練習2 ― 30/30 打　ミス 1 回（5 回で不合格）"), SJ("合格！ 練習3 へ"),
+       SJ("練習3 ― 0/30 打　ミス 0 回（5 回で不合格）")},
+      // from nothing and back to nothing, and the same text twice
+      {"", SJ("ミス 5 回 ― もう一度"), SJ("ミス 5 回 ― もう一度"), "x"},
+      {SJ("前回：中段の練習 練習1 ― 30打 ミス0回 120打/分 合格"), ""},
+  };
+  temp_dir dir;
+  ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=1\n"));
+  start_program(dir.path(), course_table());
+  for (auto [width, height] : {std::pair{640, 480}, std::pair{1920, 1080}}) {
+    ASSERT_TRUE(platform_test::show_window(width, height));
+    settle();
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(platform_test::status_font_height()));
+    for (const std::vector<std::string>& texts : runs) {
+      SCOPED_TRACE(texts.back());
+      platform_test::Picture whole = platform_test::status_line_picture(texts, false);
+      ASSERT_GT(whole.width, width / 2);
+      EXPECT_TRUE(platform_test::status_line_picture(texts, true).pixels == whole.pixels);
+      EXPECT_FALSE(platform_test::status_line_picture({texts.front()}, false).pixels == whole.pixels);
+    }
+  }
+  stop_program();
+}

@@ -36,7 +36,7 @@ class QMenuBar;
 class QStatusBar;
 class QFileDialog;
 class QMessageBox;
-class QLabel;
+class StatusLine;
 class QMenu;
 class QAction;
 class QWidget;
@@ -351,7 +351,7 @@ struct Window {
   std::array<TransferMemo, 4> memos;  // the most recent ones
   uint64_t memo_stamp = 0;
   QStatusBar* status_bar = nullptr;  // made by the first SetStatusText
-  QLabel* status_label = nullptr;
+  StatusLine* status_line = nullptr;
   int status_made_height = 0;  // what the line added to the window when it was made
   std::string status_text;     // Shift-JIS, as given
   std::string status_note;     // shown in its place when there is one

@@ -33,6 +33,7 @@
 #include <QTimer>
 
 #include "scripted.h"
+#include "status_line.h"
 
 namespace platform_test {
 
@@ -542,8 +543,8 @@ std::string status_text() {
 
 int status_font_height() {
   Window* window = main_window_of_layer();
-  if (window == nullptr || window->status_label == nullptr) return 0;
-  QFontMetrics metrics(window->status_label->font());
+  if (window == nullptr || window->status_line == nullptr) return 0;
+  QFontMetrics metrics(window->status_line->font());
   return qRound((metrics.ascent() + metrics.descent()) * client_widget(window)->devicePixelRatio());
 }
 
@@ -558,11 +559,11 @@ double client_pixel_ratio() {
   return window != nullptr && window->client != nullptr ? client_widget(window)->devicePixelRatio() : 1.0;
 }
 
-Picture shown_client_picture() {
+namespace {
+
+Picture picture_of(const QImage& shown) {
   Picture picture;
-  Window* window = main_window_of_layer();
-  if (window == nullptr || window->client == nullptr || !client_widget(window)->isVisible()) return picture;
-  QImage image = client_widget(window)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  QImage image = shown.convertToFormat(QImage::Format_RGB32);
   picture.width = image.width();
   picture.height = image.height();
   picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
@@ -571,6 +572,36 @@ Picture shown_client_picture() {
     for (int x = 0; x < image.width(); ++x) picture.pixels.push_back(to_colorref(row[x]));
   }
   return picture;
+}
+
+}  // namespace
+
+Picture shown_client_picture() {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->client == nullptr || !client_widget(window)->isVisible()) return {};
+  return picture_of(client_widget(window)->grab().toImage());
+}
+
+Picture status_line_picture(const std::vector<std::string>& texts, bool in_parts) {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->status_line == nullptr || texts.empty()) return {};
+  StatusLine* line = window->status_line;
+  const QString kept = line->text();
+  const qreal ratio = line->devicePixelRatio();
+  QImage image(qRound(line->width() * ratio), qRound(line->height() * ratio), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  auto draw = [&](const QRect& part) {
+    line->render(&image, part.topLeft(), QRegion(part), QWidget::DrawWindowBackground);
+  };
+  line->set_text(decode_sjis_text(texts.front().c_str()));
+  draw(line->rect());
+  for (size_t i = 1; i < texts.size(); ++i) {
+    const QRect part = line->set_text(decode_sjis_text(texts[i].c_str()));
+    if (in_parts && !part.isEmpty()) draw(part);
+  }
+  if (!in_parts) draw(line->rect());
+  line->set_text(kept);
+  return picture_of(image);
 }
 
 }  // namespace platform_test

@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPaintEngine>
@@ -25,6 +24,7 @@
 #include "backend.h"
 #include "platform/bands.h"
 #include "platform/sjis.h"
+#include "status_line.h"
 
 // ---------------------------------------------------------------------------
 // 1. The widgets
@@ -401,17 +401,7 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD, int x, int y
   return window;
 }
 
-namespace {
-
-// A line of the label's font high whatever it says, so that no text (an
-// empty one is lower) changes the window's height or the client area's.
-void hold_status_height(QLabel* label) {
-  label->setMinimumHeight(QFontMetrics(label->font()).height());
-}
-
-}  // namespace
-
-// The status line is a label in the main window's status bar, below the
+// The status line is a line of text in the main window's status bar, below the
 // client area: the window grows by the bar when it is first made, before it
 // is shown or after, so the client area keeps its size and its pixels.
 BOOL SetStatusText(HWND window, const char* text) {
@@ -421,10 +411,8 @@ BOOL SetStatusText(HWND window, const char* text) {
     window->status_bar->setSizeGripEnabled(false);
     // A plain line of text: no frame around the item, which some styles draw.
     window->status_bar->setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
-    window->status_label = new QLabel();
-    window->status_label->setTextFormat(Qt::PlainText);
-    hold_status_height(window->status_label);
-    window->status_bar->addWidget(window->status_label, 1);
+    window->status_line = new StatusLine();
+    window->status_bar->addWidget(window->status_line, 1);
     window->top->setStatusBar(window->status_bar);
     window->status_made_height = window->status_bar->sizeHint().height();
     static_cast<TopWindow*>(window->top)->grow(window->status_made_height);
@@ -445,7 +433,7 @@ bool has_status_line(HWND window) {
 // The note, when there is one, else the line's own text.
 void show_status_line(Window* window) {
   const std::string& shown = window->status_note.empty() ? window->status_text : window->status_note;
-  window->status_label->setText(decode_sjis_text(shown.c_str()));
+  window->status_line->set_text(decode_sjis_text(shown.c_str()));
 }
 
 BOOL SetStatusNote(HWND window, const char* text) {
@@ -465,9 +453,7 @@ BOOL SetStatusFont(HWND window, HFONT font) {
     qreal ratio = window->client->devicePixelRatio();
     shown.setPixelSize(std::max(1, qRound(shown.pixelSize() / ratio)));
   }
-  if (shown == window->status_label->font()) return TRUE;
-  window->status_label->setFont(shown);
-  hold_status_height(window->status_label);
+  window->status_line->set_font(shown);
   return TRUE;
 }
 
@@ -571,7 +557,7 @@ void destroy_window_widgets(Window* window) {
   window->bar = nullptr;
   window->right_bar = nullptr;
   window->status_bar = nullptr;
-  window->status_label = nullptr;
+  window->status_line = nullptr;
   if (window->menu != nullptr) {
     for (MenuItem& item : window->menu->items) item.action = nullptr;
     window->menu->popups.clear();

@@ -206,5 +206,10 @@ struct Picture {
   std::vector<COLORREF> pixels;
 };
 Picture shown_client_picture();
+// The main window's status line showing each text in turn (Shift-JIS), as
+// the screen gets it: the first text drawn whole, then each next one only
+// over the part of the line it repainted; or, with `in_parts` false, the
+// last text drawn whole. The line then shows its own text again.
+Picture status_line_picture(const std::vector<std::string>& texts, bool in_parts);
 
 }  // namespace platform_test
