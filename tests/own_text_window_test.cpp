@@ -22,6 +22,7 @@
 #include "lessons/own_text.h"
 #include "phrases/kept_texts.h"
 #include "phrases/phrase_reader.h"
+#include "phrases/text_file.h"
 #include "platform/sjis.h"
 #include "platform/testing.h"
 #include "resources/ids.h"
@@ -235,6 +236,21 @@ TEST_F(text_window, texts_are_kept_by_name_and_the_pasted_text_is_never_lost) {
   EXPECT_EQ(own_text_rows().size(), 4u);
   own_text_clear();
   EXPECT_EQ(read_pasted_text(), "");
+}
+
+// What is pasted comes back as it was, however long (more than a file
+// may be) and whatever it holds (a terminal's colour codes).
+TEST_F(text_window, a_long_or_odd_pasted_text_comes_back_whole) {
+  for (const std::string& text : {std::string(MAX_TEXT_FILE_BYTES / 3 + 10, 'x') + "今日は雨です。" +
+                                      std::string(MAX_TEXT_FILE_BYTES, 'y'),
+                                  std::string("\x1b[31m赤い字\x1b[0m\n")}) {
+    own_text_paste(text);
+    close_own_text_window();
+    ASSERT_TRUE(platform_test::choose_menu_item(OWN_TEXT_COMMAND));
+    settle();
+    EXPECT_EQ(own_text_pasted().size(), text.size());
+    EXPECT_TRUE(own_text_pasted() == text);
+  }
 }
 
 // 削除… asks about the text chosen, and 削除する deletes that one even when

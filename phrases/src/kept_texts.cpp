@@ -11,7 +11,9 @@
 
 #include "characters.h"
 #include "phrases/text_file.h"
+#include "platform/outside_files.h"
 #include "platform/replace_file.h"
+#include "platform/sjis.h"
 #include "platform/win.h"
 
 namespace {
@@ -22,6 +24,8 @@ constexpr const char* HEADER = "# 自分の文章で練習: 表記<TAB>よみ; �
 constexpr const char* LEFT_OUT = "#-\t";
 constexpr const char* SUFFIX = ".txt";
 constexpr int NAME_CHARACTERS = 32;
+// Far more than any text one would type; a file past it is no text pasted.
+constexpr std::size_t MAX_PASTED_BYTES = 64 * 1024 * 1024;
 
 std::string data_folder() {
   return platform_data_folder();
@@ -219,11 +223,15 @@ bool delete_kept_text(const std::string& name) {
   return unlink(path_of(name).c_str()) == 0;
 }
 
+// The text pasted is the learner's own, written here by the window: it is
+// read back as it was written, longer than a text file may be and with
+// whatever characters it holds, so that nothing pasted is lost.
 std::string read_pasted_text() {
-  std::string data = data_folder();
+  std::string data = data_folder(), bytes;
   if (data.empty()) return "";
-  text_file file = read_text_file(data + "/pasted.txt");
-  return file.problem == text_file_problem::none ? file.utf8 : "";
+  if (read_outside_file(data + "/pasted.txt", MAX_PASTED_BYTES, OutsideCap::Whole, bytes) != OutsideRead::Ok)
+    return "";
+  return zv_sjis::is_utf8(bytes) ? bytes : "";
 }
 
 bool write_pasted_text(const std::string& text) {
