@@ -175,6 +175,19 @@ TEST(records_replay, the_menu_never_exports_over_the_records_file) {
   EXPECT_EQ(r.records().size(), 1u) << "the run recorded before is still there";
 }
 
+// The settings file chosen in the dialog is refused and told so; the
+// settings stay as they were.
+TEST(records_replay, the_menu_never_exports_over_the_settings_file) {
+  replay_result r = run_replay(std::string(START) + "type A\nmenu 1\ndialog export ../config/ZORVAN.INI\n",
+                               step_one_open());
+  ASSERT_EQ(r.exit_status, 0) << r.errors;
+  ASSERT_EQ(r.message_boxes().size(), 1u);
+  EXPECT_EQ(r.message_boxes()[0].text,
+            "記録を書き出せませんでした。\n設定ファイルには書き出せません。ほかの名前を選んでください。\n\n.."
+            "/config/ZORVAN.INI");
+  EXPECT_EQ(r.ini(), STEP_1_OPEN);
+}
+
 TEST(records_replay, the_command_line_exports_without_a_display) {
   temp_dir home;
   replay_options o = step_one_open();
@@ -198,7 +211,8 @@ TEST(records_replay, the_command_line_exports_without_a_display) {
 }
 
 // What stops the command line's export is named: the records file and why
-// it cannot be read, or the CSV file and why it cannot be written.
+// it cannot be read, or the CSV file and why it cannot be written (the
+// settings file among those never written over).
 TEST(records_replay, the_command_line_export_names_the_file_it_cannot_use_and_why) {
   temp_dir home;
   std::string records = home.file("zorvanta/records.sqlite3");
@@ -208,16 +222,23 @@ TEST(records_replay, the_command_line_export_names_the_file_it_cannot_use_and_wh
   ASSERT_TRUE(write_file(home.file("read-only.csv"), "mine\n"));
   ASSERT_EQ(chmod(home.file("read-only.csv").c_str(), 0444), 0);
   auto export_to = [&](const std::string& csv) {
-    child_process app = child_process::start(
-        {ZV_APP, "--export-csv", csv},
-        {.working_dir = "",
-         .env = {{"XDG_DATA_HOME", home.path()}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
-         .stderr_path = home.file("err.txt")});
+    child_process app =
+        child_process::start({ZV_APP, "--export-csv", csv}, {.working_dir = "",
+                                                             .env = {{"XDG_DATA_HOME", home.path()},
+                                                                     {"XDG_CONFIG_HOME", home.path()},
+                                                                     {"DISPLAY", ""},
+                                                                     {"WAYLAND_DISPLAY", ""}},
+                                                             .stderr_path = home.file("err.txt")});
     EXPECT_EQ(app.wait(30), 1);
     return read_file(home.file("err.txt"));
   };
   EXPECT_EQ(export_to(home.file("read-only.csv")),
             "zorvanta: cannot export the records to " + home.file("read-only.csv") + ": Permission denied\n");
+  const std::string settings = home.file("zorvanta/ZORVAN.INI");
+  ASSERT_TRUE(write_file(settings, STEP_1_OPEN));
+  EXPECT_EQ(export_to(settings),
+            "zorvanta: cannot export the records to " + settings + ": it is the settings file itself\n");
+  EXPECT_EQ(read_file(settings), STEP_1_OPEN);
 
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(records.c_str(), &db), SQLITE_OK);

@@ -716,6 +716,38 @@ TEST(records_export, never_replaces_the_records_themselves) {
   EXPECT_NE(access(none.c_str(), F_OK), 0) << "no file stands where the records will be made";
 }
 
+// The settings file and its lock are kept as the records are: under any
+// name that reaches them, and the settings' own name before there is a
+// file; the refusal says which file it was.
+TEST(records_export, never_replaces_the_settings_file) {
+  temp_dir dir;
+  const std::string records = dir.file("data/records.sqlite3");
+  write_two_runs(records);
+  const std::string settings = dir.file("config/ZORVAN.INI");
+  ASSERT_TRUE(write_file(settings, "[nobody]\nStep=3\n"));
+  ASSERT_TRUE(write_file(settings + ".lock", ""));
+  ASSERT_EQ(symlink(settings.c_str(), dir.file("link.csv").c_str()), 0);
+  ASSERT_EQ(link(settings.c_str(), dir.file("hard.csv").c_str()), 0);
+  const std::string targets[] = {settings, dir.file("config/../config/ZORVAN.INI"), dir.file("link.csv"),
+                                 dir.file("hard.csv"), settings + ".lock"};
+  for (const std::string& target : targets) {
+    SCOPED_TRACE(target);
+    export_result result = export_records_csv(records, target, settings);
+    EXPECT_EQ(result.runs, -1);
+    EXPECT_TRUE(result.file_failed);
+    EXPECT_TRUE(result.onto_settings);
+    EXPECT_FALSE(result.onto_records);
+    EXPECT_EQ(result.detail, "it is the settings file itself");
+  }
+  EXPECT_EQ(read_file(settings), "[nobody]\nStep=3\n");
+  EXPECT_EQ(read_file(settings + ".lock"), "");
+  const std::string none = dir.file("fresh/ZORVAN.INI");
+  std::filesystem::create_directories(dir.file("fresh"));
+  EXPECT_TRUE(export_records_csv(records, none, none).onto_settings);
+  EXPECT_NE(access(none.c_str(), F_OK), 0) << "no file stands where the settings will be made";
+  EXPECT_EQ(export_records_csv(records, dir.file("out.csv"), settings).runs, 2) << "another name is written";
+}
+
 // A killed export leaves its temporary; the next export of the file
 // removes every one that no export still writes, and nothing else.
 TEST(records_export, the_next_export_removes_what_killed_exports_left) {

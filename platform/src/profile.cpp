@@ -51,18 +51,21 @@ const char* const WRITE_FAILED_TEXT =
        "変更はゾルヴァンタを終了するまで有効ですが、ファイルには保存されません。");
 
 // A bare name lives in the configuration folder; a path is taken as given.
-// "" when a bare name has no folder to live in (no home): nothing is read
-// or written then, and the user is told once.
-std::string profile_path(const char* file, bool* bare) {
+// "" when a bare name has no folder to live in (no home).
+std::string where_profile_lives(const char* file, bool* bare) {
   std::string name = file != nullptr ? file : "";
   *bare = name.find('/') == std::string::npos;
   if (!*bare) return name;
   std::string folder = config_folder();
-  if (folder.empty()) {
-    report_once(NO_HOME_CAUSE, NO_HOME_TEXT);
-    return std::string();
-  }
-  return folder + "/" + name;
+  return folder.empty() ? std::string() : folder + "/" + name;
+}
+
+// The file read and written; without a home nothing is, and the user is
+// told once.
+std::string profile_path(const char* file, bool* bare) {
+  std::string path = where_profile_lives(file, bare);
+  if (path.empty()) report_once(NO_HOME_CAUSE, NO_HOME_TEXT);
+  return path;
 }
 
 std::string folder_of(const std::string& path) {
@@ -88,7 +91,7 @@ bool make_folders(const std::string& folder) {
 // write then goes ahead alone.
 class LockFile {
  public:
-  explicit LockFile(const std::string& path) : path_(path + ".lock") {
+  explicit LockFile(const std::string& path) : path_(path + PROFILE_LOCK_SUFFIX) {
     fd_ = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     struct stat info {};
     if (fd_ >= 0 && (fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode))) {
@@ -502,4 +505,11 @@ void UnlockProfile(const char* file) {
   bool bare;
   std::string path = profile_path(file, &bare);
   if (!path.empty()) let_go(path);
+}
+
+const char* platform_profile_path(const char* file) {
+  static auto* path = new std::string();
+  bool bare;
+  *path = where_profile_lives(file, &bare);
+  return path->c_str();
 }

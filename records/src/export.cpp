@@ -17,6 +17,7 @@
 #include <ctime>
 
 #include "platform/replace_file.h"
+#include "platform/win.h"
 
 // ---------------------------------------------------------------------------
 // 1. The columns
@@ -109,13 +110,23 @@ bool same_file(const std::string& a, const std::string& b) {
   return !settled.empty() && settled == settled_path(b);
 }
 
-// Whether the CSV would land on the records: the database or one of the
-// files SQLite keeps beside it, reached by its name, a link or a hard link,
-// or the database's own name before the file is made.
-bool is_the_records(const std::string& csv_path, const std::string& db_path) {
-  if (db_path.empty()) return false;
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
-    if (same_file(csv_path, db_path + suffix)) return true;
+// A file the CSV must never replace: reached by its name, a link or a hard
+// link, by the files kept beside it (their names are its own with these
+// endings), or by its own name before the file is made.
+struct kept_file {
+  const std::string& path;
+  const char* const* beside;  // ends with nullptr; "" the file itself
+  const char* detail;
+  bool export_result::*told;
+};
+
+const char* const records_beside[] = {"", "-journal", "-wal", "-shm", nullptr};
+const char* const settings_beside[] = {"", PROFILE_LOCK_SUFFIX, nullptr};
+
+bool lands_on(const std::string& csv_path, const kept_file& kept) {
+  if (kept.path.empty()) return false;
+  for (const char* const* ending = kept.beside; *ending != nullptr; ++ending) {
+    if (same_file(csv_path, kept.path + *ending)) return true;
   }
   return false;
 }
@@ -154,7 +165,8 @@ std::string local_timestamp(long long seconds) {
 // 3. The export
 // ---------------------------------------------------------------------------
 
-export_result export_records_csv(const std::string& db_path, const std::string& csv_path) {
+export_result export_records_csv(const std::string& db_path, const std::string& csv_path,
+                                 const std::string& settings_path) {
   store_error error = store_error::none;
   std::string detail;
   std::unique_ptr<records_store> store;
@@ -162,9 +174,14 @@ export_result export_records_csv(const std::string& db_path, const std::string& 
     store = records_store::open_to_read(db_path, &error, &detail);
     if (store == nullptr) return failed(true, error, detail);
   }
-  if (is_the_records(csv_path, db_path)) {
-    export_result result = failed(false, store_error::none, "it is the records file itself");
-    result.onto_records = true;
+  const kept_file kept[] = {
+      {db_path, records_beside, "it is the records file itself", &export_result::onto_records},
+      {settings_path, settings_beside, "it is the settings file itself", &export_result::onto_settings},
+  };
+  for (const kept_file& file : kept) {
+    if (!lands_on(csv_path, file)) continue;
+    export_result result = failed(false, store_error::none, file.detail);
+    result.*file.told = true;
     return result;
   }
   file_replacement file;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/settings.h"
 #include "records/export.h"
 #include "records/recorder.h"
 
@@ -91,7 +92,7 @@ const command_option* option_named(const char* given) {
 // without a graphical session).
 int export_csv(const char* file) {
   const char* records = records_default_path();
-  export_result result = export_records_csv(records, file);
+  export_result result = export_records_csv(records, file, settings_path());
   if (result.database_failed) {
     std::fprintf(stderr, "zorvanta: cannot read the records in %s: %s\n", records, result.detail.c_str());
     return 1;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/settings.h"
 #include "platform/sjis.h"
 #include "records/export.h"
 #include "records/recorder.h"
@@ -57,6 +58,8 @@ std::string export_failure(const export_result& result) {
     return text + "\n" + records_failure_text(result.error) + shown_path(records_path());
   if (result.onto_records)
     return text + "\n" + SJ("記録のファイルそのものには書き出せません。ほかの名前を選んでください。");
+  if (result.onto_settings)
+    return text + "\n" + SJ("設定ファイルには書き出せません。ほかの名前を選んでください。");
   return text + "\n" + SJ("ファイルに書き込めません。");
 }
 
@@ -100,7 +103,7 @@ void export_records(HWND window) {
   if (!ChooseSaveFile(window, SJ("記録を書き出す"), suggested_path().c_str(), path, sizeof path)) return;
   // What has ended is in the file before it is read.
   commit_records();
-  export_result result = export_records_csv(records_path(), path);
+  export_result result = export_records_csv(records_path(), path, settings_path());
   std::string text;
   if (result.runs < 0) {
     text = export_failure(result) + shown_path(path);

@@ -29,6 +29,11 @@ extern int last_japanese_method;
 void remember_practised(int japanese_method);
 
 inline constexpr const char* settings_file = "ZORVAN.INI";
+// Where it is read and written ("" without a home folder), which the
+// records' export never replaces.
+inline const char* settings_path() {
+  return platform_profile_path(settings_file);
+}
 
 // Reads the file once at start-up; needs the main window for its menu.
 void load_settings(HWND window);

@@ -524,6 +524,12 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
 // program. Nests; the profile calls made meanwhile use the lock held.
 void LockProfile(const char* file);
 void UnlockProfile(const char* file);
+// The lock's name is the file's with this after it.
+constexpr const char* PROFILE_LOCK_SUFFIX = ".lock";
+// Where a profile file is read and written (a bare name in the
+// configuration folder), for what must never be written over it; "" for a
+// bare name without a home folder. Valid until the next call.
+const char* platform_profile_path(const char* file);
 
 // The folder the program keeps its data in: $XDG_DATA_HOME/zorvanta, by
 // default ~/.local/share/zorvanta (a test can set another). It may not

@@ -19,19 +19,21 @@ struct export_result {
   int runs = 0;                  // the rows written, -1 when it failed
   bool database_failed = false;  // the database could not be read (error says why) ...
   store_error error = store_error::none;
-  bool file_failed = false;   // ... or the CSV file could not be written
-  bool onto_records = false;  // ... because it is the records themselves
-  std::string detail;         // the reason, in English
+  bool file_failed = false;    // ... or the CSV file could not be written
+  bool onto_records = false;   // ... because it is the records themselves
+  bool onto_settings = false;  // ... or the settings file
+  std::string detail;          // the reason, in English
 };
 
 // The header row and one row a run of the database at db_path (none when
 // there is no file there), which is only read, into csv_path, which is
 // replaced only once the whole file has been written. A link there is
 // written through; anything but a plain file (a device, a pipe, a folder),
-// a file the user may not write and the records themselves (the database
-// or a file of SQLite's beside it, by any name) are refused and left as
-// they are.
-export_result export_records_csv(const std::string& db_path, const std::string& csv_path);
+// a file the user may not write, the records themselves (the database or a
+// file of SQLite's beside it) and the settings file at settings_path (or
+// its lock), by any name, are refused and left as they are.
+export_result export_records_csv(const std::string& db_path, const std::string& csv_path,
+                                 const std::string& settings_path = "");
 
 // One field as the file holds it: in quotes, its quotes doubled, when it
 // holds a comma, a quote or a line break (RFC 4180); as it is otherwise.
