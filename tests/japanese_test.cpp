@@ -388,8 +388,10 @@ std::string paced(const std::string& script) {
 
 // Each kana of the reading as written (a katakana as its hiragana): the
 // keys that completed it, the misses while it was being typed, the time
-// since the kana before (shared by kana completed together).
-TEST(japanese_records, each_kana_typed_is_recorded_with_its_misses_and_time) {
+// since the kana before and the keys of that time, a refused one included
+// (kana completed together share them: ky to き, a to ゃ, the time in the
+// same measure).
+TEST(japanese_records, each_kana_typed_is_recorded_with_its_misses_time_and_keys) {
   std::string script = "clock 1000\ncourse romaji\n" +
                        paced(romaji_script("gakya") + "key 90\n" + romaji_script("kka")) +
                        "menu 20\ncourse kana\n" +
@@ -400,11 +402,14 @@ TEST(japanese_records, each_kana_typed_is_recorded_with_its_misses_and_time) {
   ASSERT_EQ(records.size(), 2u);
   struct expected_kana {
     const char* kana;
-    long n, miss, mean_ms;  // mean -1: not timed
+    long n, miss, mean_ms, keys;  // mean -1: not timed
   };
-  const std::vector<expected_kana> romaji = {
-      {"か", 1, 0, 100}, {"が", 1, 0, -1}, {"き", 1, 0, 150}, {"っ", 1, 1, 300}, {"ゃ", 1, 0, 150}};
-  const std::vector<expected_kana> kana = {{"が", 1, 1, -1}, {"き", 1, 0, 100}};
+  const std::vector<expected_kana> romaji = {{"か", 1, 0, 100, 1},
+                                             {"が", 1, 0, -1, 0},
+                                             {"き", 1, 0, 200, 2},
+                                             {"っ", 1, 1, 300, 3},
+                                             {"ゃ", 1, 0, 100, 1}};
+  const std::vector<expected_kana> kana = {{"が", 1, 1, -1, 0}, {"き", 1, 0, 100, 1}};
   for (std::size_t run = 0; run < 2; ++run) {
     const json& per_kana = records[run]["per_kana"];
     const std::vector<expected_kana>& expected = run == 0 ? romaji : kana;
@@ -418,6 +423,7 @@ TEST(japanese_records, each_kana_typed_is_recorded_with_its_misses_and_time) {
       } else {
         EXPECT_EQ(per_kana[k.kana]["mean_ms"].as_int(), k.mean_ms);
       }
+      EXPECT_EQ(per_kana[k.kana]["keys"].as_int(), k.keys);
     }
   }
   EXPECT_EQ(records[0]["misses"].as_int(), 1);

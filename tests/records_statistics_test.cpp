@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,10 @@ std::string fixture(int version) {
 
 std::vector<std::int64_t> numbers(const key_total& k) {
   return {k.vk, k.presses, k.misses, k.timed, k.total_ms};
+}
+
+std::vector<std::int64_t> kana_numbers(const kana_total& k) {
+  return {k.kana, k.presses, k.misses, k.timed, k.total_ms, k.keys, k.keyed_ms};
 }
 
 std::int64_t one_number(const records_store& store, const char* sql) {
@@ -185,9 +190,9 @@ TEST_F(statistics, a_version_2_database_is_migrated_and_keeps_the_kana_of_later_
     return true;
   });
   EXPECT_EQ(kana, (std::vector<std::string>{"し 2", "っ 0", "し 0", "っ 0"}));
-  std::vector<key_total> by_kana = read_kana_totals(*store, KEY_SET_KANA);
+  std::vector<kana_total> by_kana = read_kana_totals(*store, KEY_SET_KANA);
   ASSERT_EQ(by_kana.size(), 2u);
-  EXPECT_EQ(numbers(by_kana[0]), (std::vector<std::int64_t>{shi, 5, 2, 4, 2000}));
+  EXPECT_EQ(kana_numbers(by_kana[0]), (std::vector<std::int64_t>{shi, 5, 2, 4, 2000, 0, 0}));
   std::vector<weighed_key> weighed = read_weighed_kana(*store, KEY_SET_KANA);
   ASSERT_EQ(weighed.size(), 2u);
   EXPECT_EQ(weighed[0].key, shi);
@@ -205,8 +210,13 @@ TEST_F(statistics, the_totals_are_the_sums_of_the_rows_of_every_run) {
   ASSERT_TRUE(write_history(*store, plan));
   expect_totals_add_up_the_rows(*store);
   EXPECT_EQ(
-      one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM run_kana"),
-      one_number(*store, "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms) FROM kana_totals"));
+      one_number(*store,
+                 "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms + keys * 11) FROM run_kana"),
+      one_number(*store,
+                 "SELECT sum(presses * 7 + misses * 5 + timed * 3 + total_ms + keys * 11) FROM kana_totals"));
+  EXPECT_EQ(one_number(*store, "SELECT sum(total_ms) FROM run_kana WHERE keys > 0"),
+            one_number(*store, "SELECT sum(keyed_ms) FROM kana_totals"));
+  EXPECT_GT(one_number(*store, "SELECT sum(keys) FROM run_kana"), 0);
   EXPECT_GT(one_number(*store, "SELECT count(*) FROM run_kana"), 0);
   EXPECT_EQ(one_number(*store, "SELECT count(DISTINCT day) FROM day_totals"), 9);
 }
@@ -393,6 +403,57 @@ TEST_F(statistics, a_version_4_database_keeps_its_runs_and_a_new_run_has_its_sou
     return true;
   });
   EXPECT_EQ(sources, (std::vector<std::string>{"", "", "", "", "own"}));
+}
+
+// The version 5 fixture, brought up to date: its kana keep their presses,
+// misses and times, with no keys, so their times tell no pace: the slow う
+// of a run of before is not weak for it, and し, missed most, is the
+// weakest. A run written now counts its keys, in the run and in the
+// totals, whose time a key leaves out the time of before.
+TEST_F(statistics, a_version_5_database_keeps_its_kana_whose_times_without_keys_tell_no_pace) {
+  std::string path = dir_.file("records.sqlite3");
+  ASSERT_TRUE(load_sql(path, read_file(fixture(5))));
+  store_error error = store_error::none;
+  auto store = records_store::open(path, &error);
+  ASSERT_NE(store, nullptr) << static_cast<int>(error);
+  EXPECT_EQ(store->version(), records_store::current_version());
+  expect_totals_add_up_the_rows(*store);
+  EXPECT_EQ(one_number(*store, "SELECT count(*) FROM run_kana WHERE keys IS NULL"),
+            one_number(*store, "SELECT count(*) FROM run_kana"));
+  const std::uint16_t u = 0x82A4, shi = 0x82B5;  // う し
+  std::vector<weighed_key> before = read_weighed_kana(*store, KEY_SET_ROMAJI);
+  ASSERT_EQ(before.size(), 4u);
+  for (const weighed_key& k : before) {
+    EXPECT_GT(k.right, 0);
+    EXPECT_EQ(k.keys, 0);
+    EXPECT_EQ(k.ms, 0);
+  }
+  EXPECT_EQ(weakest_kana(*store, KEY_SET_ROMAJI, 1), std::vector<int>{shi});
+
+  auto run = std::make_unique<run_record>();
+  run->started = 1700200000;
+  run->kind = RUN_JAPANESE;
+  run->step = JAPANESE_STEP;
+  run->key_set = KEY_SET_ROMAJI;
+  run->ended = RUN_TYPED;
+  run->kana_count = 1;
+  run->per_kana[0] = run_kana_stat{u, 30, 0, 30, 9000, 30};
+  ASSERT_TRUE(store->write(*run, nullptr));
+  std::vector<std::int64_t> keys;
+  store->for_each_run(true, [&](const run_record& r) {
+    for (int i = 0; i < r.kana_count; ++i) keys.push_back(r.per_kana[i].keys);
+    return true;
+  });
+  EXPECT_EQ(keys, (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 30}));
+  std::vector<kana_total> totals = read_kana_totals(*store, KEY_SET_ROMAJI);
+  auto of_u = std::find_if(totals.begin(), totals.end(), [&](const kana_total& k) { return k.kana == u; });
+  ASSERT_NE(of_u, totals.end());
+  EXPECT_EQ(kana_numbers(*of_u), (std::vector<std::int64_t>{u, 60, 2, 60, 69000, 30, 9000}));
+  std::vector<weighed_key> now = read_weighed_kana(*store, KEY_SET_ROMAJI);
+  auto weighed_u = std::find_if(now.begin(), now.end(), [&](const weighed_key& k) { return k.key == u; });
+  ASSERT_NE(weighed_u, now.end());
+  EXPECT_DOUBLE_EQ(weighed_u->keys, 30);
+  EXPECT_DOUBLE_EQ(weighed_u->ms, 9000) << "the time of before stays out";
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "practice/weak_text.h"
 #include "records/recorder.h"
 #include "records/store.h"
+#include "records/weak_keys.h"
 #include "resources/ids.h"
 #include "stats/statistics_window.h"
 #include "support/files.h"
@@ -435,6 +436,55 @@ TEST(weak_kana, the_statistics_list_the_weakest_kana_of_each_input_method) {
       romaji_run({{ka, 30, 0, 30, 9000}, {shi, 30, 10, 30, 9000}, {tsu, 30, 5, 30, 9000}}), nullptr));
   EXPECT_EQ(weakest_kana_line(*store, KEY_SET_ROMAJI), "ローマ字入力：し つ か");
   EXPECT_EQ(weakest_kana_line(*store, KEY_SET_KANA), "かな入力：まだ記録がありません");
+}
+
+// A kana typed `presses` times right, missed `misses` times, each press
+// taking `keys` keys at `ms_per_key`; keys 0 for a run recorded before
+// the keys were counted.
+run_kana_stat kana_typed(std::uint16_t kana, int presses, int misses, int keys, int ms_per_key) {
+  auto n = static_cast<std::uint32_t>(presses);
+  std::uint32_t timed_keys = n * static_cast<std::uint32_t>(keys > 0 ? keys : 1);
+  return run_kana_stat{kana,
+                       n,
+                       static_cast<std::uint32_t>(misses),
+                       n,
+                       static_cast<std::uint64_t>(timed_keys) * static_cast<std::uint64_t>(ms_per_key),
+                       keys > 0 ? timed_keys : 0};
+}
+
+// A kana is weighed by its time a key, whatever the keys it takes: し by
+// shi (three keys) at the usual pace is not slow, う (one key) not quick.
+TEST(weak_kana, the_kana_are_ranked_by_their_misses_and_their_time_a_key) {
+  const std::uint16_t u = 0x82A4, shi = 0x82B5, nu = 0x82CA;  // う し ぬ
+  // The rest at two keys a kana, 200 ms a key, missed 5%.
+  auto with_the_rest = [](std::vector<run_kana_stat> kana) {
+    for (std::uint16_t other : {0x82A9, 0x82BD, 0x82C8, 0x82CD, 0x82DC})  // か た な は ま
+      kana.push_back(kana_typed(other, 95, 5, 2, 200));
+    return kana;
+  };
+  struct ranking_case {
+    const char* what;
+    std::vector<run_kana_stat> kana;
+    std::vector<int> weakest;
+  };
+  const ranking_case cases[] = {
+      {"し and う at one pace a key: う, missed more, is weaker",
+       with_the_rest({kana_typed(shi, 77, 23, 3, 200), kana_typed(u, 66, 34, 1, 200)}),
+       {u, shi}},
+      {"a kana slow a key is weak though never missed",
+       with_the_rest({kana_typed(nu, 100, 0, 2, 400), kana_typed(shi, 92, 8, 3, 200)}),
+       {nu, shi}},
+      {"a slow う of a run that did not count its keys is not weak for its time",
+       with_the_rest({kana_typed(u, 100, 0, 0, 2000), kana_typed(shi, 92, 8, 0, 200)}),
+       {shi, 0x82A9}},
+  };
+  for (const ranking_case& c : cases) {
+    temp_dir dir;
+    auto store = records_store::open(dir.file("records.sqlite3"), nullptr);
+    ASSERT_NE(store, nullptr);
+    ASSERT_TRUE(store->write(romaji_run(c.kana), nullptr));
+    EXPECT_EQ(weakest_kana(*store, KEY_SET_ROMAJI, 2), c.weakest) << c.what;
+  }
 }
 
 // The Japanese course's introduction offers runs rich in the method's

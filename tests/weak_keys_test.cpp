@@ -25,6 +25,7 @@ weighed_key typed(int key, int presses, int misses, int mean_ms) {
   k.missed = misses;
   k.timed = presses;
   k.ms = static_cast<double>(presses) * mean_ms;
+  k.keys = presses;
   return k;
 }
 
@@ -89,8 +90,8 @@ TEST(weak_keys, the_score_is_the_miss_rate_and_a_fifth_of_the_slowness_as_if_typ
   const double typical_rate = 20.0 / 300, typical_ms = 300;
   EXPECT_EQ(scores[0].key, 'A');
   EXPECT_DOUBLE_EQ(scores[0].miss_rate, (20 + 30 * typical_rate) / (100 + 30));
-  EXPECT_DOUBLE_EQ(scores[0].mean_ms, (80 * 400 + 30 * typical_ms) / (80 + 30));
-  EXPECT_DOUBLE_EQ(scores[0].score, scores[0].miss_rate + 0.2 * (scores[0].mean_ms / typical_ms - 1));
+  EXPECT_DOUBLE_EQ(scores[0].ms_per_key, (80 * 400 + 30 * typical_ms) / (80 + 30));
+  EXPECT_DOUBLE_EQ(scores[0].score, scores[0].miss_rate + 0.2 * (scores[0].ms_per_key / typical_ms - 1));
   EXPECT_EQ(scores[2].key, 'S');
   double s_mean = (100 * 200 + 30 * typical_ms) / 130;
   EXPECT_DOUBLE_EQ(scores[2].score, 30 * typical_rate / 130 + 0.2 * (s_mean / typical_ms - 1));

@@ -116,6 +116,7 @@ std::vector<weighed_key> unweighed(const std::vector<key_total>& totals) {
     k.missed = static_cast<double>(t.misses);
     k.timed = static_cast<double>(t.timed);
     k.ms = static_cast<double>(t.total_ms);
+    k.keys = k.timed;
     keys.push_back(k);
   }
   return keys;

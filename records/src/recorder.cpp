@@ -39,6 +39,7 @@ struct live_run {
   bool keyed = false;
   std::int64_t last_kana_ms = 0;
   bool kana_keyed = false;
+  std::uint32_t keys_since_kana = 0;  // key-downs judged since a kana was last completed
   std::uint16_t key_slot[VK_LIMIT] = {};
   std::uint16_t pair_slot[PAIR_LIMIT] = {};
 };
@@ -103,7 +104,7 @@ run_kana_stat* kana_stat(std::uint16_t kana) {
     if (r.per_kana[i].kana == kana) return &r.per_kana[i];
   }
   if (r.kana_count == MAX_RUN_KANA) return nullptr;
-  r.per_kana[r.kana_count] = run_kana_stat{kana, 0, 0, 0, 0};
+  r.per_kana[r.kana_count] = run_kana_stat{kana, 0, 0, 0, 0, 0};
   return &r.per_kana[r.kana_count++];
 }
 
@@ -132,6 +133,7 @@ void record_start(const run_start& start) {
   live.keyed = false;
   live.last_kana_ms = live.start_ms;
   live.kana_keyed = false;
+  live.keys_since_kana = 0;
   live.open = true;
 }
 
@@ -142,6 +144,7 @@ void record_key(int asked_vk, int pressed_vk) {
   run_record& r = live.record;
   run_key_stat& stat = key_stat(asked);
   r.keys += 1;
+  live.keys_since_kana += 1;
   if (asked == key_code(pressed_vk)) {
     stat.presses += 1;
     if (live.keyed) {
@@ -163,23 +166,32 @@ void record_shift_held(int shift_vk) {
   if (live.open) key_stat(key_code(shift_vk)).presses += 1;
 }
 
+// The keys since the kana before, shared among the kana one key-down
+// completed, and the time in the same measure, so that each has the same
+// time a key; the first kana takes what the even shares leave over.
 void record_kana_typed(const std::uint16_t* kana, int count) {
   if (!live.open || count <= 0) return;
   std::int64_t now = platform_milliseconds();
   std::uint64_t elapsed = static_cast<std::uint64_t>(std::max<std::int64_t>(0, now - live.last_kana_ms));
-  for (int i = 0; i < count; ++i) {
+  const std::uint32_t keys = live.keys_since_kana;
+  const auto shares = static_cast<std::uint32_t>(count);
+  std::uint64_t ms_left = elapsed;
+  for (int i = count - 1; i >= 0; --i) {
     run_kana_stat* stat = kana_stat(kana[i]);
+    std::uint32_t share = keys / shares + (i == 0 ? keys % shares : 0);
+    std::uint64_t ms = i == 0 ? ms_left : keys > 0 ? elapsed * share / keys : 0;
+    ms_left -= ms;
     if (stat == nullptr) continue;
     stat->presses += 1;
-    if (live.kana_keyed) {
-      // The first kana of the key-down takes what the even shares leave over.
+    if (live.kana_keyed && share > 0) {
       stat->timed += 1;
-      stat->total_ms += elapsed / static_cast<std::uint64_t>(count) +
-                        (i == 0 ? elapsed % static_cast<std::uint64_t>(count) : 0);
+      stat->keys += share;
+      stat->total_ms += ms;
     }
   }
   live.last_kana_ms = now;
   live.kana_keyed = true;
+  live.keys_since_kana = 0;
 }
 
 void record_kana_miss(std::uint16_t kana) {

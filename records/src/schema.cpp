@@ -174,6 +174,14 @@ const migration migrations[] = {
     // learner's words-ja.txt, or a text of one's own. The runs before it
     // were of the first two, which they did not say: NULL.
     {5, "ALTER TABLE runs ADD COLUMN source TEXT;"},
+    // The keys each kana took (the key-downs of its timed presses), so that
+    // its time is weighed a key: し by shi is not slow for its three keys.
+    // The runs before did not count them: NULL, and in the totals their
+    // time stays out of keyed_ms, the time the keys were counted over.
+    {6,
+     "ALTER TABLE run_kana ADD COLUMN keys INTEGER;"
+     "ALTER TABLE kana_totals ADD COLUMN keys INTEGER NOT NULL DEFAULT 0;"
+     "ALTER TABLE kana_totals ADD COLUMN keyed_ms INTEGER NOT NULL DEFAULT 0;"},
 };
 
 const int migration_count = sizeof(migrations) / sizeof(migrations[0]);

@@ -469,12 +469,16 @@ constexpr const char* add_key_total_sql =
     "misses + "
     "excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
 constexpr const char* insert_kana_sql =
-    "INSERT INTO run_kana (run, kana, presses, misses, timed, total_ms) VALUES (?1, ?2, ?3, ?4, ?5, ?6)";
+    "INSERT INTO run_kana (run, kana, presses, misses, timed, total_ms, keys) VALUES (?1, ?2, ?3, ?4, ?5, "
+    "?6, "
+    "?7)";
 constexpr const char* add_kana_total_sql =
-    "INSERT INTO kana_totals (kind, step, key_set, kana, presses, misses, timed, total_ms) VALUES (?1, ?2, "
-    "?3, ?4, ?5, ?6, ?7, ?8) "
+    "INSERT INTO kana_totals (kind, step, key_set, kana, presses, misses, timed, total_ms, keys, keyed_ms) "
+    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10) "
     "ON CONFLICT (kind, step, key_set, kana) DO UPDATE SET presses = presses + excluded.presses, misses = "
-    "misses + excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms";
+    "misses + excluded.misses, timed = timed + excluded.timed, total_ms = total_ms + excluded.total_ms, keys "
+    "= "
+    "keys + excluded.keys, keyed_ms = keyed_ms + excluded.keyed_ms";
 constexpr const char* add_confusion_total_sql =
     "INSERT INTO confusion_totals (kind, step, asked, pressed, count, key_set) VALUES (?1, ?2, ?3, ?4, ?5, "
     "?6) "
@@ -541,12 +545,12 @@ class run_writer {
     for (int i = 0; rc == SQLITE_OK && i < run.kana_count; ++i) {
       const run_kana_stat& k = run.per_kana[i];
       std::string kana = kana_utf8(k.kana);
-      rc = row(kana_, {id, 0, k.presses, k.misses, k.timed, static_cast<std::int64_t>(k.total_ms)},
-               kana.c_str(), 2);
+      auto ms = static_cast<std::int64_t>(k.total_ms);
+      rc = row(kana_, {id, 0, k.presses, k.misses, k.timed, ms, k.keys}, kana.c_str(), 2);
+      // The totals' time a key is over the presses whose keys were counted.
       if (rc == SQLITE_OK) {
         rc = row(kana_total_,
-                 {0, run.step, run.key_set, 0, k.presses, k.misses, k.timed,
-                  static_cast<std::int64_t>(k.total_ms)},
+                 {0, run.step, run.key_set, 0, k.presses, k.misses, k.timed, ms, k.keys, k.keys > 0 ? ms : 0},
                  kind, 1, kana.c_str(), 4);
       }
     }
@@ -681,7 +685,7 @@ class detail_reader {
   explicit detail_reader(sqlite3* db)
       : keys_(db, "SELECT vk, presses, misses, timed, total_ms FROM run_keys WHERE run = ?1 ORDER BY vk"),
         pairs_(db, "SELECT asked, pressed, count FROM run_confusions WHERE run = ?1 ORDER BY asked, pressed"),
-        kana_(db, "SELECT kana, presses, misses, timed, total_ms FROM run_kana WHERE run = ?1") {}
+        kana_(db, "SELECT kana, presses, misses, timed, total_ms, keys FROM run_kana WHERE run = ?1") {}
 
   void read(std::int64_t id, run_record* run) {
     keys_.bind(1, id);
@@ -712,6 +716,7 @@ class detail_reader {
       k.misses = count_of(kana_.column(2));
       k.timed = std::min(count_of(kana_.column(3)), k.presses);
       k.total_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(0, kana_.column(4)));
+      k.keys = k.timed > 0 ? count_of(kana_.column(5)) : 0;  // NULL before the keys were counted: 0
     }
     kana_.reset();
     std::sort(run->per_kana, run->per_kana + run->kana_count,

@@ -17,16 +17,16 @@ bool judged(const weighed_key& k) {
   return k.presses >= WEAK_MIN_PRESSES && k.right + k.missed > 0;
 }
 
-double mean_of(const weighed_key& k) {
-  return k.timed > 0 ? k.ms / k.timed : 0;
+double ms_per_key(const weighed_key& k) {
+  return k.keys > 0 ? k.ms / k.keys : 0;
 }
 
-// The middle of the judged keys' mean times (the mean of the two middle
+// The middle of the judged keys' times a key (the mean of the two middle
 // ones for an even count); 0 when no key was timed.
 double typical_ms(const std::vector<weighed_key>& keys) {
   std::vector<double> means;
   for (const weighed_key& k : keys) {
-    if (judged(k) && k.timed > 0) means.push_back(mean_of(k));
+    if (judged(k) && k.keys > 0) means.push_back(ms_per_key(k));
   }
   if (means.empty()) return 0;
   std::sort(means.begin(), means.end());
@@ -49,7 +49,8 @@ double typical_miss_rate(const std::vector<weighed_key>& keys) {
 
 // Each key counts as typed WEAK_PRIOR_TRIES more times at the typical rate
 // and time, so that a few recent slips of a key seldom typed do not outweigh
-// a key missed steadily.
+// a key missed steadily; a kana's extra tries take its own keys a press, at
+// the typical time a key.
 std::vector<key_score> score_keys(const std::vector<weighed_key>& keys) {
   double typical = typical_ms(keys);
   double typical_rate = typical_miss_rate(keys);
@@ -57,9 +58,13 @@ std::vector<key_score> score_keys(const std::vector<weighed_key>& keys) {
   for (const weighed_key& k : keys) {
     if (!judged(k)) continue;
     double miss_rate = (k.missed + WEAK_PRIOR_TRIES * typical_rate) / (k.right + k.missed + WEAK_PRIOR_TRIES);
-    double mean = k.timed > 0 ? (k.ms + WEAK_PRIOR_TRIES * typical) / (k.timed + WEAK_PRIOR_TRIES) : 0;
-    double slowness = typical > 0 && mean > 0 ? mean / typical - 1 : 0;
-    scores.push_back({k.key, miss_rate, mean, miss_rate + WEAK_SLOWNESS_WEIGHT * slowness});
+    double per_key = 0;
+    if (k.keys > 0) {
+      double prior_keys = WEAK_PRIOR_TRIES * (k.timed > 0 ? k.keys / k.timed : 1);
+      per_key = (k.ms + prior_keys * typical) / (k.keys + prior_keys);
+    }
+    double slowness = typical > 0 && per_key > 0 ? per_key / typical - 1 : 0;
+    scores.push_back({k.key, miss_rate, per_key, miss_rate + WEAK_SLOWNESS_WEIGHT * slowness});
   }
   std::sort(scores.begin(), scores.end(), [](const key_score& a, const key_score& b) {
     return a.score != b.score ? a.score > b.score : a.key < b.key;
@@ -95,9 +100,10 @@ int kana_column(const statement& s) {
   return kana_from_utf8(s.column_text(1));
 }
 
-// The rows of a per-run table (run, key, presses, misses, timed, total_ms)
-// of the last WEAK_RECENT_RUNS runs the condition picks, each weighed by
-// its age.
+// The rows of a per-run table (run, key, presses, misses, timed, total_ms,
+// keys) of the last WEAK_RECENT_RUNS runs the condition picks, each weighed
+// by its age. A row without keys (a kana of a run recorded before they were
+// counted) gives its presses and misses, not its time.
 std::vector<weighed_key> read_weighed(const records_store& store, const std::string& runs_wanted,
                                       const char* rows_sql, int (*key_column)(const statement&)) {
   std::map<std::int64_t, int> age_of;
@@ -121,8 +127,10 @@ std::vector<weighed_key> read_weighed(const records_store& store, const std::str
     k.presses += rows.column(2);
     k.right += w * static_cast<double>(rows.column(2));
     k.missed += w * static_cast<double>(rows.column(3));
+    if (rows.column(6) <= 0) continue;
     k.timed += w * static_cast<double>(rows.column(4));
     k.ms += w * static_cast<double>(rows.column(5));
+    k.keys += w * static_cast<double>(rows.column(6));
   }
   std::vector<weighed_key> keys;
   for (const auto& [key, k] : by_key) keys.push_back(k);
@@ -133,14 +141,14 @@ std::vector<weighed_key> read_weighed(const records_store& store, const std::str
 
 std::vector<weighed_key> read_weighed_keys(const records_store& store) {
   return read_weighed(store, scored_kinds,
-                      "SELECT run, vk, presses, misses, timed, total_ms FROM run_keys WHERE run >= ?1",
+                      "SELECT run, vk, presses, misses, timed, total_ms, timed FROM run_keys WHERE run >= ?1",
                       vk_column);
 }
 
 std::vector<weighed_key> read_weighed_kana(const records_store& store, int key_set) {
-  return read_weighed(store, "kind = 'japanese' AND key_set = " + std::to_string(key_set),
-                      "SELECT run, kana, presses, misses, timed, total_ms FROM run_kana WHERE run >= ?1",
-                      kana_column);
+  return read_weighed(
+      store, "kind = 'japanese' AND key_set = " + std::to_string(key_set),
+      "SELECT run, kana, presses, misses, timed, total_ms, keys FROM run_kana WHERE run >= ?1", kana_column);
 }
 
 std::vector<int> weakest_kana(const records_store& store, int key_set, int count) {
@@ -176,10 +184,17 @@ std::vector<key_total> read_scored_key_totals(const records_store& store) {
   return read_totals(s, vk_column);
 }
 
-std::vector<key_total> read_kana_totals(const records_store& store, int key_set) {
+std::vector<kana_total> read_kana_totals(const records_store& store, int key_set) {
   statement s(store.handle(),
-              "SELECT 0, kana, sum(presses), sum(misses), sum(timed), sum(total_ms) FROM kana_totals "
-              "WHERE key_set = ?1 GROUP BY kana");
+              "SELECT kana, sum(presses), sum(misses), sum(timed), sum(total_ms), sum(keys), sum(keyed_ms) "
+              "FROM kana_totals WHERE key_set = ?1 GROUP BY kana");
   s.bind(1, key_set);
-  return read_totals(s, kana_column);
+  std::vector<kana_total> totals;
+  while (s.step() == SQLITE_ROW) {
+    totals.push_back({kana_from_utf8(s.column_text(0)), s.column(1), s.column(2), s.column(3), s.column(4),
+                      s.column(5), s.column(6)});
+  }
+  std::sort(totals.begin(), totals.end(),
+            [](const kana_total& a, const kana_total& b) { return a.kana < b.kana; });
+  return totals;
 }

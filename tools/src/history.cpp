@@ -76,9 +76,9 @@ double kana_difficulty(int kana) {
   return 1.0;
 }
 
-// The kana a Japanese run typed, about one for every two keys, from dice of
-// their own so that the rest of the history is what it was before kana
-// were kept.
+// The kana a Japanese run typed, about one for every two keys (each timed
+// press counts two), from dice of their own so that the rest of the
+// history is what it was before kana were kept.
 void type_kana(int keys, double accuracy, double ms_per_key, run_record& r) {
   dice roll(static_cast<std::uint32_t>(r.started));
   int slot[LAST_HIRAGANA - FIRST_HIRAGANA + 1];
@@ -91,7 +91,7 @@ void type_kana(int keys, double accuracy, double ms_per_key, run_record& r) {
     int& at = slot[kana - FIRST_HIRAGANA];
     if (at < 0) {
       at = r.kana_count;
-      r.per_kana[r.kana_count++] = run_kana_stat{static_cast<std::uint16_t>(kana), 0, 0, 0, 0};
+      r.per_kana[r.kana_count++] = run_kana_stat{static_cast<std::uint16_t>(kana), 0, 0, 0, 0, 0};
     }
     run_kana_stat& k = r.per_kana[at];
     double hard = kana_difficulty(kana);
@@ -99,6 +99,7 @@ void type_kana(int keys, double accuracy, double ms_per_key, run_record& r) {
     k.presses += 1;
     if (i > 0) {
       k.timed += 1;
+      k.keys += 2;
       k.total_ms +=
           static_cast<std::uint64_t>(std::max(80.0, roll.around(2 * ms_per_key * hard, ms_per_key)));
     }

@@ -250,12 +250,12 @@ std::string state_line() {
 
 // What was typed of a key or a kana: {"n":…,"miss":…,"mean_ms":…}.
 template <typename Stat>
-std::string typed_stat_json(const Stat& k) {
+JsonObject typed_stat(const Stat& k) {
   JsonObject stat;
   stat.number("n", k.presses);
   stat.number("miss", k.misses);
   stat.field("mean_ms", k.timed == 0 ? "null" : json_number(static_cast<long>(k.total_ms / k.timed)));
-  return stat.str();
+  return stat;
 }
 
 // One run as the `records` command prints it; per_key and the confusions
@@ -279,7 +279,7 @@ std::string record_json(const run_record& r) {
   std::string per_key = "{";
   for (int i = 0; i < r.key_count; ++i) {
     const run_key_stat& k = r.per_key[i];
-    per_key += (i ? "," : "") + key_json(k.vk) + ":" + typed_stat_json(k);
+    per_key += (i ? "," : "") + key_json(k.vk) + ":" + typed_stat(k).str();
   }
   o.field("per_key", per_key + "}");
   o.field("confusions", json_array(r.confusions, r.confusion_count, [](const run_confusion& c) {
@@ -290,7 +290,10 @@ std::string record_json(const run_record& r) {
     std::string per_kana = "{";
     for (int i = 0; i < r.kana_count; ++i) {
       const run_kana_stat& k = r.per_kana[i];
-      per_kana += (i ? "," : "") + json_string(kana_utf8(k.kana)) + ":" + typed_stat_json(k);
+      // and the keys its timed presses took
+      JsonObject stat = typed_stat(k);
+      stat.number("keys", k.keys);
+      per_kana += (i ? "," : "") + json_string(kana_utf8(k.kana)) + ":" + stat.str();
     }
     o.field("per_kana", per_kana + "}");
   }

@@ -63,16 +63,23 @@ struct run_confusion {
 // Per kana of the Japanese course, as its reading writes it (katakana kept
 // as its hiragana, which the same keys type), by its Shift-JIS code: how
 // often it was typed, how often a key was refused while it was the kana
-// being typed, and the time from the key-down that completed the kana
-// before it to the one that completed it. A key-down that completes two
-// kana (kya, the second t of tta) gives each its share of the time; the
-// first kana of a run is not timed.
+// being typed, the time from the key-down that completed the kana before it
+// to the one that completed it, and the key-downs of that time, a refused
+// one included (し takes three by shi, two by si): the time over the keys
+// is the learner's pace on the kana, whatever its spelling. A key-down
+// that completes two kana (kya) gives each its share of the keys since the
+// kana before, the first the rest of an uneven split (ky to き, a to ゃ),
+// and of the time in the same measure; a kana with no key of its own is
+// not timed, nor is the first kana of a run.
 struct run_kana_stat {
   std::uint16_t kana;
   std::uint32_t presses;
   std::uint32_t misses;
   std::uint32_t timed;
   std::uint64_t total_ms;
+  // The keys of the timed presses; 0 in the runs recorded before the keys
+  // were counted, whose times then tell no pace.
+  std::uint32_t keys = 0;
 };
 
 // At most this many different (asked, pressed) pairs are kept per run; a run

@@ -23,8 +23,12 @@
 //                     finished ones, and (version 4) how many of those have
 //                     a kana speed and the sum of their kana speeds
 //   run_kana          (version 3) per run and kana typed (the character, in
-//                     UTF-8): presses, misses, timed, total_ms
-//   kana_totals       (version 3) the run_kana, by kind, step and key_set
+//                     UTF-8): presses, misses, timed, total_ms and (version
+//                     6) keys, the key-downs of the timed presses (NULL in
+//                     the runs before)
+//   kana_totals       (version 3) the run_kana, by kind, step and key_set,
+//                     and (version 6) their keys and keyed_ms, the time of
+//                     the rows that counted their keys
 // The statistics read the totals and indexed ranges of runs (by time, by
 // step, by kind); nothing stores single keystrokes.
 #pragma once

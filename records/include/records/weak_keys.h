@@ -15,7 +15,11 @@
 // not judged: it is never chosen, and it counts for neither typical figure.
 // A key never typed is not in the records at all.
 //
-// The same score ranks the kana of the Japanese course, by the kana typed.
+// The same score ranks the kana of the Japanese course, by the kana typed,
+// with their time a key: a kana's time over the keys it took, against the
+// middle of the kana's times a key, so that し by shi (three keys) is not
+// slower than う (one) for its keys alone. The runs recorded before the keys
+// were counted give their presses and misses but no time.
 #pragma once
 
 #include <cstdint>
@@ -40,13 +44,15 @@ struct weighed_key {
   int key;
   std::int64_t presses;  // right presses, not weighted: enough to judge?
   double right = 0, missed = 0;
-  double timed = 0, ms = 0;  // timed right presses and their time
+  // The timed right presses, their time and the keys typed in that time (a
+  // key's press is one key; a kana's, the keys it took).
+  double timed = 0, ms = 0, keys = 0;
 };
 
 struct key_score {
   int key;
-  double miss_rate;  // 0..1
-  double mean_ms;    // 0 when no press was timed
+  double miss_rate;   // 0..1
+  double ms_per_key;  // 0 when no press was timed
   double score;
 };
 
@@ -72,5 +78,11 @@ std::int64_t read_scored_presses(const records_store& store);
 // figures the drill's result compares with.
 std::vector<key_total> read_scored_key_totals(const records_store& store);
 // What a learner typed of each kana with one input method, in all the runs,
-// by kana code (in key_total's vk).
-std::vector<key_total> read_kana_totals(const records_store& store, int key_set);
+// by kana code: the figures of key_total, and the keys and time of the
+// presses whose keys were counted.
+struct kana_total {
+  int kana;
+  std::int64_t presses, misses, timed, total_ms;
+  std::int64_t keys, keyed_ms;
+};
+std::vector<kana_total> read_kana_totals(const records_store& store, int key_set);
