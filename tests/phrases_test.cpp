@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <set>
 #include <string>
 #include <vector>
@@ -249,6 +250,26 @@ TEST(phrase_split, a_long_sentence_between_words) {
     EXPECT_LE(character_count(p.reading), MAX_WORD_CHARS) << p.reading;
     EXPECT_TRUE(check_phrase(input_mode::romaji, p.text, p.reading).ok()) << p.text;
   }
+}
+
+// A sentence of hundreds of characters without a mark to end it is read in
+// parts and still whole, every piece one the course can show; a reading
+// told to stop gives nothing more.
+TEST(phrase_split, a_sentence_without_end_is_read_whole_and_a_reading_stops_when_told) {
+  std::string endless;
+  for (int i = 0; i < 300; ++i) endless += "あ、";
+  for (int i = 0; i < 150; ++i) endless += "雨が降って";
+  endless += "今日は雨です";
+  std::vector<text_phrase> phrases = reader().read(endless);
+  std::string joined;
+  for (const text_phrase& p : phrases) {
+    joined += p.text;
+    EXPECT_LE(character_count(p.text), MAX_WORD_CHARS) << p.text;
+  }
+  EXPECT_EQ(joined, endless);
+  EXPECT_TRUE(phrases.back().reading.ends_with("ふってきょうはあめです")) << phrases.back().reading;
+  std::atomic<bool> stop{true};
+  EXPECT_TRUE(reader().read(endless, &stop).empty());
 }
 
 // ---------------------------------------------------------------------------

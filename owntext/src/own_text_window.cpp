@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <atomic>
 #include <random>
 
 #include "host/app_state.h"
@@ -86,10 +87,10 @@ std::vector<phrase_status> statuses_of(const std::vector<kept_phrase>& phrases) 
 // On a thread of their own, so that the window (and the tutor) go on
 // answering while a long text is read or checked. Files are read and
 // written on the window's thread only.
-prepared_text read_in_background(const std::string& text) {
+prepared_text read_in_background(const std::string& text, const std::atomic<bool>* stop) {
   phrase_reader reader;
   prepared_text done{true, reader.has_dictionary(), {}, {}};
-  for (text_phrase& p : reader.read(text))
+  for (text_phrase& p : reader.read(text, stop))
     done.text.phrases.push_back({std::move(p.text), std::move(p.reading), true});
   done.statuses = statuses_of(done.text.phrases);
   return done;
@@ -121,7 +122,10 @@ class texts_window : public QWidget {
     if (kept_list_->count() > 0) open_kept(kept_list_->item(0)->text().toStdString());
   }
 
+  // A text still being read is not wanted any more: the reading stops at
+  // its next sentence, so that the tutor closes at once.
   ~texts_window() override {
+    stopping_ = true;
     watcher_.waitForFinished();
     keep_pasted();
   }
@@ -141,7 +145,7 @@ class texts_window : public QWidget {
     if (busy()) return;
     read_button_->setEnabled(false);
     status_->setText(utf8("読みを調べています…"));
-    watcher_.setFuture(QtConcurrent::run(read_in_background, text));
+    watcher_.setFuture(QtConcurrent::run(read_in_background, text, &stopping_));
   }
 
   bool busy() const { return watcher_.isRunning(); }
@@ -573,6 +577,7 @@ class texts_window : public QWidget {
   QTableWidget* table_ = nullptr;
   QCheckBox* shuffled_ = nullptr;
   QFutureWatcher<prepared_text> watcher_;
+  std::atomic<bool> stopping_{false};
   QTimer keep_soon_;
   kept_text shown_;
   std::vector<phrase_status> statuses_;  // of shown_'s phrases

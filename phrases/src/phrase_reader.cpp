@@ -172,6 +172,33 @@ std::vector<std::string> sentences_of_line(std::string_view line) {
   return out;
 }
 
+// A sentence longer than this many characters is handed to MeCab in parts,
+// each cut after a 、 or a blank where there is one in its second half: a
+// piece of the course is far shorter, so no piece is lost, and no single
+// call of the analyser (whose time grows with the square of a run of marks
+// or kana of one kind) holds up a reading that is being stopped.
+constexpr std::size_t LONGEST_ANALYSED = 500;
+
+std::vector<std::string> analysed_parts(const std::string& sentence) {
+  std::vector<utf8_char> chars = chars_of(sentence);
+  if (chars.size() <= LONGEST_ANALYSED) return {sentence};
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (chars.size() - from > LONGEST_ANALYSED) {
+    std::size_t cut = from + LONGEST_ANALYSED;
+    for (std::size_t i = cut; i > from + LONGEST_ANALYSED / 2; --i) {
+      if (is_comma(chars[i - 1].code) || is_blank(chars[i - 1].code)) {
+        cut = i;
+        break;
+      }
+    }
+    parts.push_back(sentence.substr(chars[from].at, chars[cut].at - chars[from].at));
+    from = cut;
+  }
+  parts.push_back(sentence.substr(chars[from].at));
+  return parts;
+}
+
 std::vector<std::string> sentences_of(std::string_view text) {
   std::vector<std::string> out;
   while (!text.empty()) {
@@ -484,15 +511,17 @@ bool phrase_reader::has_dictionary() const {
   return mecab_ != nullptr;
 }
 
-std::vector<text_phrase> phrase_reader::read(std::string_view text) const {
+std::vector<text_phrase> phrase_reader::read(std::string_view text, const std::atomic<bool>* stop) const {
   std::vector<text_phrase> out;
   for (const std::string& sentence : sentences_of(text)) {
-    std::vector<token> tokens = mecab_ != nullptr ? mecab_->tokens_of(sentence) : runs_of(sentence);
-    if (tokens.empty()) continue;
-    for (text_phrase& p : pieces_of(tokens)) {
-      // Without the dictionary a phrase without kanji is its own reading.
-      if (mecab_ == nullptr && !kinds_of(p.text).kanji) p.reading = typed_form(p.text);
-      if (!p.text.empty()) out.push_back(std::move(p));
+    for (const std::string& part : analysed_parts(sentence)) {
+      if (stop != nullptr && stop->load()) return out;
+      std::vector<token> tokens = mecab_ != nullptr ? mecab_->tokens_of(part) : runs_of(part);
+      for (text_phrase& p : pieces_of(tokens)) {
+        // Without the dictionary a phrase without kanji is its own reading.
+        if (mecab_ == nullptr && !kinds_of(p.text).kanji) p.reading = typed_form(p.text);
+        if (!p.text.empty()) out.push_back(std::move(p));
+      }
     }
   }
   return out;

@@ -25,6 +25,7 @@
 // get none, for the learner to write.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,9 +53,10 @@ class phrase_reader {
   phrase_reader& operator=(const phrase_reader&) = delete;
 
   bool has_dictionary() const;
-  // The phrases of a UTF-8 text, in its order. One reader serves one
-  // thread at a time.
-  std::vector<text_phrase> read(std::string_view text) const;
+  // The phrases of a UTF-8 text, in its order; those read so far once
+  // *stop is true (another thread's word that the result is not wanted).
+  // One reader serves one thread at a time.
+  std::vector<text_phrase> read(std::string_view text, const std::atomic<bool>* stop = nullptr) const;
 
  private:
   struct analyser;
