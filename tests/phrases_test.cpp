@@ -459,6 +459,18 @@ TEST(kept_texts, are_named_by_their_first_phrase_and_never_over_another) {
   EXPECT_EQ(found.name, "天気");
   EXPECT_EQ(found.phrases.at(0).reading, "あめ");
   EXPECT_FALSE(find_kept_text({{"雪", "", true}}, found));
+  // A text read from a file as long as one may be keeps more than that
+  // with its readings, and still opens.
+  const kept_phrase cat{"吾輩は猫である。名前はまだ無い。", "わがはいはねこである。なまえはまだない。", true};
+  kept_text novel{
+      "小説",
+      std::vector<kept_phrase>(
+          2 * MAX_TEXT_FILE_BYTES / (kept_text_file({cat}).size() - kept_text_file({}).size()) + 1, cat)};
+  ASSERT_GT(kept_text_file(novel.phrases).size(), 2 * MAX_TEXT_FILE_BYTES);
+  ASSERT_TRUE(save_kept_text(novel));
+  kept_text opened;
+  ASSERT_TRUE(load_kept_text("小説", opened));
+  EXPECT_EQ(opened.phrases.size(), novel.phrases.size());
   platform_test::set_data_dir("");
 }
 

@@ -24,8 +24,15 @@ constexpr const char* HEADER = "# 自分の文章で練習: 表記<TAB>よみ; �
 constexpr const char* LEFT_OUT = "#-\t";
 constexpr const char* SUFFIX = ".txt";
 constexpr int NAME_CHARACTERS = 32;
-// Far more than any text one would type; a file past it is no text pasted.
-constexpr std::size_t MAX_PASTED_BYTES = 64 * 1024 * 1024;
+// The files the window writes itself, read back whole: a kept text holds
+// each phrase with its reading, some times the text it was read from (a
+// text file of 1 MiB keeps 2.5 MiB), and what was pasted may be longer
+// than a text file may be. Far more than any text one would type.
+constexpr std::size_t MAX_OWN_FILE_BYTES = 64 * 1024 * 1024;
+
+bool read_own_file(const std::string& path, std::string& bytes) {
+  return read_outside_file(path, MAX_OWN_FILE_BYTES, OutsideCap::Whole, bytes) == OutsideRead::Ok;
+}
 
 std::string data_folder() {
   return platform_data_folder();
@@ -152,10 +159,10 @@ std::vector<std::string> kept_text_names() {
 
 bool load_kept_text(const std::string& name, kept_text& text) {
   if (!is_file_name(name) || kept_texts_folder().empty()) return false;
-  text_file file = read_text_file(path_of(name));
-  if (file.problem != text_file_problem::none) return false;
+  std::string bytes, utf8;
+  if (!read_own_file(path_of(name), bytes) || !decode_text(bytes, utf8)) return false;
   text.name = name;
-  text.phrases = parse_kept_text(file.utf8);
+  text.phrases = parse_kept_text(utf8);
   return true;
 }
 
@@ -229,8 +236,7 @@ bool delete_kept_text(const std::string& name) {
 std::string read_pasted_text() {
   std::string data = data_folder(), bytes;
   if (data.empty()) return "";
-  if (read_outside_file(data + "/pasted.txt", MAX_PASTED_BYTES, OutsideCap::Whole, bytes) != OutsideRead::Ok)
-    return "";
+  if (!read_own_file(data + "/pasted.txt", bytes)) return "";
   return zv_sjis::is_utf8(bytes) ? bytes : "";
 }
 
