@@ -22,7 +22,7 @@ constexpr numeral_sound rows[] = {
     {"三何", "階", "", "がい", m::last},
     {"三何", "軒", "", "げん", m::last},
     // The s and t rows.
-    {"一八十", "冊 歳 才 週 週間 足 社 千 頭 着 通 点 兆 丁", DOUBLED, "", m::last},
+    {"一八十", "冊 歳 才 週 足 社 千 頭 着 通 点 兆 丁", DOUBLED, "", m::last},
     {"三何", "千", "", "ぜん", m::last},
     {"三何", "足", "", "ぞく", m::last},
     // The h row, and 羽, which is said ぱ and ば where the others change.
@@ -30,7 +30,6 @@ constexpr numeral_sound rows[] = {
     {"一六八十百", "杯", DOUBLED, "ぱい", m::last},
     {"一六八十百", "匹", DOUBLED, "ぴき", m::last},
     {"一六八十百", "分", DOUBLED, "ぷん", m::last},
-    {"一六八十百", "分間", DOUBLED, "ぷんかん", m::last},
     {"一六八十百", "泊", DOUBLED, "ぱく", m::last},
     {"一六八十百", "発", DOUBLED, "ぱつ", m::last},
     {"一六八十百", "歩", DOUBLED, "ぽ", m::last},
@@ -42,14 +41,13 @@ constexpr numeral_sound rows[] = {
     {"三何", "百", "", "びゃく", m::last},
     {"三何", "羽", "", "ば", m::last},
     {"三四何", "分", "", "ぷん", m::last},
-    {"三四何", "分間", "", "ぷんかん", m::last},
     {"三四何", "泊", "", "ぱく", m::last},
     {"三四何", "発", "", "ぱつ", m::last},
     {"三四何", "歩", "", "ぽ", m::last},
     // 四 and 九 said よ and く before some counters; 四日 よっか at the end
     // of any number of days (十四日 じゅうよっか).
-    {"四", "人 時 時間 年 円", "よ", "", m::last},
-    {"九", "時 時間", "く", "", m::last},
+    {"四", "人 時 年 円", "よ", "", m::last},
+    {"九", "時", "く", "", m::last},
     {"四", "日", "よっ", "か", m::last},
     // Words of their own: the days, people and the age of twenty.
     {"一", "日", "", "ついたち", m::after_month},
@@ -129,6 +127,15 @@ const std::span<const numeral_sound> numeral_sounds(rows);
 
 std::string numeral_reading(const std::vector<numeral_part>& number, const numeral_part& counter,
                             bool after_month) {
+  // A counter of a span, 日間 年間 分間 時間, is the counter's sound and
+  // かん after it (三日間 みっかかん, 一分間 いっぷんかん, 四時間 よじかん).
+  constexpr std::string_view SPAN = "間", SPAN_READING = "かん";
+  std::string_view span = counter.text, said = counter.reading;
+  if (span.size() > SPAN.size() && span.ends_with(SPAN) && said.ends_with(SPAN_READING)) {
+    numeral_part unit{std::string(span.substr(0, span.size() - SPAN.size())),
+                      std::string(said.substr(0, said.size() - SPAN_READING.size()))};
+    return numeral_reading(number, unit, after_month) + std::string(SPAN_READING);
+  }
   std::string whole;
   for (const numeral_part& p : number) whole += p.text;
   if (!counter.text.empty()) {

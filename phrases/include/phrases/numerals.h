@@ -7,7 +7,8 @@
 // ろっかい, はっさい, じゅっぷん, ひゃっこ), an h-row counter after ん is
 // voiced or half-voiced (さんびゃく, さんぼん, よんぷん), and some numbers
 // with a counter are words of their own (ふつか, ひとり, はたち). These rows
-// hold those changes; a number written in digits is typed as its digits,
+// hold those changes (a counter of a span, 日間 or 分間, is its counter's
+// row and かん); a number written in digits is typed as its digits,
 // and only the month after it is read (3月 ３がつ, where the dictionary
 // says つき).
 #pragma once
