@@ -214,6 +214,7 @@ TEST(phrase_split, at_the_marks_and_the_line_ends) {
       {"「行こう！」と彼は言った。さあ", {"「行こう！」と彼は言った。", "さあ"}},
       {"「本当？」「うん。」", {"「本当？」「うん。」"}},
       {"はい！？ええ", {"はい！？", "ええ"}},
+      {"｢ﾊｲ｡｣と言った｡ｲｲｴ｡", {"｢ﾊｲ｡｣と言った｡", "ｲｲｴ｡"}},
       {"　\n。\n", {"。"}},
   };
   for (const split_case& c : cases) EXPECT_EQ(texts_of(reader().read(c.text)), c.phrases) << c.text;

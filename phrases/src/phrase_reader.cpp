@@ -28,13 +28,14 @@ namespace {
 using namespace phrase_chars;
 
 bool is_sentence_end(std::uint32_t c) {
-  return c == 0x3002 || c == 0xFF01 || c == 0xFF1F || c == '!' || c == '?';  // 。！？ ! ?
+  return c == 0x3002 || c == 0xFF01 || c == 0xFF1F || c == '!' || c == '?' || c == 0xFF61;  // 。！？ ! ? ｡
 }
 
 // Closing brackets and quotes that belong to the sentence they close.
 bool is_closing(std::uint32_t c) {
   switch (c) {
     case 0x300D:  // 」
+    case 0xFF63:  // ｣
     case 0x300F:  // 』
     case 0xFF09:  // ）
     case 0x3011:  // 】
@@ -50,6 +51,7 @@ bool is_closing(std::uint32_t c) {
 bool is_opening(std::uint32_t c) {
   switch (c) {
     case 0x300C:  // 「
+    case 0xFF62:  // ｢
     case 0x300E:  // 『
     case 0xFF08:  // （
     case 0x3010:  // 【
@@ -62,7 +64,7 @@ bool is_opening(std::uint32_t c) {
 }
 
 bool is_comma(std::uint32_t c) {
-  return c == 0x3001 || c == 0xFF0C || c == ',';  // 、 ，
+  return c == 0x3001 || c == 0xFF0C || c == ',' || c == 0xFF64;  // 、 ， ､
 }
 
 std::string trimmed(std::string_view text) {
