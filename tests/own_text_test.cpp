@@ -6,6 +6,8 @@
 //   1. Helpers
 //   2. The course on a text
 //   3. Files and texts the course cannot use
+#include "lessons/own_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -123,6 +125,33 @@ TEST(own_text_course, a_run_left_goes_on_at_its_phrase_and_the_item_brings_back_
   EXPECT_EQ(states[1]["own_done"].as_int(), 1);
   EXPECT_NE(states[2]["ja_text"].as_string(), "駅まで歩いて行きました。");
   EXPECT_EQ(states[2]["ja_state"].as_int(), JA_RUNNING);
+}
+
+// The same text handed over again with a reading corrected goes on where
+// the runs stopped, with the reading as corrected; another text starts at
+// its first phrase. A text handed over is taken as the course starts.
+TEST(own_text_course, a_reading_corrected_keeps_the_place_in_the_text) {
+  reset_own_text_state();
+  std::vector<own_text_phrase> text = {
+      {SJ("雨"), SJ("あめ")}, {SJ("三百"), SJ("さんひゃく")}, {SJ("本"), SJ("ほん")}};
+  hand_over_own_text(SJ("雨"), text);
+  ASSERT_TRUE(take_own_text());
+  own_phrase_typed();
+  std::vector<japanese_phrase> run = next_own_run();
+  text[1].reading = SJ("さんびゃく");
+  hand_over_own_text(SJ("雨"), text);
+  // The run going on keeps its phrases until the course starts again.
+  EXPECT_STREQ(run.at(0).reading, SJ("さんひゃく"));
+  EXPECT_EQ(own_text_phrases().at(1).reading, SJ("さんひゃく"));
+  ASSERT_TRUE(take_own_text());
+  EXPECT_EQ(own_text_done(), 1);
+  EXPECT_EQ(own_text_phrases().at(1).reading, SJ("さんびゃく"));
+  text.erase(text.begin());
+  hand_over_own_text(SJ("三百"), text);
+  ASSERT_TRUE(take_own_text());
+  EXPECT_EQ(own_text_done(), 0);
+  EXPECT_EQ(own_text_name(), SJ("三百"));
+  reset_own_text_state();
 }
 
 // Each run's record says where its phrases came from.

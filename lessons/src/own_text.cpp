@@ -7,33 +7,41 @@ namespace {
 
 struct own_text_state {
   std::string name;
-  std::vector<own_text_phrase> phrases;
-  int next = 0;  // the first phrase of the next run: those before it are typed
-  bool handed_over = false;
+  std::vector<own_text_phrase> phrases;  // those the course runs on: its run points into them
+  int next = 0;                          // the first phrase of the next run: those before it are typed
   bool in_use = false;
+  // A text handed over, which the course takes only as it starts, so that
+  // the run it may be in keeps its phrases until then.
+  bool handed_over = false;
+  std::string handed_name;
+  std::vector<own_text_phrase> handed;
 };
 own_text_state text;
 
 }  // namespace
 
 void hand_over_own_text(const std::string& name, std::vector<own_text_phrase> phrases) {
-  bool same = phrases.size() == text.phrases.size();
-  for (std::size_t i = 0; same && i < phrases.size(); ++i) {
-    same = phrases[i].text == text.phrases[i].text && phrases[i].reading == text.phrases[i].reading;
-  }
-  if (!same) {
-    text.phrases = std::move(phrases);
-    text.next = 0;
-  }
-  text.name = name;
-  text.handed_over = !text.phrases.empty();
+  text.handed_name = name;
+  text.handed = std::move(phrases);
+  text.handed_over = !text.handed.empty();
 }
 
 int own_text_command(input_mode mode) {
   return mode == input_mode::kana ? JAPANESE_KANA_COMMAND : JAPANESE_ROMAJI_COMMAND;
 }
 
+// The same text is the same phrases in the same order: a reading corrected
+// in between keeps the place the runs had come to.
 bool take_own_text() {
+  if (text.handed_over) {
+    bool same = text.handed.size() == text.phrases.size();
+    for (std::size_t i = 0; same && i < text.handed.size(); ++i)
+      same = text.handed[i].text == text.phrases[i].text;
+    if (!same) text.next = 0;
+    text.phrases = std::move(text.handed);
+    text.name = std::move(text.handed_name);
+    text.handed.clear();
+  }
   text.in_use = text.handed_over;
   text.handed_over = false;
   return text.in_use;

@@ -18,7 +18,8 @@ struct own_text_phrase {
 // Hands a text to the course: the course's next start (the method's item,
 // which the caller chooses next, posted or through the menu) opens its
 // introduction on this text instead of the course's words. The same phrases
-// handed again go on where the runs stopped; others start at the first.
+// handed again (their readings corrected or not) go on where the runs
+// stopped; others start at the first.
 // `name` is what the introduction calls the text (Shift-JIS).
 void hand_over_own_text(const std::string& name, std::vector<own_text_phrase> phrases);
 // The command of the method's item, which starts the course on it.
