@@ -369,12 +369,16 @@ int run_benchmarks(HINSTANCE, HINSTANCE, const char*, int) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // Headless whatever the session, with a lock and settings of its own so
-  // that a running copy of the program is neither refused nor disturbed.
+  // Headless whatever the session, with a lock, settings and records of its
+  // own so that a running copy of the program is neither refused nor
+  // disturbed, and the drills typed here never reach the learner's records
+  // (nor wait on a box about them).
   ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   temp_dir runtime;
   temp_dir config;
+  temp_dir data;
   config_dir = &config;
   ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
   return platform_main(argc, argv, &zorvanta_resources, run_benchmarks);
 }
