@@ -10,8 +10,10 @@
 //   5. Objects at their edges
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/platform_fixture.h"
 
@@ -173,6 +175,53 @@ TEST_F(gdi, bitblt_copies_and_stretchblt_ands_scaled_pixels) {
   EXPECT_TRUE(DeleteObject(picture));
   EXPECT_TRUE(DeleteObject(skin));
   EXPECT_TRUE(DeleteObject(red));
+}
+
+// A new bitmap is black, whatever first touches it: read, drawn into in
+// part, or given to the window.
+TEST_F(gdi, a_new_bitmap_is_black_whatever_first_uses_it) {
+  HDC dc = GetDC(window);
+  HDC memory = CreateCompatibleDC(dc);
+  struct first_use {
+    const char* name;
+    void (*use)(HDC dc, HDC memory);
+    int white_pixels;  // the bitmap's pixels the use made white
+    int x, y;          // a pixel of the client it made black, or -1
+  };
+  const first_use uses[] = {
+      {"read", [](HDC, HDC) {}, 0, -1, -1},
+      {"drawn into in part",
+       [](HDC, HDC m) {
+         HGDIOBJ old = SelectObject(m, GetStockObject(WHITE_BRUSH));
+         Rectangle(m, 10, 10, 14, 13);  // a black outline around 2 x 1 of white
+         SelectObject(m, old);
+       },
+       2, -1, -1},
+      {"copied into the window", [](HDC d, HDC m) { BitBlt(d, 20, 20, 10, 10, m, 0, 0, SRCCOPY); }, 0, 25,
+       25},
+      {"ANDed into the window", [](HDC d, HDC m) { StretchBlt(d, 40, 20, 20, 20, m, 0, 0, 10, 10, SRCAND); },
+       0, 45, 25},
+  };
+  for (const first_use& c : uses) {
+    SCOPED_TRACE(c.name);
+    fill_client(WHITE);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, 600, 300);
+    HBITMAP initial = SelectObject(memory, bitmap);
+    c.use(dc, memory);
+    if (c.x >= 0) {
+      EXPECT_EQ(pixel(c.x, c.y), BLACK);
+    }
+    EXPECT_EQ(GetPixel(memory, 599, 299), BLACK);
+    SelectObject(memory, initial);
+    std::vector<uint32_t> bits(600 * 300, 0x123456u);
+    EXPECT_EQ(GetBitmapBits(bitmap, static_cast<LONG>(bits.size() * 4), bits.data()),
+              static_cast<LONG>(bits.size() * 4));
+    EXPECT_EQ(std::count(bits.begin(), bits.end(), 0u), static_cast<long>(bits.size()) - c.white_pixels);
+    EXPECT_EQ(std::count(bits.begin(), bits.end(), 0xFFFFFFu), c.white_pixels);
+    DeleteObject(bitmap);
+  }
+  DeleteDC(memory);
+  ReleaseDC(window, dc);
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "platform/entry.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -135,6 +136,19 @@ bool take_single_copy_lock() {
 
 Instance other_copy;  // what the previous-instance argument points at
 
+// The window's images are large blocks made anew at every size. By default
+// the allocator, once such a block is freed, serves blocks up to its size
+// from its heap from then on, which it seldom gives back: after a few
+// resizes between a small and a large window the large images lay in the
+// heap and the freed ones stayed with the program. With the threshold kept
+// fixed each large block is a mapping of its own, made when needed and
+// returned when freed, and a bitmap not drawn into yet costs no pages.
+constexpr int OWN_MAPPING_FROM_BYTES = 128 * 1024;
+
+void give_large_blocks_back() {
+  mallopt(M_MMAP_THRESHOLD, OWN_MAPPING_FROM_BYTES);
+}
+
 }  // namespace
 
 int platform_main(int argc, char** argv, const ResourceTable* resources, win_main_fn win_main) {
@@ -147,6 +161,7 @@ int platform_main(int argc, char** argv, const ResourceTable* resources, win_mai
                  std::getenv("DISPLAY"));
     return 1;
   }
+  give_large_blocks_back();
   start_toolkit(argc, argv);
   end_display_check();
   HINSTANCE previous = take_single_copy_lock() ? nullptr : &other_copy;

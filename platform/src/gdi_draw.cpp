@@ -403,7 +403,7 @@ void build_picture(Picture& p, const QImage& image) {
 }
 
 // The two hands, at one size at a time each: a small cache of pictures.
-const Picture& picture_of(const BitmapObject* bitmap, const QRect& source, QSize size) {
+const Picture& picture_of(BitmapObject* bitmap, const QRect& source, QSize size) {
   static std::array<Picture, 4> cache;
   static int next = 0;
   for (const Picture& p : cache) {
@@ -416,7 +416,7 @@ const Picture& picture_of(const BitmapObject* bitmap, const QRect& source, QSize
   p.version = bitmap->version;
   p.source = source;
   p.size = size;
-  build_picture(p, bitmap->image);
+  build_picture(p, bitmap->pixels());
   return p;
 }
 
@@ -479,7 +479,7 @@ QRegion writable(const Canvas& canvas, const QRect& area) {
 // The bitmap selected into a memory surface, when it has pixels.
 BitmapObject* bitmap_of(Surface* surface) {
   if (!is_live_surface(surface) || surface->window != nullptr || surface->bitmap == nullptr) return nullptr;
-  if (!is_live(surface->bitmap) || surface->bitmap->image.format() != QImage::Format_RGB32) return nullptr;
+  if (!is_live(surface->bitmap) || surface->bitmap->pixels().format() != QImage::Format_RGB32) return nullptr;
   return surface->bitmap;
 }
 
@@ -524,7 +524,7 @@ void copy_into_window(Surface* surface, const QRect& target, BitmapObject* bitma
   if (!canvas.valid()) return;
   // The target pixels whose source pixel exists.
   QRect wanted = target.intersected(QRect(target.left() - source.left(), target.top() - source.top(),
-                                          bitmap->image.width(), bitmap->image.height()));
+                                          bitmap->size().width(), bitmap->size().height()));
   QRegion todo = writable(canvas, wanted);
   Window* window = surface->window;
   QPoint offset = source.topLeft() - target.topLeft();  // bitmap = window + offset
@@ -539,7 +539,7 @@ void copy_into_window(Surface* surface, const QRect& target, BitmapObject* bitma
     ChangedRows changed(surface);
     for (int y = r.top(); y <= r.bottom(); ++y) {
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride + r.left();
-      const auto* from = reinterpret_cast<const uint32_t*>(bitmap->image.constScanLine(y + offset.y())) +
+      const auto* from = reinterpret_cast<const uint32_t*>(bitmap->pixels().constScanLine(y + offset.y())) +
                          (r.left() + offset.x());
       copy_row(to, from, r.width(), r.left(), y, true, changed);
     }
@@ -563,7 +563,7 @@ struct MaskPicture {
   std::vector<int> row_start;
 };
 
-const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) {
+const MaskPicture& mask_picture_of(BitmapObject* mask, const QRect& part) {
   static std::array<MaskPicture, 2> cache;
   static int next = 0;
   for (const MaskPicture& p : cache) {
@@ -577,13 +577,13 @@ const MaskPicture& mask_picture_of(const BitmapObject* mask, const QRect& part) 
   p.spans.clear();
   p.edges = 0;
   p.row_start.assign(static_cast<size_t>(part.height()) + 1, 0);
-  const int mask_width = mask->image.width(), mask_height = mask->image.height();
+  const int mask_width = mask->size().width(), mask_height = mask->size().height();
   const int width = part.width(), left = part.left();
   for (int j = 0; j < part.height(); ++j) {
     p.row_start[static_cast<size_t>(j)] = static_cast<int>(p.spans.size());
     int y = part.top() + j;
     if (y < 0 || y >= mask_height) continue;
-    const uint8_t* row = mask->image.constScanLine(y);
+    const uint8_t* row = mask->pixels().constScanLine(y);
     for (int i = 0; i < width;) {
       int x = left + i;
       uint8_t c = x >= 0 && x < mask_width ? row[x] : 0;
@@ -735,7 +735,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
     Window* window = source->window;
     QRect part = QRect(sx, sy, width, height)
                      .intersected(QRect(0, 0, window->image.width(), window->image.height()))
-                     .intersected(QRect(sx - x, sy - y, copy->image.width(), copy->image.height()));
+                     .intersected(QRect(sx - x, sy - y, copy->size().width(), copy->size().height()));
     if (!part.isEmpty()) {
       TransferMemo& memo = new_memo(window, TransferMemo::Kind::CopyOut, copy->id);
       memo.version = copy->version;
@@ -750,7 +750,7 @@ BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx,
 BOOL MaskBlt(HDC target, int x, int y, int width, int height, HDC, int, int, HBITMAP mask, int mx, int my,
              DWORD rop) {
   if (!is_live_surface(target) || rop != MAKEROP4(PATAND, DSTCOPY)) return FALSE;
-  if (!is_live(mask) || mask->kind != GdiKind::Bitmap || mask->image.format() != QImage::Format_Grayscale8)
+  if (!is_live(mask) || mask->kind != GdiKind::Bitmap || mask->pixels().format() != QImage::Format_Grayscale8)
     return FALSE;
   if (width <= 0 || height <= 0 || target->window == nullptr) return TRUE;
   uint32_t colour = to_argb(target->brush != nullptr ? target->brush->color : 0xFFFFFF);

@@ -160,13 +160,9 @@ constexpr int MAX_BITMAP_SIDE = MAX_OUTSIDE_IMAGE_SIDE;
 
 BitmapObject* new_bitmap(int width, int height) {
   auto* bitmap = new BitmapObject();
-  if (width > 0 && height > 0) {
-    bitmap->image = QImage(width, height, QImage::Format_RGB32);
-    if (bitmap->image.isNull()) {
-      delete bitmap;
-      return nullptr;
-    }
-    fill_pixels(bitmap->image, 0xFF000000u);
+  if (width > 0 && height > 0 && !bitmap->set_black(QSize(width, height))) {
+    delete bitmap;
+    return nullptr;
   }
   register_object(bitmap);
   return bitmap;
@@ -174,18 +170,27 @@ BitmapObject* new_bitmap(int width, int height) {
 
 }  // namespace
 
+QImage& BitmapObject::pixels() {
+  if (blank_) {
+    blank_ = false;
+    fill_pixels(image_, 0xFF000000u);
+  }
+  return image_;
+}
+
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {
   if (planes != 1 || bits_per_pixel != 8 || width <= 0 || height <= 0 || bits == nullptr) return nullptr;
   if (width > MAX_BITMAP_SIDE || height > MAX_BITMAP_SIDE) return nullptr;
   auto* bitmap = new BitmapObject();
-  bitmap->image = QImage(width, height, QImage::Format_Grayscale8);
-  if (bitmap->image.isNull()) {
+  bitmap->set_pixels(QImage(width, height, QImage::Format_Grayscale8));
+  if (bitmap->size().isEmpty()) {
     delete bitmap;
     return nullptr;
   }
   const auto* from = static_cast<const uint8_t*>(bits);
   for (int y = 0; y < height; ++y)
-    std::memcpy(bitmap->image.scanLine(y), from + static_cast<size_t>(y) * width, static_cast<size_t>(width));
+    std::memcpy(bitmap->pixels().scanLine(y), from + static_cast<size_t>(y) * width,
+                static_cast<size_t>(width));
   register_object(bitmap);
   return bitmap;
 }
@@ -383,8 +388,8 @@ HBITMAP LoadBitmap(HINSTANCE instance, const char* name) {
   QImage image = read_outside_image(path, "BMP");
   if (image.isNull()) return nullptr;
   auto* bitmap = new BitmapObject();
-  bitmap->image = image.convertToFormat(QImage::Format_RGB32);
-  if (bitmap->image.isNull()) {
+  bitmap->set_pixels(image.convertToFormat(QImage::Format_RGB32));
+  if (bitmap->size().isEmpty()) {
     delete bitmap;
     return nullptr;
   }
@@ -396,8 +401,8 @@ int GetObject(HBITMAP bitmap, int size, void* out) {
   if (!is_live(bitmap) || bitmap->kind != GdiKind::Bitmap) return 0;
   BITMAP info{};
   info.bmType = 0;
-  info.bmWidth = bitmap->image.width();
-  info.bmHeight = bitmap->image.height();
+  info.bmWidth = bitmap->size().width();
+  info.bmHeight = bitmap->size().height();
   info.bmWidthBytes = info.bmWidth * 4;
   info.bmPlanes = 1;
   info.bmBitsPixel = 32;
@@ -410,7 +415,7 @@ int GetObject(HBITMAP bitmap, int size, void* out) {
 
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits) {
   if (!is_live(bitmap) || bitmap->kind != GdiKind::Bitmap || bits == nullptr || size <= 0) return 0;
-  const QImage& image = bitmap->image;
+  const QImage& image = bitmap->pixels();
   auto* out = static_cast<uint32_t*>(bits);
   LONG room = size / 4;
   LONG n = 0;
@@ -440,7 +445,7 @@ int GetObject(HGDIOBJ object, int size, void* out) {
 
 QImage* surface_image(Surface* surface) {
   if (surface->window != nullptr) return &surface->window->image;
-  if (surface->bitmap != nullptr && is_live(surface->bitmap)) return &surface->bitmap->image;
+  if (surface->bitmap != nullptr && is_live(surface->bitmap)) return &surface->bitmap->pixels();
   return nullptr;
 }
 

@@ -127,7 +127,24 @@ struct PenObject : GdiObject {
 };
 
 struct BitmapObject : GdiObject {
-  QImage image;  // Format_RGB32, or Format_Grayscale8 for a mask; a null image is the empty bitmap
+  // Format_RGB32, or Format_Grayscale8 for a mask; a null image is the
+  // empty bitmap. A new bitmap is black, and blackened only when something
+  // first draws into it or reads it: its memory, taken at once, costs no
+  // pages until then, and a bitmap made for a picture to come (the
+  // keyboard's snapshot, made at every size) may wait long for it.
+  QImage& pixels();
+  QSize size() const { return image_.size(); }
+  // The pixels as they are (null when they could not be had).
+  void set_pixels(QImage image) {
+    image_ = std::move(image);
+    blank_ = false;
+  }
+  // Black pixels of that size, blackened on first use; false without the memory.
+  bool set_black(QSize size) {
+    set_pixels(QImage(size, QImage::Format_RGB32));
+    blank_ = !image_.isNull();
+    return blank_;
+  }
   // Which bitmap, and which state of its pixels: the id is never reused and
   // the version goes up whenever something draws into it.
   uint64_t id = next_id();
@@ -137,6 +154,10 @@ struct BitmapObject : GdiObject {
     static uint64_t last = 0;
     return ++last;
   }
+
+ private:
+  QImage image_;
+  bool blank_ = false;  // to be blackened before first use
 };
 
 struct RegionObject : GdiObject {
