@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "lessons/course.h"
 #include "platform/win.h"
 #include "records/recorder.h"
 #include "records/store.h"
@@ -136,6 +137,7 @@ void first_picture(benchmark::State& state, const std::string& path, int runs, d
     state.SkipWithError("no history database");
     return;
   }
+  use_course_steps();
   for (auto _ : state) draw_statistics_window_once(path.c_str(), HISTORY_END + 3600, 1100, 820);
   state.counters["budget_us"] = budget_us;
   state.counters["runs"] = runs;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -454,6 +455,46 @@ TEST_F(statistics, a_version_5_database_keeps_its_kana_whose_times_without_keys_
   ASSERT_NE(weighed_u, now.end());
   EXPECT_DOUBLE_EQ(weighed_u->keys, 30);
   EXPECT_DOUBLE_EQ(weighed_u->ms, 9000) << "the time of before stays out";
+}
+
+// The version 6 fixture, brought up to date: the best kana a minute of each
+// input method and the kana of its last runs are those of its own runs
+// only, as they were, and a run written now is among them.
+TEST_F(statistics, a_version_6_database_keeps_the_best_kana_speed_and_the_kana_of_each_input_method) {
+  std::string path = dir_.file("records.sqlite3");
+  ASSERT_TRUE(load_sql(path, read_file(fixture(6))));
+  store_error error = store_error::none;
+  auto store = records_store::open(path, &error);
+  ASSERT_NE(store, nullptr) << static_cast<int>(error);
+  EXPECT_EQ(store->version(), records_store::current_version());
+  expect_totals_add_up_the_rows(*store);
+  const run_selection romaji(JAPANESE_STEP, KEY_SET_ROMAJI), kana(JAPANESE_STEP, KEY_SET_KANA);
+  EXPECT_EQ(read_step_summary(*store, romaji).best_kana_speed, 90);
+  EXPECT_EQ(read_step_summary(*store, kana).best_kana_speed, 75);
+  EXPECT_EQ(read_step_summary(*store, JAPANESE_STEP).best_kana_speed, 90);
+  EXPECT_EQ(read_step_summary(*store, ALL_STEPS).best_kana_speed, 90);
+  EXPECT_EQ(read_step_summary(*store, 1).best_kana_speed, 0) << "a drill counts no kana";
+
+  // By kana input: runs 6, 4 (left, no kana) and 3, the newest first, each
+  // weighing 2^(-age / 100); ち of runs 3 and 6, し and ょ once each, none of
+  // the romaji runs' う and か.
+  const std::uint16_t chi = 0x82BF, shi = 0x82B5, small_yo = 0x82E5;  // ち し ょ
+  std::vector<weighed_key> weighed = read_weighed_kana(*store, KEY_SET_KANA);
+  std::vector<int> keys;
+  for (const weighed_key& k : weighed) keys.push_back(k.key);
+  EXPECT_EQ(keys, (std::vector<int>{shi, chi, small_yo}));
+  auto of_chi =
+      std::find_if(weighed.begin(), weighed.end(), [&](const weighed_key& k) { return k.key == chi; });
+  ASSERT_NE(of_chi, weighed.end());
+  EXPECT_EQ(of_chi->presses, 50);
+  EXPECT_DOUBLE_EQ(of_chi->missed, 1 + 4 * std::exp2(-2.0 / 100));
+  EXPECT_DOUBLE_EQ(of_chi->ms, 8000) << "run 3 counted no keys";
+  EXPECT_EQ(weakest_kana(*store, KEY_SET_KANA), std::vector<int>{chi}) << "し and ょ are typed too little";
+
+  auto r = std::make_unique<run_record>();
+  ASSERT_TRUE(store->write(*japanese_run(r.get(), 1700400000, KEY_SET_KANA, 130, 80), nullptr));
+  EXPECT_EQ(read_step_summary(*store, kana).best_kana_speed, 80);
+  EXPECT_EQ(read_step_summary(*store, romaji).best_kana_speed, 90);
 }
 
 }  // namespace

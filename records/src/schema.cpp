@@ -182,6 +182,14 @@ const migration migrations[] = {
      "ALTER TABLE run_kana ADD COLUMN keys INTEGER;"
      "ALTER TABLE kana_totals ADD COLUMN keys INTEGER NOT NULL DEFAULT 0;"
      "ALTER TABLE kana_totals ADD COLUMN keyed_ms INTEGER NOT NULL DEFAULT 0;"},
+    // The Japanese course's runs are few among the others: two small indexes
+    // of their own, so that the last runs of an input method (for its weakest
+    // kana) and the best kana a minute of a step are read without passing
+    // every run of the records or of the step.
+    {7,
+     "CREATE INDEX runs_japanese_in_order ON runs (key_set) WHERE kind = 'japanese';"
+     "CREATE INDEX runs_best_kana ON runs (step, kana_per_minute, key_set)"
+     "  WHERE ended = 'typed' AND kana_per_minute IS NOT NULL;"},
 };
 
 const int migration_count = sizeof(migrations) / sizeof(migrations[0]);

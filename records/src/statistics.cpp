@@ -102,10 +102,13 @@ step_summary read_step_summary(const records_store& store, run_selection selecti
   step_query speed(store, best_of("max(speed) FROM runs WHERE ended = 'typed'", selection), selection);
   if (speed.step() == SQLITE_ROW) s.best_speed = speed_value(speed.column(0));
   // Only the Japanese course counts kana: over every step, its steps alone.
-  step_query kana(store,
-                  best_of("max(kana_per_minute) FROM runs WHERE ended = 'typed'", selection,
-                          "SELECT DISTINCT step FROM day_totals WHERE kind = 'japanese'"),
-                  selection);
+  // (A run without kana is left out of the maximum anyway; saying so lets
+  // the index of the runs with kana serve.)
+  step_query kana(
+      store,
+      best_of("max(kana_per_minute) FROM runs WHERE ended = 'typed' AND kana_per_minute IS NOT NULL",
+              selection, "SELECT DISTINCT step FROM day_totals WHERE kind = 'japanese'"),
+      selection);
   if (kana.step() == SQLITE_ROW) s.best_kana_speed = speed_value(kana.column(0));
   step_query accuracy(
       store,

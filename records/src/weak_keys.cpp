@@ -103,7 +103,9 @@ int kana_column(const statement& s) {
 // The rows of a per-run table (run, key, presses, misses, timed, total_ms,
 // keys) of the last WEAK_RECENT_RUNS runs the condition picks, each weighed
 // by its age. A row without keys (a kana of a run recorded before they were
-// counted) gives its presses and misses, not its time.
+// counted) gives its presses and misses, not its time. The rows are read run
+// by run, oldest first: the runs picked may be few among the others (the
+// Japanese course's of one input method), whose rows are then not passed.
 std::vector<weighed_key> read_weighed(const records_store& store, const std::string& runs_wanted,
                                       const char* rows_sql, int (*key_column)(const statement&)) {
   std::map<std::int64_t, int> age_of;
@@ -117,20 +119,21 @@ std::vector<weighed_key> read_weighed(const records_store& store, const std::str
   std::map<int, weighed_key> by_key;
   if (age_of.empty()) return {};
   statement rows(store.handle(), rows_sql);
-  rows.bind(1, age_of.begin()->first);
-  while (rows.step() == SQLITE_ROW) {
-    auto run = age_of.find(rows.column(0));
-    if (run == age_of.end()) continue;
-    double w = weight_of(run->second);
-    int key = key_column(rows);
-    weighed_key& k = by_key.try_emplace(key, weighed_key{key, 0}).first->second;
-    k.presses += rows.column(2);
-    k.right += w * static_cast<double>(rows.column(2));
-    k.missed += w * static_cast<double>(rows.column(3));
-    if (rows.column(6) <= 0) continue;
-    k.timed += w * static_cast<double>(rows.column(4));
-    k.ms += w * static_cast<double>(rows.column(5));
-    k.keys += w * static_cast<double>(rows.column(6));
+  for (const auto& [id, age] : age_of) {
+    double w = weight_of(age);
+    rows.bind(1, id);
+    while (rows.step() == SQLITE_ROW) {
+      int key = key_column(rows);
+      weighed_key& k = by_key.try_emplace(key, weighed_key{key, 0}).first->second;
+      k.presses += rows.column(2);
+      k.right += w * static_cast<double>(rows.column(2));
+      k.missed += w * static_cast<double>(rows.column(3));
+      if (rows.column(6) <= 0) continue;
+      k.timed += w * static_cast<double>(rows.column(4));
+      k.ms += w * static_cast<double>(rows.column(5));
+      k.keys += w * static_cast<double>(rows.column(6));
+    }
+    rows.reset();
   }
   std::vector<weighed_key> keys;
   for (const auto& [key, k] : by_key) keys.push_back(k);
@@ -141,14 +144,14 @@ std::vector<weighed_key> read_weighed(const records_store& store, const std::str
 
 std::vector<weighed_key> read_weighed_keys(const records_store& store) {
   return read_weighed(store, scored_kinds,
-                      "SELECT run, vk, presses, misses, timed, total_ms, timed FROM run_keys WHERE run >= ?1",
+                      "SELECT run, vk, presses, misses, timed, total_ms, timed FROM run_keys WHERE run = ?1",
                       vk_column);
 }
 
 std::vector<weighed_key> read_weighed_kana(const records_store& store, int key_set) {
-  return read_weighed(
-      store, "kind = 'japanese' AND key_set = " + std::to_string(key_set),
-      "SELECT run, kana, presses, misses, timed, total_ms, keys FROM run_kana WHERE run >= ?1", kana_column);
+  return read_weighed(store, "kind = 'japanese' AND key_set = " + std::to_string(key_set),
+                      "SELECT run, kana, presses, misses, timed, total_ms, keys FROM run_kana WHERE run = ?1",
+                      kana_column);
 }
 
 std::vector<int> weakest_kana(const records_store& store, int key_set, int count) {

@@ -134,7 +134,11 @@ shown_records read_records(const records_store* store, int group, bool by_day, l
   const std::vector<run_group> groups = run_groups();
   run_selection step = selection_of(groups[static_cast<std::size_t>(group)]);
   r.summary = read_summary(*store, now);
-  for (const run_group& g : groups) r.steps.push_back(read_step_summary(*store, selection_of(g)));
+  // The table has a row for each step and none for every run together,
+  // which the totals line above it gives.
+  r.steps.emplace_back();
+  for (std::size_t i = 1; i < groups.size(); ++i)
+    r.steps.push_back(read_step_summary(*store, selection_of(groups[i])));
   r.progress = by_day ? read_day_progress(*store, step) : read_run_progress(*store, step, CHART_RUNS);
   r.keys = read_key_totals(*store, step);
   r.confusions = read_confusions(*store, step, LISTED_CONFUSIONS);
