@@ -1,5 +1,6 @@
 #include "status_line.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextLayout>
@@ -11,58 +12,108 @@ namespace {
 // As the toolkit's label places a line of plain text.
 constexpr int TEXT_FLAGS = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextForceLeftToRight;
 
-// Where two texts start and stop differing: the length of the part they
-// begin with and of the part they end with, never splitting a surrogate
-// pair, and together no longer than the shorter text.
-struct common_ends {
-  qsizetype head = 0, tail = 0;
-};
-
-common_ends common_ends_of(const QString& a, const QString& b) {
-  common_ends ends;
-  const qsizetype shorter = std::min(a.size(), b.size());
-  while (ends.head < shorter && a[ends.head] == b[ends.head]) ++ends.head;
-  if (ends.head > 0 && ends.head < shorter && a[ends.head - 1].isHighSurrogate()) --ends.head;
-  while (ends.tail < shorter - ends.head && a[a.size() - 1 - ends.tail] == b[b.size() - 1 - ends.tail])
-    ++ends.tail;
-  if (ends.tail > 0 && ends.tail < shorter - ends.head && a[a.size() - ends.tail].isLowSurrogate())
-    --ends.tail;
-  return ends;
-}
-
-// Where the character at `index` of a laid-out line starts.
-qreal x_at(const QTextLayout& layout, qsizetype index) {
-  if (layout.lineCount() == 0) return 0;
-  return layout.lineAt(0).cursorToX(static_cast<int>(index));
+bool starts_pair(const QString& text, qsizetype i) {
+  return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
 
 }  // namespace
 
-StatusLine::StatusLine() : line_(laid_out(text_)) {
+StatusLine::StatusLine() : edges_(1, 0.0) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // The line paints its own background, the window's, so that a new count
+  // paints neither the bar nor the window behind it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  measure_font();
 }
 
-StatusLine::~StatusLine() = default;
+void StatusLine::measure_font() {
+  const QFontMetrics metrics = fontMetrics();
+  reach_ = std::max({-metrics.minLeftBearing(), -metrics.minRightBearing(), 0}) + 1;
+}
 
-// The text shaped once, for the places of its characters.
-std::unique_ptr<QTextLayout> StatusLine::laid_out(const QString& text) const {
-  auto layout = std::make_unique<QTextLayout>(text, font());
+// ---------------------------------------------------------------------------
+// Where the characters stand
+// ---------------------------------------------------------------------------
+
+// The text laid out by the toolkit, for a font with kerning.
+std::vector<qreal> StatusLine::laid_out_edges(const QString& text) const {
+  std::vector<qreal> edges(static_cast<size_t>(text.size()) + 1, 0.0);
+  QTextLayout layout(text, font());
   QTextOption option;
   option.setTextDirection(Qt::LeftToRight);
   option.setWrapMode(QTextOption::NoWrap);
-  layout->setTextOption(option);
-  layout->beginLayout();
-  layout->createLine();
-  layout->endLayout();
-  return layout;
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (!line.isValid()) return edges;
+  for (qsizetype i = 0; i <= text.size(); ++i) edges[i] = line.cursorToX(static_cast<int>(i));
+  return edges;
 }
+
+// A font without kerning puts each character at the sum of the advances
+// before it: what the old and the new text begin with stays where it was,
+// what they end with moves by the change in the width of the middle, and
+// only the middle's characters are measured.
+std::vector<qreal> StatusLine::edges_after(const QString& after, span same) const {
+  if (font().kerning()) return laid_out_edges(after);
+  std::vector<qreal> edges(static_cast<size_t>(after.size()) + 1, 0.0);
+  std::copy(edges_.begin(), edges_.begin() + same.head + 1, edges.begin());
+  const QFontMetricsF metrics(font());
+  const qsizetype middle_end = after.size() - same.tail;
+  qreal x = edges_[same.head];
+  for (qsizetype i = same.head; i < middle_end; ++i) {
+    edges[i] = x;
+    if (starts_pair(after, i)) {
+      edges[i + 1] = x;  // inside the pair: where it starts
+      x += metrics.horizontalAdvance(after.mid(i, 2));
+      ++i;
+    } else {
+      x += metrics.horizontalAdvance(after[i]);
+    }
+  }
+  const qsizetype old_end = text_.size() - same.tail;
+  const qreal moved = x - edges_[old_end];
+  for (qsizetype k = 0; k <= same.tail; ++k) edges[middle_end + k] = edges_[old_end + k] + moved;
+  return edges;
+}
+
+// ---------------------------------------------------------------------------
+// A new text
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The length of the part two texts begin with and of the part they end
+// with, never splitting a surrogate pair, and together no longer than the
+// shorter text.
+qsizetype same_head(const QString& a, const QString& b) {
+  const qsizetype shorter = std::min(a.size(), b.size());
+  qsizetype head = 0;
+  while (head < shorter && a[head] == b[head]) ++head;
+  if (head > 0 && head < shorter && a[head - 1].isHighSurrogate()) --head;
+  return head;
+}
+
+qsizetype same_tail(const QString& a, const QString& b, qsizetype head) {
+  const qsizetype room = std::min(a.size(), b.size()) - head;
+  qsizetype tail = 0;
+  while (tail < room && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  if (tail > 0 && tail < room && a[a.size() - tail].isLowSurrogate()) --tail;
+  return tail;
+}
+
+}  // namespace
 
 QRect StatusLine::set_text(const QString& text) {
   if (text == text_) return QRect();
-  std::unique_ptr<QTextLayout> next = laid_out(text);
-  const QRect changed = changed_part(text, *next);
+  span same;
+  same.head = same_head(text_, text);
+  same.tail = same_tail(text_, text, same.head);
+  std::vector<qreal> next = edges_after(text, same);
+  const QRect changed = changed_part(text, next, same);
   text_ = text;
-  line_ = std::move(next);
+  edges_ = std::move(next);
   update(changed);
   return changed;
 }
@@ -70,7 +121,9 @@ QRect StatusLine::set_text(const QString& text) {
 void StatusLine::set_font(const QFont& font) {
   if (font == this->font()) return;
   setFont(font);
-  line_ = laid_out(text_);
+  measure_font();
+  // Every character measured afresh in the new font.
+  edges_ = edges_after(text_, span{0, 0});
   updateGeometry();
   update();
 }
@@ -87,23 +140,27 @@ QSize StatusLine::minimumSizeHint() const {
 // what a glyph may reach past its advance. When the differing middle keeps
 // its width, what follows it stays in place; else everything after the
 // first difference moves, in the old text as in the new.
-QRect StatusLine::changed_part(const QString& after, const QTextLayout& next) const {
-  const common_ends ends = common_ends_of(text_, after);
-  const qreal left = x_at(next, ends.head);
-  const qreal before_end = x_at(*line_, text_.size() - ends.tail);
-  const qreal after_end = x_at(next, after.size() - ends.tail);
+QRect StatusLine::changed_part(const QString& after, const std::vector<qreal>& after_edges, span same) const {
+  const qreal left = after_edges[same.head];
+  const qreal before_end = edges_[text_.size() - same.tail];
+  const qreal after_end = after_edges[after.size() - same.tail];
   qreal right = std::max(before_end, after_end);
-  if (before_end != after_end) right = std::max(x_at(*line_, text_.size()), x_at(next, after.size()));
-  const QFontMetrics metrics = fontMetrics();
-  const int reach = std::max({-metrics.minLeftBearing(), -metrics.minRightBearing(), 0}) + 1;
+  if (before_end != after_end) right = std::max(edges_.back(), after_edges.back());
   const int x = contentsRect().left();
-  const int from = x + static_cast<int>(std::floor(left)) - reach;
-  const int to = x + static_cast<int>(std::ceil(right)) + reach;
+  const int from = x + static_cast<int>(std::floor(left)) - reach_;
+  const int to = x + static_cast<int>(std::ceil(right)) + reach_;
   return QRect(from, 0, to - from, height());
 }
 
-void StatusLine::paintEvent(QPaintEvent*) {
+// ---------------------------------------------------------------------------
+// Drawing
+// ---------------------------------------------------------------------------
+
+// The line paints its own background, the window's, under the whole line
+// of text, which the painter clips to the part repainted.
+void StatusLine::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
+  painter.fillRect(event->rect(), palette().brush(backgroundRole()));
   style()->drawItemText(&painter, contentsRect(), TEXT_FLAGS, palette(), isEnabled(), text_,
                         foregroundRole());
 }

@@ -6,14 +6,11 @@
 
 #include <QString>
 #include <QWidget>
-#include <memory>
-
-class QTextLayout;
+#include <vector>
 
 class StatusLine : public QWidget {
  public:
   StatusLine();
-  ~StatusLine() override;
   const QString& text() const { return text_; }
   // Repaints the part of the line the text changed, and gives it.
   QRect set_text(const QString& text);
@@ -26,8 +23,14 @@ class StatusLine : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::unique_ptr<QTextLayout> laid_out(const QString& text) const;
-  QRect changed_part(const QString& after, const QTextLayout& next) const;
+  struct span {
+    qsizetype head = 0, tail = 0;  // the characters the old and the new text begin and end with
+  };
+  void measure_font();
+  std::vector<qreal> laid_out_edges(const QString& text) const;
+  std::vector<qreal> edges_after(const QString& after, span same) const;
+  QRect changed_part(const QString& after, const std::vector<qreal>& after_edges, span same) const;
   QString text_;
-  std::unique_ptr<QTextLayout> line_;  // the text's, in the line's font
+  std::vector<qreal> edges_;  // where each character of the text starts, and where the last ends
+  int reach_ = 1;             // how far a glyph's ink may reach past its advance, and a pixel
 };
