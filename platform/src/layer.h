@@ -100,10 +100,17 @@ struct FontFace {
   bool empty = false;                                      // zero height: draws nothing
   std::array<short, 128> ascii_advance{};                  // -1 until measured
   mutable std::unordered_map<char16_t, int> wide_advance;  // the others, once measured
+  // How far each character's ink stands in from its advance on the left and
+  // on the right, once measured.
+  struct Bearings {
+    int left = 0, right = 0;
+  };
+  mutable std::unordered_map<char16_t, Bearings> bearings_of;
   std::unordered_map<char32_t, GlyphInks> glyphs;
   QFont smooth_font;                                     // the same face, antialiased
   std::unordered_map<char32_t, GlyphInk> smooth_glyphs;  // drawn once, used anywhere
   int advance(char16_t c) const;
+  Bearings bearings(char16_t c) const;
 };
 
 struct FontObject : GdiObject {

@@ -37,17 +37,29 @@ constexpr char16_t cp1252_high[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
 };
 
+// The character a code page 932 byte or byte pair at bytes[i] stands for;
+// the kana fonts draw the byte 0x5C as the yen sign, as the program's own
+// fonts did.
+zv_sjis::SjisChar cp932_char(const char* bytes, std::size_t n, std::size_t i) {
+  zv_sjis::SjisChar c = zv_sjis::decode_sjis(bytes, n, i);
+  if (c.code == BACKSLASH) c.code = YEN_SIGN;
+  return c;
+}
+
+char16_t cp1252_char(unsigned char c) {
+  return c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : static_cast<char16_t>(c);
+}
+
 }  // namespace
 
-// The platform's one decoder (platform/sjis.h); the kana fonts draw the byte
-// 0x5C as the yen sign, as the program's own fonts did.
+// The platform's one decoder (platform/sjis.h).
 QString decode_cp932(const char* bytes, int n) {
   QString out;
   out.reserve(n);
   const auto length = static_cast<std::size_t>(n);
   for (std::size_t i = 0; i < length;) {
-    zv_sjis::SjisChar c = zv_sjis::decode_sjis(bytes, length, i);
-    out.append(QChar(c.code == BACKSLASH ? YEN_SIGN : c.code));
+    zv_sjis::SjisChar c = cp932_char(bytes, length, i);
+    out.append(QChar(c.code));
     i += c.length;
   }
   return out;
@@ -56,10 +68,7 @@ QString decode_cp932(const char* bytes, int n) {
 QString decode_cp1252(const char* bytes, int n) {
   QString out;
   out.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    out.append(QChar(c >= 0x80 && c < 0xA0 ? cp1252_high[c - 0x80] : static_cast<char16_t>(c)));
-  }
+  for (int i = 0; i < n; ++i) out.append(QChar(cp1252_char(static_cast<unsigned char>(bytes[i]))));
   return out;
 }
 
@@ -280,6 +289,14 @@ int FontFace::advance(char16_t c) const {
   // lay the character out each time.
   auto [known, fresh] = wide_advance.try_emplace(c, 0);
   if (fresh) known->second = metrics->horizontalAdvance(QChar(c));
+  return known->second;
+}
+
+// The Japanese course measures every character of its lines on each key:
+// the toolkit looks a character's bounding box up each time it is asked.
+FontFace::Bearings FontFace::bearings(char16_t c) const {
+  auto [known, fresh] = bearings_of.try_emplace(c);
+  if (fresh) known->second = {metrics->leftBearing(QChar(c)), metrics->rightBearing(QChar(c))};
   return known->second;
 }
 
@@ -728,9 +745,25 @@ std::vector<QRect>& written_scratch() {
 // One run of text with its first cell's top-left at (x, y). Characters are
 // placed one by one at their advances, as cells: no kerning, no ligatures.
 // `bounds`, when not null, clips the run further.
+// Whether a run's ink may fall in the part of the surface drawn on. A
+// glyph's ink lies within a margin around its cell (see glyph_ink), so a run
+// wholly outside the clip changes no pixel: a paint clipped to a few digits
+// passes over the texts around them. Runs with surrogate pairs, whose
+// advances are measured as they are drawn, are always drawn.
+bool may_reach_clip(const Surface* surface, const FontFace& face, const QString& text, int x, int y) {
+  if (!surface->clipped) return true;
+  for (QChar c : text) {
+    if (c.isSurrogate()) return true;
+  }
+  const int margin = face.cell_height + OUTLINE_SLACK;
+  const QRect ink(x - margin, y - margin, width_of(face, text) + 3 * margin, face.cell_height + 2 * margin);
+  return surface->clip.boundingRect().intersects(ink);
+}
+
 void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int y, const QRect* bounds,
               bool smooth) {
   if (face.empty || text.isEmpty()) return;
+  if (!may_reach_clip(surface, face, text, x, y)) return;
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return;
   int width = width_of(face, text);
@@ -816,16 +849,17 @@ BOOL GetCharABCWidths(HDC surface, UINT first, UINT last, ABC* widths) {
   const FontFace& face = face_of(font);
   for (UINT code = first; code <= last; ++code) {
     char bytes[2];
-    int n = 0;
+    std::size_t n = 0;
     if (code > 0xFF) bytes[n++] = static_cast<char>(code >> 8);
     bytes[n++] = static_cast<char>(code & 0xFF);
-    QString text = decode_for(font, bytes, n);
+    // The first character the bytes decode to, as decode_for gives it.
+    const char16_t c =
+        font->shift_jis ? cp932_char(bytes, n, 0).code : cp1252_char(static_cast<unsigned char>(bytes[0]));
     ABC& abc = widths[code - first];
     abc = ABC{0, 0, 0};
-    if (face.empty || text.isEmpty()) continue;
-    QChar c = text[0];
-    int advance = face.advance(c.unicode());
-    int left = face.metrics->leftBearing(c), right = face.metrics->rightBearing(c);
+    if (face.empty) continue;
+    int advance = face.advance(c);
+    const auto [left, right] = face.bearings(c);
     if (advance - left - right >= 0) {
       abc = ABC{left, static_cast<UINT>(advance - left - right), right};
     } else {
