@@ -25,6 +25,7 @@ constexpr COLORREF WHITE = RGB(255, 255, 255);
 constexpr COLORREF BLACK = RGB(0, 0, 0);
 constexpr COLORREF GREEN = RGB(0, 192, 128);
 constexpr COLORREF BLUE = RGB(0, 0, 255);
+constexpr COLORREF RED = RGB(255, 0, 0);
 
 class gdi : public layer_window {
  protected:
@@ -222,6 +223,103 @@ TEST_F(gdi, a_new_bitmap_is_black_whatever_first_uses_it) {
   }
   DeleteDC(memory);
   ReleaseDC(window, dc);
+}
+
+// A bitmap given a copy of the window (the keyboard's snapshot) gives back
+// exactly those pixels, in any part, whether the picture is of long runs of
+// a colour (a large one is kept as runs) or of single pixels, and whether
+// it is then read or drawn into.
+TEST_F(gdi, a_copy_of_the_window_in_a_bitmap_comes_back_pixel_for_pixel) {
+  constexpr int CLIENT_WIDTH = 1200, CLIENT_HEIGHT = 1000;
+  platform_test::resize_client(CLIENT_WIDTH, CLIENT_HEIGHT);
+  auto fill = [&](COLORREF colour) {
+    HDC dc = GetDC(window);
+    HBRUSH brush = CreateSolidBrush(colour);
+    HBRUSH old = SelectObject(dc, brush);
+    HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
+    Rectangle(dc, -1, -1, CLIENT_WIDTH + 1, CLIENT_HEIGHT + 1);
+    SelectObject(dc, old);
+    SelectObject(dc, old_pen);
+    ReleaseDC(window, dc);
+    DeleteObject(brush);
+  };
+  struct picture {
+    const char* name;
+    void (*draw)(HDC dc);
+  };
+  const picture pictures[] = {
+      {"lines and a legend",
+       [](HDC dc) {
+         HBRUSH brush = CreateSolidBrush(GREEN);
+         HBRUSH old = SelectObject(dc, brush);
+         Rectangle(dc, 30, 40, 90, 80);
+         SelectObject(dc, old);
+         DeleteObject(brush);
+         MoveTo(dc, 10, 100);
+         LineTo(dc, 1190, 100);
+         SetTextColor(dc, BLUE);
+         TextOut(dc, 100, 50, "Tab", 3);
+       }},
+      {"single pixels",
+       [](HDC dc) {
+         HBRUSH brush = CreateSolidBrush(GREEN);
+         HBRUSH old = SelectObject(dc, brush);
+         for (int x = 0; x < CLIENT_WIDTH; x += 2) Rectangle(dc, x, -1, x + 3, CLIENT_HEIGHT + 1);
+         SelectObject(dc, old);
+         DeleteObject(brush);
+       }},
+  };
+  constexpr int LEFT = 10, TOP = 20, WIDTH = 1100, HEIGHT = 960;
+  for (const picture& c : pictures) {
+    SCOPED_TRACE(c.name);
+    fill(WHITE);
+    HDC dc = GetDC(window);
+    c.draw(dc);
+    std::vector<COLORREF> shown;
+    for (int y = 0; y < HEIGHT; ++y) {
+      for (int x = 0; x < WIDTH; ++x) shown.push_back(pixel(LEFT + x, TOP + y));
+    }
+    auto was = [&](int x, int y) { return shown[static_cast<size_t>(y * WIDTH + x)]; };
+    auto shows_the_copy = [&](int first_row) {
+      for (int y = first_row; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+          if (pixel(LEFT + x, TOP + y) != was(x, y)) return ::testing::AssertionFailure() << x << "," << y;
+        }
+      }
+      return ::testing::AssertionSuccess();
+    };
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP snapshot = CreateCompatibleBitmap(dc, WIDTH, HEIGHT);
+    HBITMAP initial = SelectObject(memory, snapshot);
+    BitBlt(memory, 0, 0, WIDTH, HEIGHT, dc, LEFT, TOP, SRCCOPY);
+    ReleaseDC(window, dc);
+
+    // A part back over a window drawn over, then the whole.
+    fill(RED);
+    dc = GetDC(window);
+    BitBlt(dc, LEFT + 25, TOP + 35, 70, 50, memory, 25, 35, SRCCOPY);
+    EXPECT_EQ(pixel(LEFT + 24, TOP + 40), RED);
+    EXPECT_EQ(pixel(LEFT + 95, TOP + 40), RED);
+    for (int y = 35; y < 85; ++y) {
+      for (int x = 25; x < 95; ++x) ASSERT_EQ(pixel(LEFT + x, TOP + y), was(x, y)) << x << "," << y;
+    }
+    BitBlt(dc, LEFT, TOP, WIDTH, HEIGHT, memory, 0, 0, SRCCOPY);
+    EXPECT_TRUE(shows_the_copy(0));
+    EXPECT_EQ(pixel(LEFT - 1, TOP), RED);
+
+    // Read, and drawn into: the copy's pixels with the drawing over them.
+    EXPECT_EQ(GetPixel(memory, 31, 41), was(31, 41));
+    MoveTo(memory, 0, 0);
+    LineTo(memory, 5, 0);
+    fill(RED);
+    BitBlt(dc, LEFT, TOP, WIDTH, HEIGHT, memory, 0, 0, SRCCOPY);
+    EXPECT_EQ(pixel(LEFT + 2, TOP), BLACK);
+    EXPECT_TRUE(shows_the_copy(1));
+    ReleaseDC(window, dc);
+    SelectObject(memory, initial);
+    DeleteDC(memory);
+    DeleteObject(snapshot);
+  }
 }
 
 // ---------------------------------------------------------------------------

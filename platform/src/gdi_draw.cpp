@@ -13,6 +13,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "layer.h"
 #include "platform/bands.h"
@@ -236,6 +238,9 @@ BOOL Polygon(HDC surface, const POINT* points, int count) {
 //    changes nothing where the window still holds what was copied.
 //  - A copy into a window writes, and reports as changed, only the pixels
 //    that differ, so that the toolkit repaints no more than changed.
+//  - A large bitmap given a whole copy of the window (the keyboard's
+//    snapshot) keeps it as runs of one colour where they take less memory
+//    (PixelRuns), and gives back a part by reading just those runs.
 
 namespace {
 
@@ -256,7 +261,11 @@ bool source_of(Surface* target, Surface* source, Source& out) {
     out.image = &nothing;
     return true;
   }
-  if (surface_image(target) == image) {
+  // (Asked of the surfaces, so that a bitmap target is not made ready to draw
+  // into before the transfer chooses how to write it.)
+  const bool same = target->window != nullptr ? target->window == source->window
+                                              : source->window == nullptr && target->bitmap == source->bitmap;
+  if (same) {
     out.copy = image->copy();
     out.image = &out.copy;
   } else {
@@ -479,7 +488,7 @@ QRegion writable(const Canvas& canvas, const QRect& area) {
 // The bitmap selected into a memory surface, when it has pixels.
 BitmapObject* bitmap_of(Surface* surface) {
   if (!is_live_surface(surface) || surface->window != nullptr || surface->bitmap == nullptr) return nullptr;
-  if (!is_live(surface->bitmap) || surface->bitmap->pixels().format() != QImage::Format_RGB32) return nullptr;
+  if (!is_live(surface->bitmap) || !surface->bitmap->colour()) return nullptr;
   return surface->bitmap;
 }
 
@@ -535,12 +544,20 @@ void copy_into_window(Surface* surface, const QRect& target, BitmapObject* bitma
       memo = &m;
   }
   if (memo != nullptr) todo -= memo->held;
+  const PixelRuns* runs = bitmap->runs();
+  std::vector<uint32_t> read;  // a row of the runs' pixels
   for (const QRect& r : todo) {
     ChangedRows changed(surface);
+    if (runs != nullptr) read.resize(static_cast<size_t>(r.width()));
     for (int y = r.top(); y <= r.bottom(); ++y) {
       uint32_t* to = canvas.bits + static_cast<ptrdiff_t>(y) * canvas.stride + r.left();
-      const auto* from = reinterpret_cast<const uint32_t*>(bitmap->pixels().constScanLine(y + offset.y())) +
-                         (r.left() + offset.x());
+      const uint32_t* from = read.data();
+      if (runs != nullptr) {
+        runs->read(y + offset.y(), r.left() + offset.x(), r.width(), read.data());
+      } else {
+        from = reinterpret_cast<const uint32_t*>(bitmap->pixels().constScanLine(y + offset.y())) +
+               (r.left() + offset.x());
+      }
       copy_row(to, from, r.width(), r.left(), y, true, changed);
     }
   }
@@ -678,6 +695,61 @@ void copy_rows_into_bitmap(Surface* target, const Canvas& canvas, const QRect& r
   mark_dirty(target, r);
 }
 
+// A copy of the window's `part` as the whole of a bitmap of its size, kept
+// as runs when the bitmap is large (a small one costs little memory, and
+// its pixels are copied faster than runs are found) and the runs take at
+// most half the memory of its pixels. False when it is not kept so.
+constexpr long long RUNS_FROM_PIXELS = 1 << 20;  // 4 MiB of pixels: a snapshot at 1920 x 1080
+constexpr size_t RUNS_PER_PIXEL_AT_MOST = 4;     // a run takes the memory of two pixels
+
+// Where the run of `colour` from x ends in a row of `width` pixels; eight
+// pixels are compared at a time, which the compiler does in a few vector
+// instructions.
+int run_end(const uint32_t* row, int x, int width, uint32_t colour) {
+  constexpr int BLOCK = 8;
+  while (x + BLOCK <= width) {
+    uint32_t differs = 0;
+    for (int k = 0; k < BLOCK; ++k) differs |= row[x + k] ^ colour;
+    if (differs != 0) break;
+    x += BLOCK;
+  }
+  while (x < width && row[x] == colour) ++x;
+  return x;
+}
+
+bool copy_as_runs(BitmapObject* bitmap, const QImage& image, const QRect& part) {
+  const long long pixels = static_cast<long long>(part.width()) * part.height();
+  if (pixels < RUNS_FROM_PIXELS) return false;
+  // The runs it holds from the last copy are written over: their rows keep
+  // their memory, and a snapshot taken again at the same size allocates
+  // nothing.
+  std::unique_ptr<PixelRuns> runs = bitmap->take_runs();
+  if (runs == nullptr) runs = std::make_unique<PixelRuns>();
+  runs->rows.resize(static_cast<size_t>(part.height()));
+  for_each_band(part.height(), pixels, [&](int first, int end) {
+    std::vector<PixelRuns::Run> found;  // a row's, before they are kept at their number
+    for (int y = first; y < end; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(part.top() + y)) + part.left();
+      found.clear();
+      for (int x = 0; x < part.width();) {
+        const int next = run_end(row, x + 1, part.width(), row[x]);
+        found.push_back(PixelRuns::Run{row[x], next});
+        x = next;
+      }
+      runs->rows[static_cast<size_t>(y)].assign(found.begin(), found.end());
+    }
+  });
+  size_t count = 0;
+  for (const auto& row : runs->rows) count += row.size();
+  if (count > static_cast<size_t>(pixels) / RUNS_PER_PIXEL_AT_MOST) {
+    // As pixels, which the copy then writes whole.
+    bitmap->set_black(bitmap->size());
+    return false;
+  }
+  bitmap->set_runs(std::move(runs));
+  return true;
+}
+
 // The plain transfer, for every other pairing.
 void transfer(Surface* target, int x, int y, int width, int height, const QImage& image, int sx, int sy,
               DWORD rop) {
@@ -713,25 +785,36 @@ void transfer(Surface* target, int x, int y, int width, int height, const QImage
 
 BOOL BitBlt(HDC target, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
   if (!is_live_surface(target) || (rop != SRCCOPY && rop != SRCAND)) return FALSE;
+  // (A bitmap given to a window is read where it is needed, not all of it.)
+  BitmapObject* given = target->window != nullptr ? bitmap_of(source) : nullptr;
   Source from;
-  if (!source_of(target, source, from)) return FALSE;
+  if (given == nullptr && !source_of(target, source, from)) return FALSE;
   if (width <= 0 || height <= 0) return TRUE;
-  if (target->window != nullptr) {
-    if (BitmapObject* bitmap = bitmap_of(source)) {
-      const QRect to(x, y, width, height), part(sx, sy, width, height);
-      if (rop == SRCAND) {
-        and_into_window(target, to, bitmap, part);
-      } else {
-        copy_into_window(target, to, bitmap, part);
-      }
-      return TRUE;
+  if (given != nullptr) {
+    const QRect to(x, y, width, height), part(sx, sy, width, height);
+    if (rop == SRCAND) {
+      and_into_window(target, to, given, part);
+    } else {
+      copy_into_window(target, to, given, part);
     }
+    return TRUE;
   }
-  transfer(target, x, y, width, height, *from.image, sx, sy, rop);
+  BitmapObject* copy = bitmap_of(target);
+  const bool window_into_bitmap =
+      rop == SRCCOPY && copy != nullptr && is_live_surface(source) && source->window != nullptr;
+  // The whole of an unclipped bitmap from inside the window.
+  const QRect whole(sx - x, sy - y, copy != nullptr ? copy->size().width() : 0,
+                    copy != nullptr ? copy->size().height() : 0);
+  if (window_into_bitmap && !target->clipped && !whole.isEmpty() &&
+      QRect(x, y, width, height).contains(QRect(QPoint(0, 0), whole.size())) &&
+      from.image->rect().contains(whole) && copy_as_runs(copy, *from.image, whole)) {
+    ++copy->version;
+  } else {
+    transfer(target, x, y, width, height, *from.image, sx, sy, rop);
+  }
   // A copy of a window into a bitmap: the window now holds, over the part
   // copied, what the bitmap holds, until something draws there.
-  BitmapObject* copy = bitmap_of(target);
-  if (rop == SRCCOPY && copy != nullptr && is_live_surface(source) && source->window != nullptr) {
+  if (window_into_bitmap) {
     Window* window = source->window;
     QRect part = QRect(sx, sy, width, height)
                      .intersected(QRect(0, 0, window->image.width(), window->image.height()))

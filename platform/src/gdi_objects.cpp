@@ -175,7 +175,25 @@ QImage& BitmapObject::pixels() {
     blank_ = false;
     fill_pixels(image_, 0xFF000000u);
   }
+  if (runs_ != nullptr) {
+    image_ = QImage(size_, QImage::Format_RGB32);
+    if (!image_.isNull()) {
+      for (int y = 0; y < size_.height(); ++y)
+        runs_->read(y, 0, size_.width(), reinterpret_cast<uint32_t*>(image_.scanLine(y)));
+    }
+    runs_.reset();
+  }
   return image_;
+}
+
+void PixelRuns::read(int y, int x, int n, uint32_t* out) const {
+  const std::vector<Run>& row = rows[static_cast<size_t>(y)];
+  auto run = std::upper_bound(row.begin(), row.end(), x, [](int at, const Run& r) { return at < r.end; });
+  for (int i = 0; i < n && run != row.end(); ++run) {
+    const int stop = std::min(run->end - x, n);
+    std::fill(out + i, out + stop, run->colour);
+    i = stop;
+  }
 }
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits) {

@@ -133,24 +133,54 @@ struct PenObject : GdiObject {
   PenObject() : GdiObject(GdiKind::Pen) {}
 };
 
+// A bitmap's pixels kept as runs of one colour, row by row. A copy of the
+// window's keyboard (its snapshot) is long runs of white, of lines and of
+// legends: as runs it takes a tenth of its pixels' memory or less.
+struct PixelRuns {
+  struct Run {
+    uint32_t colour;
+    int end;  // the x past the run
+  };
+  std::vector<std::vector<Run>> rows;
+  // Row y's pixels from x to x + n, written to `out`.
+  void read(int y, int x, int n, uint32_t* out) const;
+};
+
 struct BitmapObject : GdiObject {
   // Format_RGB32, or Format_Grayscale8 for a mask; a null image is the
   // empty bitmap. A new bitmap is black, and blackened only when something
   // first draws into it or reads it: its memory, taken at once, costs no
   // pages until then, and a bitmap made for a picture to come (the
-  // keyboard's snapshot, made at every size) may wait long for it.
+  // keyboard's snapshot, made at every size) may wait long for it. A bitmap
+  // given a whole copy of a window may hold it as runs (see PixelRuns),
+  // which become pixels again when anything else draws into it or reads it.
   QImage& pixels();
-  QSize size() const { return image_.size(); }
+  QSize size() const { return size_; }
+  // Whether it has colour pixels (RGB32), as pixels or as runs.
+  bool colour() const { return runs_ != nullptr || image_.format() == QImage::Format_RGB32; }
+  // Its pixels as runs, or null when it holds them as pixels.
+  const PixelRuns* runs() const { return runs_.get(); }
   // The pixels as they are (null when they could not be had).
   void set_pixels(QImage image) {
     image_ = std::move(image);
+    size_ = image_.size();
     blank_ = false;
+    runs_.reset();
   }
   // Black pixels of that size, blackened on first use; false without the memory.
   bool set_black(QSize size) {
     set_pixels(QImage(size, QImage::Format_RGB32));
     blank_ = !image_.isNull();
     return blank_;
+  }
+  // Its runs, handed over to be written anew: until set_runs or set_black
+  // it has no pixels.
+  std::unique_ptr<PixelRuns> take_runs() { return std::move(runs_); }
+  // Its whole picture as runs, of its own size; the pixels' memory goes.
+  void set_runs(std::unique_ptr<PixelRuns> runs) {
+    image_ = QImage();
+    blank_ = false;
+    runs_ = std::move(runs);
   }
   // Which bitmap, and which state of its pixels: the id is never reused and
   // the version goes up whenever something draws into it.
@@ -164,7 +194,9 @@ struct BitmapObject : GdiObject {
 
  private:
   QImage image_;
+  QSize size_{0, 0};
   bool blank_ = false;  // to be blackened before first use
+  std::unique_ptr<PixelRuns> runs_;
 };
 
 struct RegionObject : GdiObject {
