@@ -29,6 +29,7 @@ StatusLine::StatusLine() : edges_(1, 0.0) {
 void StatusLine::measure_font() {
   const QFontMetrics metrics = fontMetrics();
   reach_ = std::max({-metrics.minLeftBearing(), -metrics.minRightBearing(), 0}) + 1;
+  face_ = QRawFont::fromFont(font());
 }
 
 // ---------------------------------------------------------------------------
@@ -78,6 +79,22 @@ std::vector<qreal> StatusLine::edges_after(const QString& after, span same) cons
   return edges;
 }
 
+// Whether the font's own face has every character from `from` to `to`: a
+// line that needs no face standing in for it is as high as that face, in
+// any of its runs.
+bool StatusLine::in_own_face(const QString& text, qsizetype from, qsizetype to) const {
+  if (!face_.isValid()) return false;
+  for (qsizetype i = from; i < to; ++i) {
+    if (starts_pair(text, i)) {
+      if (!face_.supportsCharacter(QChar::surrogateToUcs4(text[i], text[i + 1]))) return false;
+      ++i;
+    } else if (!face_.supportsCharacter(text[i])) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // A new text
 // ---------------------------------------------------------------------------
@@ -114,6 +131,10 @@ QRect StatusLine::set_text(const QString& text) {
   const QRect changed = changed_part(text, next, same);
   text_ = text;
   edges_ = std::move(next);
+  // What the old and the new text share was looked at with the old one.
+  runs_drawn_alone_ = runs_drawn_alone_ ? in_own_face(text_, same.head, text_.size() - same.tail)
+                                        : in_own_face(text_, 0, text_.size());
+  runs_drawn_alone_ = runs_drawn_alone_ && !font().kerning();
   update(changed);
   return changed;
 }
@@ -124,6 +145,7 @@ void StatusLine::set_font(const QFont& font) {
   measure_font();
   // Every character measured afresh in the new font.
   edges_ = edges_after(text_, span{0, 0});
+  runs_drawn_alone_ = !font.kerning() && in_own_face(text_, 0, text_.size());
   updateGeometry();
   update();
 }
@@ -156,11 +178,33 @@ QRect StatusLine::changed_part(const QString& after, const std::vector<qreal>& a
 // Drawing
 // ---------------------------------------------------------------------------
 
-// The line paints its own background, the window's, under the whole line
-// of text, which the painter clips to the part repainted.
+// Only the characters whose ink may fall in the part repainted are drawn,
+// where a run of them draws as the whole line does; else the whole line.
 void StatusLine::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
-  painter.fillRect(event->rect(), palette().brush(backgroundRole()));
-  style()->drawItemText(&painter, contentsRect(), TEXT_FLAGS, palette(), isEnabled(), text_,
-                        foregroundRole());
+  const QRect area = event->rect();
+  painter.fillRect(area, palette().brush(backgroundRole()));
+  const QRect text_area = contentsRect();
+  qsizetype first = 0, end = text_.size();
+  if (runs_drawn_alone_) {
+    while (first < end && text_area.left() + edges_[first + 1] + reach_ <= area.left()) ++first;
+    while (end > first && text_area.left() + edges_[end - 1] - reach_ > area.right()) --end;
+    if (first > 0 && first < text_.size() && text_[first].isLowSurrogate()) --first;
+    if (end < text_.size() && text_[end].isLowSurrogate()) ++end;
+  }
+  if (first == end) return;
+  if (first == 0 && end == text_.size()) {
+    style()->drawItemText(&painter, text_area, TEXT_FLAGS, palette(), isEnabled(), text_, foregroundRole());
+    return;
+  }
+  // The run starts where the whole line puts its first character, in whole
+  // pixels and the fraction of one that the advances before it add up to.
+  // The run's own rectangle would clip the ink its first character reaches
+  // left of its place; the painter's clip is the part repainted already.
+  const qreal start = edges_[first];
+  const int whole = static_cast<int>(std::floor(start));
+  painter.translate(start - whole, 0);
+  const QRect run_area = text_area.adjusted(whole, 0, 0, 0);
+  style()->drawItemText(&painter, run_area, TEXT_FLAGS | Qt::TextDontClip, palette(), isEnabled(),
+                        text_.mid(first, end - first), foregroundRole());
 }

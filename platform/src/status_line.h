@@ -1,9 +1,10 @@
 // The status line's text: one line drawn as the toolkit's label draws it,
 // as high as a line of its font whatever it says. A new text repaints only
-// the part of the line it changed and never lays out the bar again; the
-// same text does nothing.
+// the part of the line it changed, and draws only the characters there;
+// it never lays out the bar again, and the same text does nothing.
 #pragma once
 
+#include <QRawFont>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -29,8 +30,14 @@ class StatusLine : public QWidget {
   void measure_font();
   std::vector<qreal> laid_out_edges(const QString& text) const;
   std::vector<qreal> edges_after(const QString& after, span same) const;
+  bool in_own_face(const QString& text, qsizetype from, qsizetype to) const;
   QRect changed_part(const QString& after, const std::vector<qreal>& after_edges, span same) const;
   QString text_;
   std::vector<qreal> edges_;  // where each character of the text starts, and where the last ends
-  int reach_ = 1;             // how far a glyph's ink may reach past its advance, and a pixel
+  // Every character in the font's own face, each starting on a whole pixel
+  // (as the face's hinted advances put them): then a run of the text draws
+  // as the same characters of the whole line do.
+  bool runs_drawn_alone_ = false;
+  QRawFont face_;  // the font's own face, without the faces that stand in for it
+  int reach_ = 1;  // how far a glyph's ink may reach past its advance, and a pixel
 };
