@@ -358,16 +358,6 @@ void invalidate_texts() {
   invalidate_rectangle(key_width, row_height, client_width - key_width, keyboard_top - row_height);
 }
 
-int text_width(HDC surface, const std::string& text) {
-  int width = 0;
-  for (sjis_char c : sjis_chars(text.c_str())) {
-    ABC abc{};
-    GetCharABCWidths(surface, c, c, &abc);
-    width += abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
-  }
-  return width;
-}
-
 // Parts of one line in their colours, centred between the side margins, in
 // the font given or in kana_font when the line is too wide for it.
 struct coloured_part {
@@ -375,21 +365,67 @@ struct coloured_part {
   COLORREF colour;
 };
 
-void draw_centred_parts(HDC surface, HFONT font, int y, const std::vector<coloured_part>& parts) {
-  HFONT displaced = SelectObject(surface, font);
-  int width = 0;
-  for (const coloured_part& part : parts) width += text_width(surface, part.text);
+// Where a line's characters stand, as draw_centred_parts puts them.
+struct placed_char {
+  int x, width;
+  sjis_char code;
+  COLORREF colour;
+};
+
+// A line's characters measured once, in the font it is drawn in (selected
+// into the surface), each at its place, and where each part starts.
+struct centred_line {
+  HFONT font;
+  std::vector<placed_char> chars;
+  std::vector<int> part_x;
+};
+
+centred_line centre_parts(HDC surface, HFONT font, const std::vector<coloured_part>& parts) {
+  std::vector<std::size_t> part_ends;  // the end of each part's characters
+  auto measure = [&](HFONT in) {
+    SelectObject(surface, in);
+    centred_line line{in, {}, {}};
+    part_ends.clear();
+    for (const coloured_part& part : parts) {
+      for (sjis_char c : sjis_chars(part.text.c_str())) {
+        ABC abc{};
+        GetCharABCWidths(surface, c, c, &abc);
+        line.chars.push_back({0, abc.abcA + static_cast<int>(abc.abcB) + abc.abcC, c, part.colour});
+      }
+      part_ends.push_back(line.chars.size());
+    }
+    return line;
+  };
+  auto width_of = [](const centred_line& line) {
+    int width = 0;
+    for (const placed_char& c : line.chars) width += c.width;
+    return width;
+  };
   const int room = client_width - 2 * key_width;
+  centred_line line = measure(font);
+  int width = width_of(line);
   if (width > room && font != kana_font) {
-    SelectObject(surface, kana_font);
-    width = 0;
-    for (const coloured_part& part : parts) width += text_width(surface, part.text);
+    line = measure(kana_font);
+    width = width_of(line);
   }
   int x = key_width + (room - width) / 2;
-  for (const coloured_part& part : parts) {
-    SetTextColor(surface, part.colour);
-    TextOut(surface, x, y, part.text.data(), static_cast<int>(part.text.size()));
-    x += text_width(surface, part.text);
+  std::size_t next = 0;
+  for (std::size_t end : part_ends) {
+    line.part_x.push_back(x);
+    for (; next < end; ++next) {
+      line.chars[next].x = x;
+      x += line.chars[next].width;
+    }
+  }
+  return line;
+}
+
+void draw_centred_parts(HDC surface, HFONT font, int y, const std::vector<coloured_part>& parts) {
+  HFONT displaced = SelectObject(surface, font);
+  const centred_line line = centre_parts(surface, font, parts);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    SetTextColor(surface, parts[i].colour);
+    TextOut(surface, line.part_x[i], y, parts[i].text.data(), static_cast<int>(parts[i].text.size()));
   }
   SelectObject(surface, displaced);
 }
@@ -425,12 +461,6 @@ std::vector<text_line> phrase_lines() {
   return lines;
 }
 
-// Where a line's characters stand, as draw_centred_parts puts them.
-struct placed_char {
-  int x, width;
-  sjis_char code;
-  COLORREF colour;
-};
 struct placed_line {
   int top = 0, bottom = 0;
   std::vector<placed_char> chars;
@@ -438,29 +468,9 @@ struct placed_line {
 
 placed_line place(HDC surface, const text_line& line) {
   HFONT displaced = SelectObject(surface, line.font);
-  HFONT font = line.font;
-  int width = 0;
-  for (const coloured_part& part : line.parts) width += text_width(surface, part.text);
-  const int room = client_width - 2 * key_width;
-  if (width > room && font != kana_font) {
-    font = kana_font;
-    SelectObject(surface, font);
-    width = 0;
-    for (const coloured_part& part : line.parts) width += text_width(surface, part.text);
-  }
-  placed_line placed{line.y, line.y + font_cell_height(font), {}};
-  int x = key_width + (room - width) / 2;
-  for (const coloured_part& part : line.parts) {
-    for (sjis_char c : sjis_chars(part.text.c_str())) {
-      ABC abc{};
-      GetCharABCWidths(surface, c, c, &abc);
-      const int advance = abc.abcA + static_cast<int>(abc.abcB) + abc.abcC;
-      placed.chars.push_back({x, advance, c, part.colour});
-      x += advance;
-    }
-  }
+  centred_line centred = centre_parts(surface, line.font, line.parts);
   SelectObject(surface, displaced);
-  return placed;
+  return {line.y, line.y + font_cell_height(centred.font), std::move(centred.chars)};
 }
 
 // The lines of a run's screen as its paint draws them: the speeds worked

@@ -109,6 +109,10 @@ BOOL LineTo(HDC surface, int x, int y) {
   if (!is_live_surface(surface)) return FALSE;
   int x0 = surface->position.x, y0 = surface->position.y;
   surface->position = POINT{x, y};
+  // Every pixel of the line lies between its ends: a line outside the part
+  // being painted (a title's rule under a paint of a few digits) draws none.
+  const QRect ends = QRect(QPoint(x0, y0), QPoint(x, y)).normalized();
+  if (surface->clipped && !surface->clip.boundingRect().intersects(ends)) return TRUE;
   Canvas canvas = canvas_of(surface);
   if (!canvas.valid()) return TRUE;
   uint32_t pen = pen_argb(surface);
