@@ -19,8 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "host/app_state.h"
 #include "keyboard/key_tables.h"
 #include "platform/testing.h"
+#include "platform/win.h"
 #include "practice/cursor.h"
 #include "practice/generator.h"
 #include "records/store.h"
@@ -230,6 +232,30 @@ TEST(status_line_font, grows_with_the_window_within_its_bounds) {
     EXPECT_EQ(platform_test::client_width(), c.width);
     EXPECT_EQ(platform_test::client_height(), c.height);
   }
+  stop_program();
+}
+
+// A window made larger takes the line's new font and height at once: the
+// program draws once, at the size the client area keeps, not first at the
+// height it had before the line grew and then again.
+TEST(status_line_font, a_resize_that_changes_the_font_is_painted_once_at_the_size_kept) {
+  temp_dir dir;
+  start_program(dir.path());
+  ASSERT_TRUE(platform_test::show_window(640, 480));
+  settle();
+  ASSERT_EQ(platform_test::status_font_height(), 13);
+  const int line = GetStatusHeight(main_window);
+  take_events();
+  platform_test::resize_shown_window(1920, 1080);
+  settle();
+  EXPECT_EQ(platform_test::status_font_height(), 28);
+  EXPECT_EQ(platform_test::client_width(), 1920);
+  EXPECT_EQ(platform_test::client_height(), 1080 - (GetStatusHeight(main_window) - line));
+  EXPECT_GT(GetStatusHeight(main_window), line);
+  event_list paints;
+  for (const recorded_event& e : take_events())
+    if (e.event == EV_PAINT) paints.push_back(e);
+  EXPECT_EQ(paints.size(), 1u);
   stop_program();
 }
 

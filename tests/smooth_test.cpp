@@ -251,6 +251,25 @@ TEST_F(smooth_hand, its_edge_steps_by_at_most_one_pixel) {
   EXPECT_GE(widest_edge_step(hand_on_white(false, 6)), 3);  // what the stretched picture shows
 }
 
+// A window that goes back and forth between sizes (maximised and restored)
+// shows the smooth hand at each size as it first drew it there, whichever
+// sizes came between.
+TEST_F(smooth_hand, drawn_again_at_a_size_it_had_before_it_is_the_hand_drawn_there_first) {
+  const screen large = hand_on_white(true, 6);
+  open_window(640, 480);
+  const screen small = hand_on_white(true, 6);
+  for (int round = 0; round < 2; ++round) {
+    open_window(1920, 1080);
+    EXPECT_TRUE(same_screen(large, hand_on_white(true, 6)));
+    open_window(640, 480);
+    EXPECT_TRUE(same_screen(small, hand_on_white(true, 6)));
+  }
+  open_window(1280, 720);
+  hand_on_white(true, 6);
+  open_window(1920, 1080);
+  EXPECT_TRUE(same_screen(large, hand_on_white(true, 6)));
+}
+
 // A hand ending above the bottom of the window (the left little finger on
 // 1: the hand at y 338, 540 rows high, in 1080) goes on smooth as an arm to
 // the bottom, as wide as the palm's bottom: the picture's columns 52 to 124

@@ -5,6 +5,7 @@
 #include "keyboard/hand.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "hand_outline.h"
@@ -74,18 +75,40 @@ namespace {
 // shown, as a mask of how much of each pixel the hand covers, with the arm
 // below it long enough to reach the bottom of the client area from any
 // key. Made when a hand is first shown at a size, and again when the size
-// changes.
+// changes. The mask of the size before is kept beside it: a window
+// maximised and restored goes back and forth between two sizes, and
+// rendering the outline is most of drawing a hand at a new size.
+struct hand_mask {
+  HBITMAP bitmap = nullptr;
+  int width = 0, height = 0, arm_rows = 0;
+  bool is_of(int w, int h, int arm) const {
+    return bitmap != nullptr && width == w && height == h && arm_rows == arm;
+  }
+};
+
 struct smooth_hand {
   const hand_outline* outline;
-  HBITMAP mask = nullptr;
+  hand_mask mask, before;
   HBRUSH skin = nullptr;
-  int width = 0, height = 0, arm_rows = 0;
 };
-smooth_hand smooth_hands[2] = {{&lefthand_outline}, {&righthand_outline}};
+smooth_hand smooth_hands[2] = {{&lefthand_outline, {}, {}}, {&righthand_outline, {}, {}}};
 
 // Every hand's place lies inside the client area, so no arm is longer.
 int arm_rows_needed() {
   return std::max(client_height - hand_height, 0);
+}
+
+hand_mask rendered_mask(const hand_outline& o, int arm_rows) {
+  hand_mask m;
+  m.width = hand_width;
+  m.height = hand_height;
+  m.arm_rows = arm_rows;
+  if (hand_width > 0 && hand_height > 0 && hand_bitmap_width > 0 && hand_bitmap_height > 0) {
+    std::vector<uint8_t> coverage =
+        hand_coverage(o, hand_width, hand_height, hand_bitmap_width, hand_bitmap_height, arm_rows);
+    m.bitmap = CreateBitmap(hand_width, hand_height + arm_rows, 1, 8, coverage.data());
+  }
+  return m;
 }
 
 smooth_hand& smooth_hand_at_size(int finger) {
@@ -95,19 +118,14 @@ smooth_hand& smooth_hand_at_size(int finger) {
     hand.skin = CreateSolidBrush(RGB(o.skin_red, o.skin_green, o.skin_blue));
   }
   const int arm_rows = arm_rows_needed();
-  if (hand.mask == nullptr || hand.width != hand_width || hand.height != hand_height ||
-      hand.arm_rows != arm_rows) {
-    if (hand.mask != nullptr) DeleteObject(hand.mask);
-    hand.mask = nullptr;
-    hand.width = hand_width;
-    hand.height = hand_height;
-    hand.arm_rows = arm_rows;
-    if (hand_width > 0 && hand_height > 0 && hand_bitmap_width > 0 && hand_bitmap_height > 0) {
-      std::vector<uint8_t> coverage = hand_coverage(*hand.outline, hand_width, hand_height, hand_bitmap_width,
-                                                    hand_bitmap_height, arm_rows);
-      hand.mask = CreateBitmap(hand_width, hand_height + arm_rows, 1, 8, coverage.data());
-    }
+  if (hand.mask.is_of(hand_width, hand_height, arm_rows)) return hand;
+  if (hand.before.is_of(hand_width, hand_height, arm_rows)) {
+    std::swap(hand.mask, hand.before);
+    return hand;
   }
+  if (hand.before.bitmap != nullptr) DeleteObject(hand.before.bitmap);
+  hand.before = hand.mask;
+  hand.mask = rendered_mask(*hand.outline, arm_rows);
   return hand;
 }
 
@@ -127,9 +145,9 @@ int hand_drawn_height(int y) {
 void blend_hand(HDC surface, int x, int y, int finger) {
   if (smooth_on) {
     smooth_hand& hand = smooth_hand_at_size(finger);
-    if (hand.mask == nullptr) return;
+    if (hand.mask.bitmap == nullptr) return;
     HBRUSH displaced = SelectObject(surface, hand.skin);
-    MaskBlt(surface, x, y, hand_width, hand_drawn_height(y), nullptr, 0, 0, hand.mask, 0, 0,
+    MaskBlt(surface, x, y, hand_width, hand_drawn_height(y), nullptr, 0, 0, hand.mask.bitmap, 0, 0,
             MAKEROP4(PATAND, DSTCOPY));
     SelectObject(surface, displaced);
     return;
@@ -142,9 +160,8 @@ void blend_hand(HDC surface, int x, int y, int finger) {
 
 void reset_smooth_hands() {
   for (smooth_hand& hand : smooth_hands) {
-    hand.mask = nullptr;
+    hand.mask = hand.before = hand_mask();
     hand.skin = nullptr;
-    hand.width = hand.height = 0;
   }
 }
 

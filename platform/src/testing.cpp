@@ -536,6 +536,13 @@ bool show_window(int width, int height) {
   return client->size() == wanted;
 }
 
+void resize_shown_window(int width, int height) {
+  Window* window = main_window_of_layer();
+  if (window == nullptr || window->top == nullptr) return;
+  window->top->resize(window->top->size() + QSize(width, height) - client_widget(window)->size());
+  QCoreApplication::processEvents();
+}
+
 std::string status_text() {
   Window* window = main_window_of_layer();
   return window != nullptr ? window->status_text : std::string();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPaintEngine>
@@ -95,7 +96,17 @@ class ClientWidget : public QWidget {
     }
     if (device.width() == window_->client_width && device.height() == window_->client_height) return;
     deliver_size(window_, device.width(), device.height());
+    if (settle_layout()) return;
     paint_before_the_toolkit();
+  }
+
+  // After the main window's own resize, whose layout gave this widget its
+  // size before the window itself heard of it.
+  void window_resized() {
+    window_size_ = window()->size();
+    if (!size_waits_) return;
+    size_waits_ = false;
+    deliver_widget_size();
   }
 
   // Runs the toolkit's events, input left waiting, until the client area
@@ -145,7 +156,19 @@ class ClientWidget : public QWidget {
     if (on_screen_ != nullptr) QMetaObject::invokeMethod(on_screen_, &QEventLoop::quit, Qt::QueuedConnection);
   }
 
-  void resizeEvent(QResizeEvent*) override { deliver_widget_size(); }
+  // A size that comes with a resize of the main window waits for the end of
+  // that resize, when the layout can be settled (settle_layout); any other
+  // is the program's at once. The queued call is for a main window that
+  // never hears of its resize.
+  void resizeEvent(QResizeEvent*) override {
+    if (window()->size() == window_size_) {
+      deliver_widget_size();
+      return;
+    }
+    size_waits_ = true;
+    QMetaObject::invokeMethod(
+        this, [this] { window_resized(); }, Qt::QueuedConnection);
+  }
 
   // A move to a screen of another pixel ratio keeps the logical size but
   // changes the device size.
@@ -172,6 +195,21 @@ class ClientWidget : public QWidget {
                std::max(1, static_cast<int>(height() * scale)));
     window()->resize(window()->size() - size() + fits);
     return true;
+  }
+
+  // The program may have given the status line a font for the new size,
+  // and the bar below the client area another height with it. The layout
+  // is settled at once, so that the program draws once, at the size the
+  // client area keeps, not first at one the screen would show for a moment
+  // and then again (each a paint of the whole window). True when that gave
+  // the widget another size, which was delivered and painted meanwhile.
+  bool settle_layout() {
+    if (window_->status_bar == nullptr) return false;
+    QCoreApplication::sendPostedEvents(window_->status_bar, QEvent::LayoutRequest);
+    if (window_->status_bar->sizeHint().height() == window_->status_bar->height()) return false;
+    const QSize before = size();
+    if (window()->layout() != nullptr) window()->layout()->activate();
+    return size() != before;
   }
 
   // The toolkit paints the widget at its new size right after this resize.
@@ -234,6 +272,8 @@ class ClientWidget : public QWidget {
   }
 
   Window* window_;
+  QSize window_size_;  // the main window's, at its last resize
+  bool size_waits_ = false;
   bool shrunk_ = false;
   QEventLoop* on_screen_ = nullptr;  // wait_until_on_screen's, while it waits
 };
@@ -297,7 +337,9 @@ class TopWindow : public QMainWindow {
     }
     if (placed && normal && isVisible()) keep_normal_place(outer_place(window_));
     if (event->type() == QEvent::WindowStateChange && !normal) forget_maximised_place();
-    return QMainWindow::event(event);
+    const bool done = QMainWindow::event(event);
+    if (event->type() == QEvent::Resize && window_->client != nullptr) window_->client->window_resized();
+    return done;
   }
 
  private:

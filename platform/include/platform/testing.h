@@ -190,6 +190,10 @@ std::vector<RECT> take_flushed_rects();
 // logical size), and the widget repaints what the program draws, as on a
 // screen. False without a main window.
 bool show_window(int width, int height);
+// Then resizes the main window as a window manager does, once, to an outer
+// size whose client area is width x height with the bars as they are, and
+// runs the toolkit's events.
+void resize_shown_window(int width, int height);
 // The main window's status line as last set (Shift-JIS; "" without one),
 // and what it shows: its note when it has one (SetStatusNote), else that.
 std::string status_text();
