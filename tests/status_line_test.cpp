@@ -70,9 +70,10 @@ TEST_F(status_line_of_a_window, the_first_line_makes_the_window_taller_by_itself
 
 // A new text repaints only the part of the line it changed: what the screen
 // then shows, after any run of texts, is the last text drawn whole, at the
-// smallest font and the largest, in whole pixels and smoothed (whose
-// characters may start between two pixels). Each case ends on a text that
-// differs from its first, so that a line that drew nothing would not pass.
+// smallest font, a middle one and the largest, in whole pixels and smoothed
+// (whose characters may start between two pixels). Each case ends on a text
+// that differs from its first, so that a line that drew nothing would not
+// pass.
 TEST(status_line, a_text_repainted_in_parts_shows_as_the_text_drawn_whole) {
   const std::vector<std::vector<std::string>> runs = {
       // a figure in the middle, its width kept and then grown
@@ -91,8 +92,9 @@ TEST(status_line, a_text_repainted_in_parts_shows_as_the_text_drawn_whole) {
   temp_dir dir;
   ASSERT_TRUE(write_file(dir.file("ZORVAN.INI"), "[nobody]\nStep=1\n"));
   start_program(dir.path(), course_table());
-  for (auto [width, height, smooth] : {std::tuple{640, 480, false}, std::tuple{1920, 1080, false},
-                                       std::tuple{640, 480, true}, std::tuple{1920, 1080, true}}) {
+  for (auto [width, height, smooth] :
+       {std::tuple{640, 480, false}, std::tuple{1280, 720, false}, std::tuple{1920, 1080, false},
+        std::tuple{640, 480, true}, std::tuple{1280, 720, true}, std::tuple{1920, 1080, true}}) {
     set_smooth_drawing(smooth);
     ASSERT_TRUE(platform_test::show_window(width, height));
     settle();
