@@ -742,14 +742,13 @@ std::vector<QRect>& written_scratch() {
   return *rects;
 }
 
-// One run of text with its first cell's top-left at (x, y). Characters are
-// placed one by one at their advances, as cells: no kerning, no ligatures.
-// `bounds`, when not null, clips the run further.
 // Whether a run's ink may fall in the part of the surface drawn on. A
 // glyph's ink lies within a margin around its cell (see glyph_ink), so a run
 // wholly outside the clip changes no pixel: a paint clipped to a few digits
-// passes over the texts around them. Runs with surrogate pairs, whose
-// advances are measured as they are drawn, are always drawn.
+// passes over the texts around them (a margin more at the right leaves
+// room for a glyph whose ink box is measured a little wider than its
+// advance). Runs with surrogate pairs, whose advances are measured as they
+// are drawn, are always drawn.
 bool may_reach_clip(const Surface* surface, const FontFace& face, const QString& text, int x, int y) {
   if (!surface->clipped) return true;
   for (QChar c : text) {
@@ -760,6 +759,9 @@ bool may_reach_clip(const Surface* surface, const FontFace& face, const QString&
   return surface->clip.boundingRect().intersects(ink);
 }
 
+// One run of text with its first cell's top-left at (x, y). Characters are
+// placed one by one at their advances, as cells: no kerning, no ligatures.
+// `bounds`, when not null, clips the run further.
 void draw_run(Surface* surface, FontFace& face, const QString& text, int x, int y, const QRect* bounds,
               bool smooth) {
   if (face.empty || text.isEmpty()) return;
