@@ -225,6 +225,24 @@ TEST_F(gdi, a_new_bitmap_is_black_whatever_first_uses_it) {
   ReleaseDC(window, dc);
 }
 
+// A window made smaller and then large again may get the pixels of its
+// larger image back for the new one: nothing of what it showed then shows
+// through, the paint erasing all of it.
+TEST_F(gdi, a_window_made_smaller_and_large_again_shows_nothing_it_showed_before) {
+  constexpr int WIDTH = 1200, HEIGHT = 1000;
+  platform_test::resize_client(WIDTH, HEIGHT);
+  pump();
+  draw_green([&](HDC dc) { Rectangle(dc, -1, -1, WIDTH + 1, HEIGHT + 1); });
+  ASSERT_EQ(pixel(WIDTH - 1, HEIGHT - 1), GREEN);
+  for (int round = 0; round < 2; ++round) {
+    platform_test::resize_client(640, 480);
+    pump();
+    platform_test::resize_client(WIDTH, HEIGHT);
+    pump();
+    EXPECT_EQ(ink(0, 0, WIDTH, HEIGHT, WHITE).count, 0) << round;
+  }
+}
+
 // A bitmap given a copy of the window (the keyboard's snapshot) gives back
 // exactly those pixels, in any part, whether the picture is of long runs of
 // a colour (a large one is kept as runs) or of single pixels, and whether

@@ -19,6 +19,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -646,10 +648,72 @@ Window* main_window_of_layer() {
 
 namespace {
 
+// A window made smaller is often made large again soon after: restored
+// after it was maximised, or dragged back. The pixels of its larger image
+// are kept a moment, and a new image they hold (at most twice its size)
+// takes them instead of fresh memory, whose pages the system would hand
+// over and clear one by one while the whole window is drawn, and take back
+// one by one when the image goes. After KEEP_LARGER_MS they go back to the
+// system.
+constexpr int KEEP_LARGER_MS = 3000;
+
+struct pixel_block {
+  uchar* bits = nullptr;
+  size_t bytes = 0;
+};
+pixel_block kept_block;
+// While a window's image is replaced by a smaller one: its size in bytes.
+// A block larger than that, freed meanwhile, is kept.
+size_t keep_larger_than = SIZE_MAX;
+
+void free_kept_block() {
+  std::free(kept_block.bits);
+  kept_block = {};
+}
+
+QTimer& keep_timer() {
+  static QTimer* timer = [] {
+    auto* t = new QTimer();
+    t->setSingleShot(true);
+    QObject::connect(t, &QTimer::timeout, free_kept_block);
+    return t;
+  }();
+  return *timer;
+}
+
+// The end of the last image on a block.
+void release_block(void* info) {
+  auto* block = static_cast<pixel_block*>(info);
+  if (block->bytes > keep_larger_than && block->bytes > kept_block.bytes) {
+    free_kept_block();
+    kept_block = *block;
+    keep_timer().start(KEEP_LARGER_MS);
+  } else {
+    std::free(block->bits);
+  }
+  delete block;
+}
+
+QImage image_on_block(int width, int height) {
+  const size_t bytes = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
+  pixel_block block;
+  if (kept_block.bytes >= bytes && kept_block.bytes / 2 <= bytes) {
+    block = kept_block;
+    kept_block = {};
+    keep_timer().stop();
+  } else {
+    block.bits = static_cast<uchar*>(std::malloc(bytes));
+    block.bytes = bytes;
+    if (block.bits == nullptr) return QImage();
+  }
+  return QImage(block.bits, width, height, width * 4, QImage::Format_RGB32, release_block,
+                new pixel_block(block));
+}
+
 // White, unless the paint that comes first erases it all anyway.
 QImage new_client_image(int width, int height, bool erased) {
   if (too_large(QSize(width, height))) return QImage();
-  QImage image(width, height, QImage::Format_RGB32);
+  QImage image = image_on_block(width, height);
   if (!erased) fill_pixels(image, 0xFFFFFFFFu);
   return image;
 }
@@ -663,7 +727,10 @@ void resize_client_image(Window* window, int width, int height) {
   // the paint erases it: the old pixels are of no use there.
   const bool redrawn = (window->class_style & (CS_HREDRAW | CS_VREDRAW)) != 0;
   if (width != window->client_width || height != window->client_height) {
-    // The old image goes first, so that the two are never held at once.
+    // The old image goes first, so that the two are never held at once;
+    // its pixels are kept a moment when the new image is smaller.
+    const size_t smaller = static_cast<size_t>(width) * 4 * static_cast<size_t>(height);
+    keep_larger_than = smaller < static_cast<size_t>(window->image.sizeInBytes()) ? smaller : SIZE_MAX;
     QImage old = std::move(window->image);
     if (redrawn) old = QImage();
     QImage image;
@@ -676,6 +743,8 @@ void resize_client_image(Window* window, int width, int height) {
       }
     }
     window->image = std::move(image);
+    old = QImage();
+    keep_larger_than = SIZE_MAX;
     // The new image holds nothing of earlier transfers where it matters.
     window->memos = {};
   }
