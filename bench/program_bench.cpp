@@ -28,6 +28,7 @@
 #include "lessons/home_row.h"
 #include "lessons/word_game.h"
 #include "platform/entry.h"
+#include "platform/sjis.h"
 #include "platform/testing.h"
 #include "practice/cursor.h"
 #include "practice/generator.h"
@@ -380,5 +381,11 @@ int main(int argc, char** argv) {
   config_dir = &config;
   ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
   ::setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+  // Nobody is there to close a box: it is told on stderr and answered, so
+  // that a run never waits for ever, and the benchmark that met it says so.
+  platform_test::answer_message_boxes([](const platform_test::MessageBoxRecord& box) {
+    std::fprintf(stderr, "zorvanta-bench: message box \"%s\": %s\n",
+                 zv_sjis::sjis_to_utf8(box.caption).c_str(), zv_sjis::sjis_to_utf8(box.text).c_str());
+  });
   return platform_main(argc, argv, &zorvanta_resources, run_benchmarks);
 }

@@ -415,6 +415,10 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT) {
     post_message_box(text, caption);
     return IDOK;
   }
+  if (layer().answer_boxes) {
+    layer().answer_boxes(text != nullptr ? text : "", caption != nullptr ? caption : "");
+    return IDOK;
+  }
   return backend().message_box(owner, text, caption);
 }
 

@@ -18,6 +18,7 @@
 #include <QString>
 #include <array>
 #include <deque>
+#include <functional>
 #include <list>
 #include <memory>
 #include <set>
@@ -467,7 +468,9 @@ struct Layer {
   std::array<bool, 256> input_keys{};  // as the keyboard is now
   int inside_toolkit_event = 0;        // a message box now would run a loop inside it
   std::deque<PostedBox> posted_boxes;  // waiting in the queue, in order
-  std::set<std::string> reported;      // causes report_once has told
+  // Set by platform_test::answer_message_boxes: boxes answered at once.
+  std::function<void(const std::string& text, const std::string& caption)> answer_boxes;
+  std::set<std::string> reported;  // causes report_once has told
   DialogState* open_dialog = nullptr;
   RECT help_place{};       // SetHelpPlace: where the help first opens; empty: beside its owner
   window_borders borders;  // frame_borders, as last measured

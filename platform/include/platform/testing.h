@@ -94,6 +94,10 @@ struct MessageBoxRecord {
 const std::vector<MessageBoxRecord>& message_boxes();
 // Called for every message box as it is shown (the runner prints them).
 void on_message_box(std::function<void(const MessageBoxRecord&)> callback);
+// For the program on the toolkit's own backend where nobody is there to
+// click (the benchmarks): every message box is handed to the callback and
+// answered OK at once instead of waiting. An empty callback ends it.
+void answer_message_boxes(std::function<void(const MessageBoxRecord&)> callback);
 
 const std::vector<std::string>& sounds_played();  // names given to sndPlaySound
 
