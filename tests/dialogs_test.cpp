@@ -278,6 +278,23 @@ TEST_F(dialog_test, a_dialog_without_procedure_instance_is_reported) {
   EXPECT_EQ(platform_test::message_boxes()[0].caption, "PANIC");
 }
 
+// Where nobody can click (the benchmarks), a box is handed over and answered
+// at once; once that ends, boxes go the usual way again.
+TEST_F(dialog_test, boxes_answered_at_once_are_handed_over_and_never_shown) {
+  start();
+  std::vector<platform_test::MessageBoxRecord> answered;
+  platform_test::answer_message_boxes(
+      [&answered](const platform_test::MessageBoxRecord& box) { answered.push_back(box); });
+  EXPECT_EQ(MessageBox(nullptr, "text", "caption", MB_OK), IDOK);
+  platform_test::answer_message_boxes(nullptr);
+  MessageBox(nullptr, "shown", "caption", MB_OK);
+  ASSERT_EQ(answered.size(), 1u);
+  EXPECT_EQ(answered[0].text, "text");
+  EXPECT_EQ(answered[0].caption, "caption");
+  ASSERT_EQ(platform_test::message_boxes().size(), 1u);
+  EXPECT_EQ(platform_test::message_boxes()[0].text, "shown");
+}
+
 // ---------------------------------------------------------------------------
 // 4. The main window while a dialog is open
 // ---------------------------------------------------------------------------

@@ -233,11 +233,14 @@ void on_message_box(std::function<void(const MessageBoxRecord&)> callback) {
   scripted_backend().on_message_box = std::move(callback);
 }
 void answer_message_boxes(std::function<void(const MessageBoxRecord&)> callback) {
+  if (!callback) {
+    layer().answer_boxes = nullptr;
+    return;
+  }
   layer().answer_boxes = [callback = std::move(callback)](const std::string& text,
                                                           const std::string& caption) {
-    if (callback) callback(MessageBoxRecord{text, caption});
+    callback(MessageBoxRecord{text, caption});
   };
-  if (!callback) layer().answer_boxes = nullptr;
 }
 const std::vector<std::string>& sounds_played() {
   return scripted_backend().sounds;
