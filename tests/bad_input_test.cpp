@@ -357,6 +357,11 @@ TEST(unwritable_settings_file, without_a_home_settings_stay_in_memory_and_the_us
       run_wrapped_replay({"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"}, dir,
                          "menu 7\ndialog keyset 103 ok\nmenu 7\nmenu 7\nstate\n", {},
                          {{"HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"XDG_RUNTIME_DIR", ""}});
+  // A build in a folder only its owner may enter (a clone in mktemp -d)
+  // keeps the hand pictures from the other user, who is then told of them
+  // too.
+  if (r.errors.find("missing resource file") != std::string::npos)
+    GTEST_SKIP() << "another user cannot read the program's files here: " << r.errors;
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   json state = r.last_state();
   EXPECT_TRUE(state["sound_on"].as_bool());
