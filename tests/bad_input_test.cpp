@@ -360,8 +360,8 @@ TEST(unwritable_settings_file, without_a_home_settings_stay_in_memory_and_the_us
   // A build in a folder only its owner may enter (a clone in mktemp -d)
   // keeps the hand pictures from the other user, who is then told of them
   // too.
-  if (r.errors.find("missing resource file") != std::string::npos)
-    GTEST_SKIP() << "another user cannot read the program's files here: " << r.errors;
+  if (count_texts(r.message_boxes(), "LoadBitmap") > 0)
+    GTEST_SKIP() << "another user cannot read the program's hand pictures here";
   ASSERT_EQ(r.exit_status, 0) << r.errors;
   json state = r.last_state();
   EXPECT_TRUE(state["sound_on"].as_bool());
